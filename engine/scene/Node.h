@@ -1,0 +1,119 @@
+#pragma once
+// A node of the scene tree: children, the tree callbacks, processing, groups and freeing.
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class SceneTree;
+class Viewport;
+class Window;
+class InputEvent;
+
+class Node : public Object {
+public:
+    // Notifications sent to `_Notification`.
+    static constexpr int NotificationEnterTree = 10;
+    static constexpr int NotificationExitTree = 11;
+    static constexpr int NotificationReady = 13;
+    static constexpr int NotificationDragBegin = 21;
+    static constexpr int NotificationDragEnd = 22;
+    static constexpr int NotificationPredelete = 1;
+
+    Node();
+    ~Node() override;
+
+    const std::string& Name() const { return _name; }
+    // A name that clashes with a sibling's is made unique ("Fx", "Fx2", ...).
+    void SetName(const std::string& name);
+
+    // Takes ownership. Adding to a node inside the tree enters the child (and runs its _Ready) now.
+    void AddChild(Node* child);
+    // Detaches without freeing; the caller owns the child again.
+    void RemoveChild(Node* child);
+    void MoveChild(Node* child, int index);
+    void MoveToFront();
+    int GetIndex() const;
+    Node* GetParent() const { return _parent; }
+    const std::vector<Node*>& GetChildren() const { return _children; }
+    int GetChildCount() const { return int(_children.size()); }
+    Node* GetChild(int index) const;
+    // A path of names separated by '/', ".." for the parent. Null when missing.
+    Node* GetNodeOrNull(const std::string& path) const;
+    template <typename T> T* GetNode(const std::string& path) const { return dynamic_cast<T*>(GetNodeOrNull(path)); }
+    bool IsAncestorOf(const Node* node) const;
+    // Moves under a new parent; with keepGlobalTransform, 2D nodes keep where they are on screen.
+    void Reparent(Node* newParent, bool keepGlobalTransform = true);
+
+    bool IsInsideTree() const { return _tree != nullptr; }
+    bool IsNodeReady() const { return _ready; }
+    SceneTree* GetTree() const { return _tree; }
+    Viewport* GetViewport() const;
+    Window* GetWindow() const;
+
+    // Deleted at the end of the frame with its subtree; stays in the tree until then.
+    void QueueFree();
+    bool IsQueuedForDeletion() const { return _queuedForDeletion; }
+    // Leaves the tree and deletes now. Prefer QueueFree inside callbacks.
+    void Free();
+
+    void SetProcess(bool enabled) { _process = enabled; }
+    bool IsProcessing() const { return _process; }
+    void SetProcessInput(bool enabled) { _processInput = enabled; }
+    bool IsProcessingInput() const { return _processInput; }
+    void SetProcessUnhandledInput(bool enabled) { _processUnhandledInput = enabled; }
+    bool IsProcessingUnhandledInput() const { return _processUnhandledInput; }
+
+    void AddToGroup(const std::string& group);
+    void RemoveFromGroup(const std::string& group);
+    bool IsInGroup(const std::string& group) const;
+    const std::vector<std::string>& GetGroups() const { return _groups; }
+
+    // Callbacks the engine calls; derived classes override them.
+    virtual void _EnterTree() {}
+    virtual void _Ready() {}
+    virtual void _Process(double delta) {}
+    virtual void _ExitTree() {}
+    virtual void _Input(const Ref<InputEvent>& event) {}
+    virtual void _UnhandledKeyInput(const Ref<InputEvent>& event) {}
+    virtual void _UnhandledInput(const Ref<InputEvent>& event) {}
+    virtual void _Notification(int what) {}
+
+    // The engine's own hooks for subclasses (canvas items, controls): run before the script callbacks.
+    virtual void OnEnterTreeInternal() {}
+    virtual void OnExitTreeInternal() {}
+    virtual void OnChildrenChangedInternal() {}
+    virtual void OnParentChangedInternal() {}
+    // 2D nodes and controls report and restore their global transform so Reparent can keep it.
+    virtual bool GetGlobalTransformInternal(Transform2D& out) const { return false; }
+    virtual void SetGlobalTransformInternal(const Transform2D& transform) {}
+
+    Event<> TreeEntered;
+    Event<> TreeExiting;
+    Event<> Ready;
+
+private:
+    friend class SceneTree;
+    void PropagateEnterTree(SceneTree* tree);
+    void PropagateReady();
+    void PropagateExitTree();
+    std::string UniqueChildName(const std::string& wanted, const Node* except) const;
+
+    std::string _name;
+    Node* _parent = nullptr;
+    std::vector<Node*> _children;
+    SceneTree* _tree = nullptr;
+    std::vector<std::string> _groups;
+    bool _ready = false;
+    bool _queuedForDeletion = false;
+    bool _process = true;
+    bool _processInput = true;
+    bool _processUnhandledInput = true;
+};
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/scene/SceneTree.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/Deferred.h"
+#include "engine/core/GD.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Viewport.h"
+
+namespace engine {
+
+namespace {
+SceneTree* gCurrent = nullptr;
+std::vector<ObjectId> gDeleteQueue; // main thread only
+std::atomic<uint64_t> gFrames{0};
+std::atomic<double> gFps{0};
+
+void CollectProcessing(Node* node, std::vector<ObjectId>& out) {
+    if (node->IsProcessing()) out.push_back(node->GetInstanceId());
+    for (Node* c : node->GetChildren()) CollectProcessing(c, out);
+}
+
+void CollectGroup(Node* node, const std::string& group, std::vector<Node*>& out) {
+    if (node->IsInGroup(group)) out.push_back(node);
+    for (Node* c : node->GetChildren()) CollectGroup(c, group, out);
+}
+} // namespace
+
+SceneTree::SceneTree() {
+    if (!gCurrent) gCurrent = this;
+    _root = new Window();
+    _root->PropagateEnterTree(this);
+    _root->PropagateReady();
+}
+
+SceneTree::~SceneTree() {
+    if (_root) {
+        _root->PropagateExitTree();
+        delete _root;
+        _root = nullptr;
+    }
+    FlushDeletes();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+SceneTree* SceneTree::Current() { return gCurrent; }
+
+bool SceneTree::ProcessFrame(double delta) {
+    RunHooks(Stage::Input, delta);
+
+    // Tree order: a parent before its children, earlier siblings first. Nodes freed or moved
+    // out of the tree by an earlier callback are skipped.
+    _processList.clear();
+    CollectProcessing(_root, _processList);
+    for (ObjectId id : _processList) {
+        auto* node = static_cast<Node*>(ObjectDB::Get(id));
+        if (!node || node->GetTree() != this || !node->IsProcessing()) continue;
+        node->_Process(delta);
+    }
+
+    Deferred::Flush();
+    FlushDeletes();
+    ProcessTimers(delta);
+    RunHooks(Stage::PostDelete, delta);
+    Deferred::Flush();
+    FlushDeletes();
+    RunHooks(Stage::Render, delta);
+    RunHooks(Stage::PostDraw, delta);
+    gFrames++;
+    return !_quit;
+}
+
+void SceneTree::Quit(int exitCode) {
+    _quit = true;
+    _exitCode = exitCode;
+}
+
+Ref<SceneTreeTimer> SceneTree::CreateTimer(double seconds, bool processAlways, bool, bool) {
+    auto timer = MakeRef<SceneTreeTimer>();
+    timer->_timeLeft = seconds;
+    timer->_processAlways = processAlways;
+    _timers.push_back(timer);
+    return timer;
+}
+
+void SceneTree::ProcessTimers(double delta) {
+    if (_timers.empty()) return;
+    auto timers = _timers;
+    for (auto& t : timers) {
+        if (_paused && !t->_processAlways) continue;
+        t->_timeLeft -= delta;
+        if (t->_timeLeft <= 0 && !t->_fired) {
+            t->_fired = true;
+            t->_timeLeft = 0;
+            t->Timeout.Emit();
+        }
+    }
+    std::erase_if(_timers, [](const Ref<SceneTreeTimer>& t) { return t->_fired; });
+}
+
+std::vector<Node*> SceneTree::GetNodesInGroup(const std::string& group) const {
+    std::vector<Node*> out;
+    CollectGroup(_root, group, out);
+    return out;
+}
+
+void SceneTree::AddFrameHook(Stage stage, std::function<void(double)> hook) { _hooks.emplace_back(stage, std::move(hook)); }
+
+void SceneTree::RunHooks(Stage stage, double delta) {
+    for (size_t i = 0; i < _hooks.size(); ++i)
+        if (_hooks[i].first == stage) _hooks[i].second(delta);
+}
+
+void SceneTree::QueueDelete(Node* node) { gDeleteQueue.push_back(node->GetInstanceId()); }
+
+void SceneTree::NodeEntered(SceneTree* tree, Node* node) {
+    tree->_nodeCount++;
+    tree->NodeAdded.Emit(node);
+}
+
+void SceneTree::NodeExited(SceneTree* tree, Node* node) {
+    if (!tree) return;
+    tree->_nodeCount--;
+    tree->NodeRemoved.Emit(node);
+}
+
+void SceneTree::ForgetNode(SceneTree* tree, Node*) {
+    // A node deleted while still inside the tree (by `delete` rather than Free).
+    if (tree && tree->_nodeCount > 0) tree->_nodeCount--;
+}
+
+void SceneTree::FlushDeletes() {
+    // Deleting may queue more (exit callbacks); keep going until the queue is empty.
+    while (!gDeleteQueue.empty()) {
+        auto batch = std::move(gDeleteQueue);
+        gDeleteQueue.clear();
+        for (ObjectId id : batch)
+            if (auto* node = dynamic_cast<Node*>(ObjectDB::Get(id))) node->Free();
+    }
+}
+
+namespace Engine {
+uint64_t GetProcessFrames() { return gFrames.load(); }
+double GetFramesPerSecond() { return gFps.load(); }
+void SetFramesPerSecondInternal(double fps) { gFps = fps; }
+} // namespace Engine
+
+} // namespace engine

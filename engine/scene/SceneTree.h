@@ -1,0 +1,96 @@
+#pragma once
+// The main loop: one frame at a time, in the engine's fixed order.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+class Window;
+
+// A one-shot timer made by SceneTree::CreateTimer.
+class SceneTreeTimer {
+public:
+    double TimeLeft() const { return _timeLeft; }
+    void SetTimeLeft(double seconds) { _timeLeft = seconds; }
+    Event<> Timeout;
+
+private:
+    friend class SceneTree;
+    double _timeLeft = 0;
+    bool _processAlways = true;
+    bool _fired = false;
+};
+
+class SceneTree : public Object {
+public:
+    // Where in the frame a hook runs (see ProcessFrame).
+    enum class Stage { Input, PostDelete, Render, PostDraw };
+
+    SceneTree();
+    ~SceneTree() override;
+    static SceneTree* Current();
+
+    Window* Root() const { return _root; }
+
+    // One frame: input, _Process in tree order, deferred calls, deletions, timers and tweens,
+    // rendering. Returns false once Quit was called.
+    bool ProcessFrame(double delta);
+
+    // Quits at the end of the frame.
+    void Quit(int exitCode = 0);
+    bool IsQuitRequested() const { return _quit; }
+    int ExitCode() const { return _exitCode; }
+
+    bool Paused() const { return _paused; }
+    void SetPaused(bool paused) { _paused = paused; }
+
+    Ref<SceneTreeTimer> CreateTimer(double seconds, bool processAlways = true, bool processInPhysics = false, bool ignoreTimeScale = false);
+
+    // Nodes of a group, in tree order.
+    std::vector<Node*> GetNodesInGroup(const std::string& group) const;
+    size_t GetNodeCount() const { return _nodeCount; }
+
+    // Engine subsystems (input, tweens, the renderer) join the frame here.
+    void AddFrameHook(Stage stage, std::function<void(double)> hook);
+
+    Event<Node*> NodeAdded;
+    Event<Node*> NodeRemoved;
+
+    // Called by Node.
+    static void QueueDelete(Node* node);
+    static void NodeEntered(SceneTree* tree, Node* node);
+    static void NodeExited(SceneTree* tree, Node* node);
+    static void ForgetNode(SceneTree* tree, Node* node);
+
+    // Deletes every queued node now (the frame does it after processing).
+    static void FlushDeletes();
+
+private:
+    void RunHooks(Stage stage, double delta);
+    void ProcessTimers(double delta);
+
+    Window* _root = nullptr;
+    bool _quit = false;
+    bool _paused = false;
+    int _exitCode = 0;
+    size_t _nodeCount = 0;
+    std::vector<Ref<SceneTreeTimer>> _timers;
+    std::vector<std::pair<Stage, std::function<void(double)>>> _hooks;
+    std::vector<ObjectId> _processList; // reused each frame
+};
+
+namespace Engine {
+// Frames processed so far; constant during a frame.
+uint64_t GetProcessFrames();
+double GetFramesPerSecond();
+void SetFramesPerSecondInternal(double fps);
+} // namespace Engine
+
+} // namespace engine

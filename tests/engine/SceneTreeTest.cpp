@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+// Records every callback it gets into a shared log.
+class Probe : public Node {
+public:
+    Probe(std::string name, std::vector<std::string>& log) : _log(log) { SetName(name); }
+    void _EnterTree() override { _log.push_back("enter " + Name()); }
+    void _Ready() override { _log.push_back("ready " + Name()); }
+    void _ExitTree() override { _log.push_back("exit " + Name()); }
+    void _Process(double) override {
+        _log.push_back("process " + Name());
+        if (OnProcess) OnProcess();
+    }
+    std::function<void()> OnProcess;
+
+private:
+    std::vector<std::string>& _log;
+};
+} // namespace
+
+TEST(SceneTree, EnterIsParentFirstReadyIsChildrenFirstExitIsChildrenFirst) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    a->AddChild(new Probe("B", log));
+    a->AddChild(new Probe("C", log));
+    tree.Root()->AddChild(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter B", "enter C", "ready B", "ready C", "ready A"}));
+    log.clear();
+    tree.Root()->RemoveChild(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit B", "exit C", "exit A"}));
+    delete a;
+}
+
+TEST(SceneTree, ProcessRunsInTreeOrder) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    auto* b = new Probe("B", log);
+    b->AddChild(new Probe("B1", log));
+    a->AddChild(b);
+    a->AddChild(new Probe("C", log));
+    tree.Root()->AddChild(a);
+    log.clear();
+    tree.ProcessFrame(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"process A", "process B", "process B1", "process C"}));
+}
+
+TEST(SceneTree, QueueFreeKeepsNodeUntilEndOfFrameThenFreesSubtree) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    auto* child = new Probe("A1", log);
+    a->AddChild(child);
+    auto* later = new Probe("Later", log);
+    tree.Root()->AddChild(a);
+    tree.Root()->AddChild(later);
+    ObjectId childId = child->GetInstanceId();
+    a->OnProcess = [&] { a->QueueFree(); };
+    log.clear();
+    tree.ProcessFrame(0.016);
+    // Queued nodes are still processed in the frame they were queued in.
+    EXPECT_EQ(log, (std::vector<std::string>{"process A", "process A1", "process Later", "exit A1", "exit A"}));
+    EXPECT_FALSE(IsInstanceValid(childId));
+    EXPECT_EQ(tree.Root()->GetChildCount(), 1);
+}
+
+TEST(SceneTree, FreeingASubtreeWhileItIsProcessedSkipsTheFreedNodes) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    auto* b = new Probe("B", log);
+    b->AddChild(new Probe("B1", log));
+    tree.Root()->AddChild(a);
+    tree.Root()->AddChild(b);
+    a->OnProcess = [&] { b->Free(); };
+    log.clear();
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"process A", "exit B1", "exit B"}));
+}
+
+TEST(SceneTree, DeferredCallsRunAfterProcessAndSkipFreedTargets) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    auto* b = new Probe("B", log);
+    tree.Root()->AddChild(a);
+    tree.Root()->AddChild(b);
+    log.clear();
+    bool once = false;
+    a->OnProcess = [&] {
+        if (once) return;
+        once = true;
+        a->CallDeferred([&] { log.push_back("deferred A"); });
+        b->CallDeferred([&] { log.push_back("deferred B"); });
+        b->QueueFree();
+        b->Free(); // gone before the flush
+    };
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"process A", "exit B", "deferred A"}));
+}
+
+TEST(SceneTree, DeferredCallsFromOtherThreadsKeepTheirOrder) {
+    SceneTree tree;
+    std::vector<int> got;
+    Node* n = new Node();
+    tree.Root()->AddChild(n);
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) n->CallDeferred([&got, i] { got.push_back(i); });
+    });
+    worker.join();
+    tree.ProcessFrame(0.016);
+    ASSERT_EQ(got.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(got[size_t(i)], i);
+}
+
+TEST(Event, DropsCallbacksOfFreedOwners) {
+    Event<int> ev;
+    int calls = 0;
+    auto* owner = new Node();
+    ev.Connect([&](int) { ++calls; }, owner);
+    ev.Connect([&](int v) { calls += v; });
+    ev.Emit(10);
+    EXPECT_EQ(calls, 11);
+    delete owner;
+    ev.Emit(10);
+    EXPECT_EQ(calls, 21);
+    EXPECT_EQ(ev.Count(), 1u);
+}
+
+TEST(Event, DisconnectDuringEmitSkipsThatHandler) {
+    Event<> ev;
+    std::vector<int> got;
+    int second = 0;
+    ev.Connect([&] { got.push_back(1); ev.Disconnect(second); });
+    second = ev.Connect([&] { got.push_back(2); });
+    ev.Emit();
+    EXPECT_EQ(got, (std::vector<int>{1}));
+}
+
+TEST(Node, ClashingSiblingNamesAreMadeUnique) {
+    Node parent;
+    auto* a = new Node(); a->SetName("Fx");
+    auto* b = new Node(); b->SetName("Fx");
+    parent.AddChild(a);
+    parent.AddChild(b);
+    EXPECT_EQ(a->Name(), "Fx");
+    EXPECT_EQ(b->Name(), "Fx2");
+    EXPECT_EQ(parent.GetNodeOrNull("Fx2"), b);
+}
+
+TEST(SceneTree, TimersFireOnceAfterTheirTime) {
+    SceneTree tree;
+    int fired = 0;
+    auto t = tree.CreateTimer(0.05);
+    t->Timeout += [&] { ++fired; };
+    tree.ProcessFrame(0.03);
+    EXPECT_EQ(fired, 0);
+    tree.ProcessFrame(0.03);
+    tree.ProcessFrame(0.03);
+    EXPECT_EQ(fired, 1);
+}
