@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Resource.h"
 #include "engine/core/Time.h"
 #include "engine/core/Variant.h"
 #include "engine/scene/Node.h"
