@@ -29,6 +29,16 @@ public:
     // is freed first. Callable from any thread.
     void CallDeferred(std::function<void()> fn) const;
 
+    // Access by name to the members registered with ClassDB (tests and automation). An unknown
+    // name logs an error and gives nil (Set: false).
+    std::string GetClass() const; // the registered class name, "Object" when not registered
+    bool HasMethod(const std::string& method) const;
+    Variant Call(const std::string& method, const std::vector<Variant>& args = {});
+    Variant Get(const std::string& property) const;
+    bool Set(const std::string& property, const Variant& value);
+    // Like Call, later on the main thread; dropped if this object is freed first. Any thread.
+    void CallDeferredByName(const std::string& method, std::vector<Variant> args = {}) const;
+
 private:
     ObjectId _id;
     std::map<std::string, Variant> _meta;

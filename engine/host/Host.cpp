@@ -1,0 +1,233 @@
+// The engine host `morvek`: reads its own options (before "--"), opens the game library, lets it register
+// its classes, makes the main scene's root from the class "Main" and runs the frame loop until the game
+// quits; the process exits with the code given to SceneTree::Quit.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/ClassDB.h"
+#include "engine/core/Deferred.h"
+#include "engine/core/GD.h"
+#include "engine/core/LibraryBoundary.h"
+#include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/DisplayServer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitStartFailed = 1;
+constexpr double DefaultFps = 60;
+constexpr double MaxDelta = 0.25; // seconds: a stall (debugger, slow disk) does not become one huge step
+
+struct Options {
+    DisplayMode display = DisplayMode::Window;
+    long frames = 0; // 0: no limit
+    long fps = 0;    // 0: real time
+    std::string res;
+    std::string lib;
+    bool editor = false;
+    std::vector<std::string> hostArgs, userArgs;
+};
+
+void Usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: morvek [--display window|offscreen|null] [--frames N] [--fps N] [--res DIR] [--lib PATH] [--editor]"
+                 " [-- user arguments...]\n");
+}
+
+bool ParseCount(const std::string& text, long max, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v <= 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+// Returns -1 to go on, or the exit code.
+int Parse(int argc, char** argv, Options& o) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--") { ++i; break; }
+        o.hostArgs.push_back(a);
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            o.hostArgs.push_back(out);
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") { Usage(stdout); return 0; }
+        if (a == "--editor") { o.editor = true; continue; }
+        if (a == "--display") {
+            if (!value(v) || !DisplayServer::ParseMode(v, o.display)) {
+                std::fprintf(stderr, "morvek: --display takes window, offscreen or null\n");
+                return ExitUsage;
+            }
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseCount(v, 1L << 40, o.frames)) {
+                std::fprintf(stderr, "morvek: --frames takes a positive number\n");
+                return ExitUsage;
+            }
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseCount(v, 1000, o.fps)) {
+                std::fprintf(stderr, "morvek: --fps takes a number from 1 to 1000\n");
+                return ExitUsage;
+            }
+        } else if (a == "--res") {
+            if (!value(o.res)) { std::fprintf(stderr, "morvek: --res takes a folder\n"); return ExitUsage; }
+        } else if (a == "--lib") {
+            if (!value(o.lib)) { std::fprintf(stderr, "morvek: --lib takes a path\n"); return ExitUsage; }
+        } else {
+            std::fprintf(stderr, "morvek: unknown option '%s'\n", a.c_str());
+            Usage(stderr);
+            return ExitUsage;
+        }
+    }
+    for (; i < argc; ++i) o.userArgs.push_back(argv[i]);
+    return -1;
+}
+
+struct Library {
+    MorvekLibraryCallbacks callbacks{};
+    int initializedUpTo = -1;
+
+    void Initialize() {
+        for (int level = callbacks.minimumLevel; level < MORVEK_INIT_LEVEL_COUNT; ++level) {
+            if (callbacks.initialize) callbacks.initialize(callbacks.userdata, MorvekInitLevel(level));
+            initializedUpTo = level;
+        }
+    }
+    void Deinitialize() {
+        for (int level = initializedUpTo; level >= callbacks.minimumLevel; --level)
+            if (callbacks.deinitialize) callbacks.deinitialize(callbacks.userdata, MorvekInitLevel(level));
+        initializedUpTo = -1;
+    }
+};
+
+int Run(const Options& o) {
+    OS::SetCmdlineArgsInternal(o.hostArgs, o.userArgs);
+    OS::SetFeatureInternal("editor", o.editor);
+    std::filesystem::path exeDir = std::filesystem::path(OS::GetExecutablePath()).parent_path();
+    if (!o.res.empty()) ProjectSettings::SetResourcePathInternal(o.res);
+
+    std::string libPath = o.lib.empty() ? (exeDir / "libMorvek.so").string() : o.lib;
+    void* handle = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "morvek: cannot open the game library '%s': %s\n", libPath.c_str(), why ? why : "unknown error");
+        return ExitStartFailed;
+    }
+    // The library stays loaded until the process ends: its code may still sit in static tables.
+    auto entry = reinterpret_cast<MorvekLibraryInitFn>(dlsym(handle, MORVEK_LIBRARY_ENTRY_NAME));
+    if (!entry) {
+        std::fprintf(stderr, "morvek: the game library '%s' has no entry '%s'\n", libPath.c_str(), MORVEK_LIBRARY_ENTRY_NAME);
+        return ExitStartFailed;
+    }
+
+    MorvekEngineInterface iface{MORVEK_LIBRARY_INTERFACE_VERSION, EngineVersion, &ClassDB::Singleton()};
+    Library lib;
+    if (!entry(&iface, &lib.callbacks)) {
+        std::fprintf(stderr, "morvek: the game library '%s' refused to start (interface version %u)\n", libPath.c_str(),
+                     MORVEK_LIBRARY_INTERFACE_VERSION);
+        return ExitStartFailed;
+    }
+    if (lib.callbacks.minimumLevel < MORVEK_INIT_LEVEL_CORE || lib.callbacks.minimumLevel >= MORVEK_INIT_LEVEL_COUNT)
+        lib.callbacks.minimumLevel = MORVEK_INIT_LEVEL_CORE;
+    lib.Initialize();
+
+    if (!ClassDB::Singleton().ClassExists("Main")) {
+        std::fprintf(stderr, "morvek: the game library '%s' registers no class 'Main'\n", libPath.c_str());
+        lib.Deinitialize();
+        return ExitStartFailed;
+    }
+    if (!DisplayServer::Initialize(o.display, "Morvek")) {
+        std::fprintf(stderr, "morvek: cannot start the '%s' display\n", DisplayServer::ModeName(o.display));
+        lib.Deinitialize();
+        return ExitStartFailed;
+    }
+
+    int exitCode = 0;
+    {
+        SceneTree tree;
+        Object* made = ClassDB::Singleton().Instantiate("Main");
+        auto* main = dynamic_cast<Node*>(made);
+        if (!main) {
+            std::fprintf(stderr, "morvek: the class 'Main' does not make a node\n");
+            delete made;
+            DisplayServer::Shutdown();
+            lib.Deinitialize();
+            return ExitStartFailed;
+        }
+        main->SetName("Main");
+        tree.Root()->AddChild(main);
+
+        using Clock = std::chrono::steady_clock;
+        const double fixedDelta = o.fps > 0 ? 1.0 / double(o.fps) : 0.0;
+        // Under the null display with a fixed rate time is virtual: run as fast as the machine can.
+        const bool pace = !(o.display == DisplayMode::Null && o.fps > 0);
+        const auto frameBudget = std::chrono::duration<double>(1.0 / (o.fps > 0 ? double(o.fps) : DefaultFps));
+        auto last = Clock::now();
+        auto fpsWindowStart = last;
+        long frames = 0, fpsFrames = 0;
+
+        while (true) {
+            auto frameStart = Clock::now();
+            if (DisplayServer::PollEvents() && !tree.IsQuitRequested()) tree.Quit(0);
+            double delta = fixedDelta > 0 ? fixedDelta : std::min(std::chrono::duration<double>(frameStart - last).count(), MaxDelta);
+            last = frameStart;
+            if (!tree.IsQuitRequested()) tree.ProcessFrame(delta);
+            if (tree.IsQuitRequested()) break;
+            DisplayServer::Present();
+            ++frames;
+            ++fpsFrames;
+            double window = std::chrono::duration<double>(Clock::now() - fpsWindowStart).count();
+            if (window >= 1.0) {
+                Engine::SetFramesPerSecondInternal(double(fpsFrames) / window);
+                fpsFrames = 0;
+                fpsWindowStart = Clock::now();
+            }
+            if (o.frames > 0 && frames >= o.frames) break;
+            if (pace) {
+                auto spent = Clock::now() - frameStart;
+                if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+            }
+        }
+        exitCode = tree.IsQuitRequested() ? tree.ExitCode() : 0;
+    }
+    // Calls queued during teardown target freed nodes or belong to the game: run what is left now,
+    // while the library is still initialised.
+    Deferred::Flush();
+    DisplayServer::Shutdown();
+    lib.Deinitialize();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    int rc = Parse(argc, argv, o);
+    if (rc >= 0) return rc;
+    try {
+        return Run(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "morvek: stopped by an unhandled error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "morvek: stopped by an unhandled error\n");
+    }
+    return ExitStartFailed;
+}

@@ -1,0 +1,46 @@
+// A probe game library: its Main prints what the host handed over and quits with the code given after
+// "--exit-code" on its second frame. Built without Main, it proves the host refuses such a library.
+#include <string>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+class ProbeMain : public Node {
+public:
+    void _Process(double) override {
+        if (++_frames != 2) return;
+        std::string joined;
+        int code = 0;
+        auto args = OS::GetCmdlineUserArgs();
+        for (size_t i = 0; i < args.size(); ++i) {
+            joined += args[i] + " ";
+            if (args[i] == "--exit-code" && i + 1 < args.size()) code = std::stoi(args[i + 1]);
+        }
+        GD::Print("[probe] args: " + joined + "frames: " + std::to_string(Engine::GetProcessFrames()));
+        GD::Print(std::string("[probe] editor: ") + (OS::HasFeature("editor") ? "1" : "0"));
+        GetTree()->Quit(code);
+    }
+
+private:
+    int _frames = 0;
+};
+
+void Initialize(void*, MorvekInitLevel level) {
+#ifndef PROBE_WITHOUT_MAIN
+    if (level == MORVEK_INIT_LEVEL_SCENE) ClassDB::Singleton().Register<ProbeMain>("Main", "Node");
+#endif
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) bool morvek_library_init(const MorvekEngineInterface* engine,
+                                                                          MorvekLibraryCallbacks* callbacks) {
+    if (!engine || engine->interfaceVersion != MORVEK_LIBRARY_INTERFACE_VERSION) return false;
+    callbacks->minimumLevel = MORVEK_INIT_LEVEL_CORE;
+    callbacks->initialize = Initialize;
+    callbacks->deinitialize = nullptr;
+    return true;
+}
