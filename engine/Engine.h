@@ -25,3 +25,6 @@
 #if __has_include("engine/servers/AudioAll.h")
 #include "engine/servers/AudioAll.h"
 #endif
+#if __has_include("engine/servers/RenderAll.h")
+#include "engine/servers/RenderAll.h"
+#endif

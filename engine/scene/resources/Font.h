@@ -1,0 +1,110 @@
+#pragma once
+// The base of every font: metrics, shaping a line into positioned glyphs (HarfBuzz, with a
+// fallback chain for characters the font lacks), line breaking, and the glyph quads that the
+// drawing calls record. Works without a renderer: controls measure text in every display mode.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Resource.h"
+#include "engine/servers/text/FontFace.h"
+#include "engine/servers/text/TextTypes.h"
+
+namespace engine {
+
+// One glyph to draw: a rectangle of a glyph atlas page (text::GlyphAtlas) placed in the item's space.
+struct GlyphQuad {
+    int Page = 0;
+    Rect2 Dest;   // where it lands
+    Rect2 Source; // in atlas page pixels
+};
+
+// A line of text as shaped: glyphs in visual order and the line's advance width.
+struct ShapedLine {
+    std::vector<text::ShapedGlyph> Glyphs;
+    float Width = 0;
+};
+
+// A line produced by BreakLines: a byte range of the text and its width (trailing spaces excluded).
+struct LineRange {
+    size_t Start = 0, Length = 0;
+    float Width = 0;
+};
+
+class Font : public Resource {
+public:
+    static constexpr int DefaultFontSize = 16;
+
+    ~Font() override = default;
+
+    // Width of the shaped line (or `width` for Fill alignment when the line is shorter) and the
+    // font's height at that size.
+    Vector2 GetStringSize(const std::string& text, HorizontalAlignment alignment = HorizontalAlignment::Left,
+                          float width = -1, int fontSize = DefaultFontSize,
+                          uint32_t justificationFlags = TextServer::DefaultJustification,
+                          TextServer::Direction direction = TextServer::Direction::Auto,
+                          TextServer::Orientation orientation = TextServer::Orientation::Horizontal) const;
+    // Lines broken at '\n' and, with a width > 0, wrapped at words.
+    Vector2 GetMultilineStringSize(const std::string& text, HorizontalAlignment alignment = HorizontalAlignment::Left,
+                                   float width = -1, int fontSize = DefaultFontSize, int maxLines = -1,
+                                   TextServer::AutowrapMode mode = TextServer::AutowrapMode::Word) const;
+    float GetAscent(int fontSize = DefaultFontSize) const;
+    float GetDescent(int fontSize = DefaultFontSize) const;
+    float GetHeight(int fontSize = DefaultFontSize) const { return GetAscent(fontSize) + GetDescent(fontSize); }
+    Vector2 GetCharSize(char32_t ch, int fontSize = DefaultFontSize) const;
+    bool HasChar(char32_t ch) const;
+
+    // Shaped once per (text, size) and cached.
+    const ShapedLine& ShapeLine(const std::string& text, int fontSize = DefaultFontSize) const;
+
+    // Mandatory breaks at '\n'; with width > 0 and a wrapping mode, greedy wrapping: Word breaks
+    // only between words (a long word overflows), WordSmart also splits a word wider than the
+    // line, Arbitrary breaks between any two characters.
+    std::vector<LineRange> BreakLines(const std::string& text, float width, int fontSize = DefaultFontSize,
+                                      TextServer::AutowrapMode mode = TextServer::AutowrapMode::Word) const;
+
+    // Glyph quads of one line whose baseline starts at `position`; with width > 0 the line is
+    // aligned inside [position.X, position.X + width]. outlineSize > 0 gives the outline pass.
+    void LayoutString(Vector2 position, const std::string& text, HorizontalAlignment alignment, float width,
+                      int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const;
+    // Lines as BreakLines gives them, one font height apart (the first baseline at `position`).
+    void LayoutMultilineString(Vector2 position, const std::string& text, HorizontalAlignment alignment, float width,
+                               int fontSize, int maxLines, int outlineSize, std::vector<GlyphQuad>& out,
+                               TextServer::AutowrapMode mode = TextServer::AutowrapMode::Word) const;
+
+    // Fonts tried, in order, for characters this font lacks (the theme fallback font comes last).
+    const std::vector<Ref<Font>>& Fallbacks() const { return _fallbacks; }
+    void SetFallbacks(std::vector<Ref<Font>> fallbacks);
+
+    // Extra pixels above the ascent and below the descent (negative tightens the line).
+    virtual float SpacingTop() const { return 0; }
+    virtual float SpacingBottom() const { return 0; }
+
+    // A face of the chain and the embolden strength it is drawn with.
+    struct FaceEntry {
+        std::shared_ptr<text::FontFace> Face;
+        float Embolden = 0;
+    };
+    // This font's own faces, then its fallbacks' (no theme fallback, no duplicates).
+    virtual void CollectFaces(std::vector<FaceEntry>& out) const;
+
+protected:
+    // The faces this font itself provides (FontFile: its file; FontVariation: its base's chain).
+    virtual void CollectOwnFaces(std::vector<FaceEntry>& out) const = 0;
+    // Settings changed: shaped lines and the face chain must be rebuilt.
+    void InvalidateCache() const;
+
+private:
+    const std::vector<FaceEntry>& Chain() const;
+    int PickFace(const std::vector<FaceEntry>& chain, char32_t cp, int current) const;
+
+    std::vector<Ref<Font>> _fallbacks;
+    mutable std::vector<FaceEntry> _chain;
+    mutable bool _chainValid = false;
+    mutable const void* _chainThemeFallback = nullptr;
+    mutable std::unordered_map<std::string, ShapedLine> _shaped;
+};
+
+} // namespace engine

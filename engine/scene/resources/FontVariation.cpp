@@ -1,0 +1,33 @@
+#include "engine/scene/resources/FontVariation.h"
+
+#include "engine/scene/resources/ThemeDB.h"
+
+namespace engine {
+
+void FontVariation::SetBaseFont(Ref<Font> base) {
+    if (base.get() == this) return;
+    _base = std::move(base);
+    InvalidateCache();
+}
+
+void FontVariation::SetVariationEmbolden(float strength) {
+    _embolden = strength;
+    InvalidateCache();
+}
+
+void FontVariation::SetSpacingTop(float px) { _spacingTop = px; InvalidateCache(); }
+void FontVariation::SetSpacingBottom(float px) { _spacingBottom = px; InvalidateCache(); }
+
+void FontVariation::CollectOwnFaces(std::vector<FaceEntry>& out) const {
+    // Without a base the variation draws the theme's fallback font.
+    Ref<Font> base = _base ? _base : ThemeDB::FallbackFont();
+    if (!base || base.get() == this) return;
+    size_t first = out.size();
+    std::vector<FaceEntry> faces;
+    base->CollectFaces(faces);
+    for (auto& f : faces) out.push_back(f);
+    // The embolden applies to the base's own face; fallback faces stay as they are.
+    if (out.size() > first && _embolden > 0) out[first].Embolden += _embolden;
+}
+
+} // namespace engine

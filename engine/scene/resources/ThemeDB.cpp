@@ -1,0 +1,60 @@
+#include "engine/scene/resources/ThemeDB.h"
+
+#include <filesystem>
+
+#include "engine/core/GD.h"
+#include "engine/scene/resources/FontFile.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    Ref<Font> font;
+    bool tried = false;
+    int size = ThemeDB::DefaultFallbackFontSize;
+    std::string packPath;
+    bool explicitFont = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+Ref<Font> ThemeDB::FallbackFont() {
+    std::lock_guard g(text::TextLock());
+    auto& s = S();
+    if (s.font || s.tried) return s.font;
+    s.tried = true;
+    std::error_code ec;
+    if (!s.packPath.empty() && std::filesystem::is_regular_file(s.packPath, ec)) s.font = FontFile::LoadFromFile(s.packPath);
+    for (const char* path : SystemFontPaths) {
+        if (s.font) break;
+        if (std::filesystem::is_regular_file(path, ec)) s.font = FontFile::LoadFromFile(path);
+    }
+    if (!s.font) GD::PushError("[font] no fallback font found (install fonts-dejavu-core)");
+    return s.font;
+}
+
+void ThemeDB::SetFallbackFont(Ref<Font> font) {
+    std::lock_guard g(text::TextLock());
+    S().font = std::move(font);
+    S().tried = true;
+    S().explicitFont = S().font != nullptr;
+}
+
+int ThemeDB::FallbackFontSize() { return S().size; }
+void ThemeDB::SetFallbackFontSize(int size) { S().size = size > 0 ? size : DefaultFallbackFontSize; }
+
+void ThemeDB::SetPackFontPath(const std::string& path) {
+    std::lock_guard g(text::TextLock());
+    auto& s = S();
+    s.packPath = path;
+    // A font set by code stays; one loaded from the system is looked up again.
+    if (!s.explicitFont) {
+        s.font.reset();
+        s.tried = false;
+    }
+}
+
+} // namespace engine

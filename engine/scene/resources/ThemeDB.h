@@ -1,0 +1,30 @@
+#pragma once
+// The engine's built-in theme defaults: the fallback font every control and drawing call uses
+// when nothing else is set.
+#include <string>
+
+#include "engine/scene/resources/Font.h"
+
+namespace engine {
+
+class ThemeDB {
+public:
+    static constexpr int DefaultFallbackFontSize = 16;
+    // Tried in order after the pack's font: the Debian font packages the setup installs.
+    static constexpr const char* SystemFontPaths[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    };
+
+    // Loaded on first use from the pack font path when one is set and readable, else from a
+    // system font; null (with one logged error) when there is none at all.
+    static Ref<Font> FallbackFont();
+    static void SetFallbackFont(Ref<Font> font);
+    static int FallbackFontSize();
+    static void SetFallbackFontSize(int size);
+
+    // The pack's own fallback font (a file-system path); set by the host before first use.
+    static void SetPackFontPath(const std::string& path);
+};
+
+} // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+// Public headers of rendering and text: fonts, shaders and materials.
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/FontFile.h"
+#include "engine/scene/resources/FontVariation.h"
+#include "engine/scene/resources/ThemeDB.h"
+#include "engine/servers/text/GlyphAtlas.h"
+#include "engine/servers/text/TextTypes.h"
