@@ -32,6 +32,7 @@ SceneTree::SceneTree() {
     _root = new Window();
     _root->PropagateEnterTree(this);
     _root->PropagateReady();
+    _root->InstallInputInternal(this);
 }
 
 SceneTree::~SceneTree() {

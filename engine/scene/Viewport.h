@@ -1,14 +1,46 @@
 #pragma once
 // A viewport: the root of a canvas world. The root of the tree is a Window.
+#include <memory>
 #include <string>
 
+#include "engine/core/Variant.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
+class Control;
+class ViewportGui;
+
 class Viewport : public Node {
 public:
     Viewport();
+
+    // --- Input and the GUI -------------------------------------------------------------------
+    // Delivers one event now: _Input (reverse tree order), the GUI (the control under the mouse,
+    // or the focused control for keys, bubbling up), _UnhandledKeyInput, then _UnhandledInput.
+    // Each stage ends as soon as the event is marked handled.
+    void PushInput(const Ref<InputEvent>& event);
+    // Stops the event being delivered any further.
+    void SetInputAsHandled() { _inputHandled = true; }
+    bool IsInputHandled() const { return _inputHandled; }
+    // The control that currently gets the mouse, or null.
+    Control* GuiGetHoveredControl() const;
+    Control* GuiGetFocusOwner() const;
+    void GuiReleaseFocus();
+    // After a drag ended: whether it was dropped on a control that took it.
+    bool GuiIsDragSuccessful() const;
+    bool GuiIsDragging() const;
+    Variant GuiGetDragData() const;
+    // The GUI state of this viewport (controls use it).
+    ViewportGui& GuiInternal() const;
+    // The root viewport takes the events Input queued, at the start of every frame.
+    void InstallInputInternal(SceneTree* tree);
+
+private:
+    void DeliverToNodes(const Ref<InputEvent>& event, int stage);
+    mutable std::shared_ptr<ViewportGui> _gui;
+    bool _inputHandled = false;
+    // -----------------------------------------------------------------------------------------
 };
 
 class Window : public Viewport {

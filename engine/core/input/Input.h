@@ -1,0 +1,61 @@
+#pragma once
+// The input state the game asks between events: pressed actions, keys and buttons, the mouse.
+// Events reach it through ParseInputEvent, which also queues them for the scene tree.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/input/InputEvent.h"
+
+namespace engine {
+
+class Texture2D;
+
+// Numbers as the engine's cursor-shape enumeration.
+enum class CursorShape {
+    Arrow = 0, Ibeam = 1, PointingHand = 2, Cross = 3, Wait = 4, Busy = 5, Drag = 6, CanDrop = 7, Forbidden = 8,
+    Vsize = 9, Hsize = 10, Bdiagsize = 11, Fdiagsize = 12, Move = 13, Vsplit = 14, Hsplit = 15, Help = 16,
+};
+
+class Input {
+public:
+    static constexpr int CursorShapeCount = 17;
+
+    static bool IsActionPressed(const std::string& action, bool exactMatch = false);
+    static bool IsActionJustPressed(const std::string& action, bool exactMatch = false);
+    static bool IsActionJustReleased(const std::string& action, bool exactMatch = false);
+    static float GetActionStrength(const std::string& action, bool exactMatch = false);
+    static bool IsKeyPressed(Key key);
+    static bool IsPhysicalKeyPressed(Key key);
+    static bool IsMouseButtonPressed(MouseButton button);
+    static int GetMouseButtonMask();
+    // In the root viewport's logical units.
+    static Vector2 GetMousePosition();
+
+    // Updates the state from the event and queues it for the scene tree's next input stage.
+    static void ParseInputEvent(const Ref<InputEvent>& event);
+    // Updates the state only (the viewport calls this for events pushed to it directly).
+    static void UpdateStateFrom(const InputEvent& event);
+    // Hands over the events queued since the last call, in arrival order.
+    static std::vector<Ref<InputEvent>> TakeQueuedEvents();
+    // Releases every key, button and action (window focus lost; tests).
+    static void ReleaseAll();
+    // Marks the start of a frame for IsActionJustPressed.
+    static void BeginFrameInternal(uint64_t frame);
+
+    // Cursor shapes: the shape shown when a control asks for none, and per-shape custom images.
+    static void SetDefaultCursorShape(CursorShape shape);
+    static CursorShape GetDefaultCursorShape();
+    static CursorShape GetCurrentCursorShape();
+    static void SetCustomMouseCursor(const Ref<Texture2D>& image, CursorShape shape = CursorShape::Arrow, Vector2 hotspot = {});
+    static Ref<Texture2D> GetCustomMouseCursor(CursorShape shape);
+    static Vector2 GetCustomMouseCursorHotspot(CursorShape shape);
+    // The GUI sets the shape of the hovered control here each time it changes.
+    static void SetCurrentCursorShapeInternal(CursorShape shape);
+    // A display backend shows the shape (system cursor or custom image) through this hook.
+    using CursorHook = std::function<void(CursorShape shape)>;
+    static void SetCursorHook(CursorHook hook);
+};
+
+} // namespace engine
