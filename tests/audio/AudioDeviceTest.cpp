@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audio/AudioFixture.h"
+
+using namespace engine;
+
+namespace {
+class AudioDeviceTest : public AudioFixture {};
+} // namespace
+
+// SDL's dummy driver stands in for a sound card: the mixer runs on SDL's thread and the decoder
+// thread feeds Ogg playbacks. Nothing here waits on the clock; it checks that starting, playing
+// and going back to the null driver hand every object back and leave the server usable.
+TEST_F(AudioDeviceTest, DeviceModeStartsPlaysAndReturnsToNull) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    GD::SetQuiet(true);
+    bool opened = Server()->StartDevice();
+    GD::SetQuiet(false);
+    if (!opened) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Device);
+    EXPECT_GT(Server()->GetMixRate(), 0);
+
+    auto ogg = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(22050, 44100, 2, 440, 0.3), nullptr);
+    ASSERT_TRUE(ogg);
+    ogg->SetLoop(true);
+    auto* music = AddPlayer(ogg);
+    music->Play();
+    auto* click = AddPlayer(Constant(0.2f, 441));
+    click->Play();
+    for (int i = 0; i < 5; ++i) {
+        music->SetVolumeDb(-float(i));
+        tree.ProcessFrame(0.016);
+    }
+    EXPECT_TRUE(music->Playing());
+    EXPECT_GE(music->GetPlaybackPosition(), 0.0);
+
+    Server()->UseNullDriver();
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
+    EXPECT_FALSE(music->Playing());
+    music->Play();
+    EXPECT_GT(audiotest::PeakOf(Server()->MixForTests(4410)).left, 0.1f);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioDeviceTest, NoDeviceFallsBackToNullWithOneLine) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    GD::SetQuiet(true);
+    GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(Server()->StartDevice());
+    GD::SetSink({});
+    GD::SetQuiet(false);
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[audio] no audio device", 0), 0u) << lines[0];
+    AddPlayer(Constant(0.5f, 441))->Play();
+    EXPECT_NEAR(audiotest::PeakOf(Server()->MixForTests(64)).left, 0.5f, 1e-4f);
+}
