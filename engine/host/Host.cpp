@@ -22,6 +22,7 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
+#include "engine/servers/audio/AudioServer.h"
 
 using namespace engine;
 
@@ -159,10 +160,13 @@ int Run(const Options& o) {
         lib.Deinitialize();
         return ExitStartFailed;
     }
+    // Sound: the real device with a window or offscreen display (the null driver when none opens).
+    if (o.display != DisplayMode::Null) AudioServer::Get()->StartDevice();
 
     int exitCode = 0;
     {
         SceneTree tree;
+        AudioServer::Get()->AttachTo(&tree);
         Object* made = ClassDB::Singleton().Instantiate("Main");
         auto* main = dynamic_cast<Node*>(made);
         if (!main) {
@@ -211,6 +215,7 @@ int Run(const Options& o) {
     // Calls queued during teardown target freed nodes or belong to the game: run what is left now,
     // while the library is still initialised.
     Deferred::Flush();
+    AudioServer::Get()->UseNullDriver(); // closes the device; every playback is freed
     DisplayServer::Shutdown();
     lib.Deinitialize();
     return exitCode;

@@ -14,7 +14,9 @@ namespace audiotest {
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
 inline void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
-inline void PutTag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+inline void PutTag(std::vector<uint8_t>& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+}
 
 // A WAV file with the given raw sample bytes.
 inline std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, int channels, int rate, int bits, int formatTag = 1) {
