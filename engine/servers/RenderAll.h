@@ -6,3 +6,6 @@
 #include "engine/scene/resources/ThemeDB.h"
 #include "engine/servers/text/GlyphAtlas.h"
 #include "engine/servers/text/TextTypes.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
