@@ -46,7 +46,9 @@ Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::stri
             r.Y = in.I32("y");
             r.Width = in.I32("width");
             r.Height = in.I32("height");
-            if (r.X < 0 || r.Y < 0 || r.Width < 0 || r.Height < 0) in.FailAt(at, "graphic " + std::to_string(n) + ": negative rectangle");
+            if (r.X < 0 || r.Y < 0 || r.Width < 0 || r.Height < 0 || r.X > MaxPixels || r.Y > MaxPixels || r.Width > MaxPixels ||
+                r.Height > MaxPixels)
+                in.FailAt(at, "graphic " + std::to_string(n) + ": rectangle outside 0.." + std::to_string(MaxPixels));
             r.Speed = in.F32("speed");
             if (!std::isfinite(r.Speed) || r.Speed < 0) in.FailAt(at, "graphic " + std::to_string(n) + ": speed not a finite value >= 0");
             uint16_t frames = in.U16("frame count");

@@ -25,6 +25,7 @@ public:
     static constexpr uint16_t Version = 1;
     static constexpr uint32_t MaxSlots = 1u << 20;      // graphic numbers 0 .. 1048575
     static constexpr uint32_t MaxFrames = 4096;         // frames of one animation
+    static constexpr int32_t MaxPixels = 16384;         // bound of x, y, width and height in a page
 
     static Result<GfxTable> Parse(std::span<const uint8_t> bytes, const std::string& file = "gfx.lag");
     std::vector<uint8_t> Write() const;

@@ -19,7 +19,8 @@ void Value::RequireObject() const {
 std::optional<Value> Value::Find(std::string_view key) const {
     RequireObject();
     std::optional<Value> found;
-    for (auto field : _e.get_object().value_unsafe()) {
+    simdjson::dom::object obj = _e.get_object().value_unsafe();
+    for (auto field : obj) {
         if (field.key == key) found.emplace(field.value, _path + "." + std::string(key), _file);
     }
     return found;
@@ -33,7 +34,7 @@ Value Value::Get(std::string_view key) const {
 
 void Value::ForEachMember(const std::function<void(std::string_view, const Value&)>& fn) const {
     RequireObject();
-    auto obj = _e.get_object().value_unsafe();
+    simdjson::dom::object obj = _e.get_object().value_unsafe();
     // Last occurrence of each key wins; keep document order of those last occurrences.
     std::map<std::string_view, size_t> last;
     size_t i = 0;
@@ -47,13 +48,15 @@ void Value::ForEachMember(const std::function<void(std::string_view, const Value
 
 size_t Value::Size() const {
     if (!_e.is_array()) Fail("expected an array");
-    return _e.get_array().value_unsafe().size();
+    simdjson::dom::array arr = _e.get_array().value_unsafe();
+    return arr.size();
 }
 
 void Value::ForEachItem(const std::function<void(size_t, const Value&)>& fn) const {
     if (!_e.is_array()) Fail("expected an array");
     size_t i = 0;
-    for (auto item : _e.get_array().value_unsafe()) {
+    simdjson::dom::array arr = _e.get_array().value_unsafe();
+    for (auto item : arr) {
         fn(i, Value(item, _path + "[" + std::to_string(i) + "]", _file));
         ++i;
     }
@@ -122,8 +125,7 @@ std::vector<int64_t> Value::IntArray(std::string_view key, size_t n, int64_t min
 std::unique_ptr<Document> Document::Parse(std::string_view text, std::string file) {
     auto doc = std::make_unique<Document>();
     doc->_file = std::move(file);
-    // simdjson counts the document itself as one level.
-    if (doc->_parser.allocate(text.size() + 1, MaxDepth + 1) != simdjson::SUCCESS)
+    if (doc->_parser.allocate(text.size() + 1, MaxDepth) != simdjson::SUCCESS)
         throw ParseFailure{doc->_file + ": cannot allocate the parser"};
     simdjson::padded_string padded(text);
     auto r = doc->_parser.parse(padded);

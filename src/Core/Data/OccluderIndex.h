@@ -34,6 +34,7 @@ public:
 
 private:
     static constexpr int32_t Bucket = 8;  // tiles per side of a bucket
+    static constexpr int32_t MaxReachPx = 16384;  // images are never larger (the graphics table's bound)
     static uint64_t Key(int32_t bx, int32_t by) { return uint64_t(uint32_t(bx)) | uint64_t(uint32_t(by)) << 32; }
     struct Entry {
         OccluderRecord Record;
@@ -42,6 +43,7 @@ private:
     std::unordered_map<uint64_t, std::vector<Entry>> _byBucket;  // by the bucket of the standing tile
     uint32_t _generation = 0;
     size_t _count = 0;
+    int32_t _maxWidth = 0, _maxHeight = 0;  // pixels, of any record added since the last Clear
 };
 
 }
