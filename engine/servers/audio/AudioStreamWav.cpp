@@ -11,14 +11,14 @@ namespace {
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// Plays the samples at the stream's own rate; the mixer resamples. Loop settings are copied at
-// start so the stream may change while this plays.
+// Plays the samples at the stream's own rate; the mixer resamples. Format and loop settings are
+// copied at start so the stream may change while this plays.
 class WavPlayback : public AudioStreamPlayback {
 public:
-    WavPlayback(std::shared_ptr<const std::vector<int16_t>> pcm, bool stereo, int rate, AudioStreamWav::LoopModeEnum mode,
-                int64_t loopBegin, int64_t loopEnd, int64_t from)
-        : _pcm(std::move(pcm)), _stereo(stereo), _rate(rate), _mode(mode) {
-        _frames = int64_t(_pcm->size()) / (stereo ? 2 : 1);
+    WavPlayback(std::shared_ptr<const std::vector<uint8_t>> data, bool eightBits, bool stereo, int rate,
+                AudioStreamWav::LoopModeEnum mode, int64_t loopBegin, int64_t loopEnd, int64_t from)
+        : _data(std::move(data)), _eightBits(eightBits), _stereo(stereo), _rate(rate), _mode(mode) {
+        _frames = int64_t(_data->size()) / ((eightBits ? 1 : 2) * (stereo ? 2 : 1));
         if (_frames == 0) _mode = AudioStreamWav::LoopModeEnum::Disabled;
         _loopEnd = (loopEnd <= 0 || loopEnd > _frames) ? _frames : loopEnd;
         _loopBegin = std::clamp<int64_t>(loopBegin, 0, std::max<int64_t>(0, _loopEnd - 1));
@@ -26,8 +26,6 @@ public:
     }
 
     int Read(float* out, int frames) override {
-        const int16_t* s = _pcm->data();
-        constexpr float scale = 1.0f / 32768.0f;
         using M = AudioStreamWav::LoopModeEnum;
         int n = 0;
         while (n < frames) {
@@ -49,12 +47,9 @@ public:
                     _pos = _loopEnd - 1; // backward: wrap to the loop's end
                 }
             }
-            if (_stereo) {
-                out[2 * n] = s[2 * _pos] * scale;
-                out[2 * n + 1] = s[2 * _pos + 1] * scale;
-            } else {
-                out[2 * n] = out[2 * n + 1] = s[_pos] * scale;
-            }
+            size_t i = size_t(_pos) * (_stereo ? 2 : 1);
+            out[2 * n] = Sample(i);
+            out[2 * n + 1] = _stereo ? Sample(i + 1) : out[2 * n];
             _pos += _dir;
             ++n;
         }
@@ -64,7 +59,14 @@ public:
     double Position() const override { return double(_pos) / _rate; }
 
 private:
-    std::shared_ptr<const std::vector<int16_t>> _pcm;
+    float Sample(size_t i) const {
+        const uint8_t* d = _data->data();
+        if (_eightBits) return float(int8_t(d[i])) * (1.0f / 128.0f);
+        return float(int16_t(U16(d + 2 * i))) * (1.0f / 32768.0f);
+    }
+
+    std::shared_ptr<const std::vector<uint8_t>> _data;
+    bool _eightBits;
     bool _stereo;
     int _rate;
     AudioStreamWav::LoopModeEnum _mode;
@@ -74,35 +76,22 @@ private:
 
 } // namespace
 
-void AudioStreamWav::SetData(std::vector<uint8_t> data) { _data = std::move(data); _pcm.reset(); }
-void AudioStreamWav::SetFormat(Format format) { _format = format; _pcm.reset(); }
-void AudioStreamWav::SetStereo(bool stereo) { _stereo = stereo; _pcm.reset(); }
+void AudioStreamWav::SetData(std::vector<uint8_t> data) { _data = std::make_shared<const std::vector<uint8_t>>(std::move(data)); }
+void AudioStreamWav::SetFormat(Format format) { _format = format; }
+void AudioStreamWav::SetStereo(bool stereo) { _stereo = stereo; }
 void AudioStreamWav::SetMixRate(int hz) { _mixRate = std::max(1, hz); }
 
 int64_t AudioStreamWav::FrameCount() const {
     size_t bytesPerFrame = (_format == Format::Format16Bits ? 2 : 1) * (_stereo ? 2 : 1);
-    return int64_t(_data.size() / bytesPerFrame);
+    return int64_t(_data->size() / bytesPerFrame);
 }
 
 double AudioStreamWav::GetLength() const { return double(FrameCount()) / _mixRate; }
 
-std::shared_ptr<const std::vector<int16_t>> AudioStreamWav::Pcm() const {
-    if (_pcm) return _pcm;
-    auto pcm = std::make_shared<std::vector<int16_t>>();
-    size_t samples = size_t(FrameCount()) * (_stereo ? 2 : 1);
-    pcm->resize(samples);
-    if (_format == Format::Format16Bits) {
-        for (size_t i = 0; i < samples; ++i) (*pcm)[i] = int16_t(U16(&_data[2 * i]));
-    } else {
-        for (size_t i = 0; i < samples; ++i) (*pcm)[i] = int16_t(int8_t(_data[i]) * 256);
-    }
-    _pcm = pcm;
-    return _pcm;
-}
-
 std::unique_ptr<AudioStreamPlayback> AudioStreamWav::InstantiatePlayback(double fromSeconds) const {
     int64_t from = fromSeconds > 0 ? int64_t(fromSeconds * _mixRate) : 0;
-    return std::make_unique<WavPlayback>(Pcm(), _stereo, _mixRate, _loopMode, _loopBegin, _loopEnd, from);
+    return std::make_unique<WavPlayback>(_data, _format == Format::Format8Bits, _stereo, _mixRate, _loopMode, _loopBegin,
+                                         _loopEnd, from);
 }
 
 Ref<AudioStreamWav> AudioStreamWav::LoadFromBuffer(const uint8_t* b, size_t size, std::string* error) {

@@ -16,7 +16,7 @@ public:
     enum class LoopModeEnum { Disabled = 0, Forward = 1, PingPong = 2, Backward = 3 };
 
     // Raw samples in Format, interleaved when stereo: 8-bit samples are signed, 16-bit little-endian.
-    const std::vector<uint8_t>& Data() const { return _data; }
+    const std::vector<uint8_t>& Data() const { return *_data; }
     void SetData(std::vector<uint8_t> data);
     Format GetFormat() const { return _format; }
     void SetFormat(Format format);
@@ -43,18 +43,14 @@ public:
     static Ref<AudioStreamWav> LoadFromFile(const std::string& path, std::string* error);
 
 private:
-    // Samples as 16-bit, shared with running playbacks so changing the stream never pulls data
-    // from under the mixer.
-    std::shared_ptr<const std::vector<int16_t>> Pcm() const;
-
-    std::vector<uint8_t> _data;
+    // Shared with running playbacks: SetData swaps in new bytes, so the mixer never loses its data.
+    std::shared_ptr<const std::vector<uint8_t>> _data = std::make_shared<const std::vector<uint8_t>>();
     Format _format = Format::Format16Bits;
     bool _stereo = false;
     int _mixRate = 44100;
     LoopModeEnum _loopMode = LoopModeEnum::Disabled;
     int _loopBegin = 0;
     int _loopEnd = 0;
-    mutable std::shared_ptr<const std::vector<int16_t>> _pcm;
 };
 
 } // namespace engine
