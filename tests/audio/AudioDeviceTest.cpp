@@ -36,6 +36,21 @@ TEST_F(AudioDeviceTest, DeviceModeStartsPlaysAndReturnsToNull) {
     EXPECT_TRUE(music->Playing());
     EXPECT_GE(music->GetPlaybackPosition(), 0.0);
 
+    // Changes from the main thread while the device mixes: buses, effects, voices coming and going.
+    int bus = AddBus("Voice");
+    auto panner = MakeRef<AudioEffectPanner>();
+    Server()->AddBusEffect(bus, panner);
+    click->SetBus("Voice");
+    for (int i = 0; i < 300; ++i) {
+        panner->SetPan(i % 2 ? 0.5f : -0.5f);
+        Server()->SetBusVolumeDb(bus, -float(i % 10));
+        if (i % 3 == 0) click->Play();
+        if (i % 7 == 0) click->Stop();
+        if (i % 50 == 0) music->Play(0.1);
+        Server()->Process(0);
+    }
+    EXPECT_TRUE(music->Playing());
+
     Server()->UseNullDriver();
     EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
     EXPECT_FALSE(music->Playing());
