@@ -1,0 +1,102 @@
+#include "TextArt.h"
+#include <cstring>
+#include <filesystem>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace Morvek::Pack {
+
+namespace {
+// Decodes one UTF-8 code point (invalid bytes become '?').
+uint32_t NextCodePoint(const std::string& s, size_t& i) {
+    unsigned char c = s[i++];
+    if (c < 0x80) return c;
+    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0) return '?';
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (s[i] & 0xC0) != 0x80) return '?';
+        cp = cp << 6 | (s[i++] & 0x3F);
+    }
+    return cp;
+}
+}
+
+TextArt::TextArt(const std::string& file) {
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib) != 0) return;
+    _lib = lib;
+    FT_Face face;
+    if (file.empty() || FT_New_Face(lib, file.c_str(), 0, &face) != 0) return;
+    _face = face;
+}
+
+TextArt::~TextArt() {
+    if (_face) FT_Done_Face(static_cast<FT_Face>(_face));
+    if (_lib) FT_Done_FreeType(static_cast<FT_Library>(_lib));
+}
+
+int TextArt::Ascent(int size) {
+    if (!_face) return size;
+    FT_Face f = static_cast<FT_Face>(_face);
+    FT_Set_Pixel_Sizes(f, 0, size);
+    return int(f->size->metrics.ascender >> 6);
+}
+
+int TextArt::Measure(const std::string& text, int size) {
+    if (!_face) return 0;
+    FT_Face f = static_cast<FT_Face>(_face);
+    FT_Set_Pixel_Sizes(f, 0, size);
+    int w = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (FT_Load_Char(f, NextCodePoint(text, i), FT_LOAD_DEFAULT) == 0) w += int(f->glyph->advance.x >> 6);
+    }
+    return w;
+}
+
+int TextArt::Draw(Raster& r, const std::string& text, int x, int y, int size, Rgba color) {
+    if (!_face) return 0;
+    FT_Face f = static_cast<FT_Face>(_face);
+    FT_Set_Pixel_Sizes(f, 0, size);
+    int pen = x;
+    for (size_t i = 0; i < text.size();) {
+        if (FT_Load_Char(f, NextCodePoint(text, i), FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot g = f->glyph;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                uint8_t a = g->bitmap.buffer[row * g->bitmap.pitch + col];
+                if (a) r.Blend(pen + g->bitmap_left + int(col), y - g->bitmap_top + int(row), color, a / 255.0f);
+            }
+        pen += int(g->advance.x >> 6);
+    }
+    return pen - x;
+}
+
+const FontSource* FontSources(int& count) {
+    // The client's font names, filled from the closest Debian fonts: Gentium Book Plus is packaged as is;
+    // EB Garamond's small caps and bold stand in for the caps and display faces.
+    static const FontSource sources[] = {
+        {"GentiumBookPlus-Bold.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Bold.ttf"},
+        {"GentiumBookPlus-Regular.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Regular.ttf"},
+        {"GentiumBookPlus-Italic.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Italic.ttf"},
+        {"AlegreyaSC-Regular.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramondSC12-Regular.ttf"},
+        {"AlegreyaSC-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
+        {"CinzelDecorative-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
+    };
+    count = int(sizeof(sources) / sizeof(sources[0]));
+    return sources;
+}
+
+std::string InstalledFont(const std::string& packName) {
+    int n = 0;
+    const FontSource* s = FontSources(n);
+    for (int i = 0; i < n; ++i)
+        if (packName == s[i].PackName) {
+            if (std::filesystem::exists(s[i].Installed)) return s[i].Installed;
+            break;
+        }
+    const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+    return std::filesystem::exists(fallback) ? fallback : "";
+}
+
+}
