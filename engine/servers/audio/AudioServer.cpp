@@ -26,11 +26,14 @@ void AudioEffect::ParametersChanged() { AudioServer::MarkDirty(); }
 void AudioServer::MarkDirty() { gVersion.fetch_add(1, std::memory_order_relaxed); }
 
 // Fills the buffers of streaming playbacks (Ogg) while the device plays, so decoding never runs on
-// the audio callback. Its lock is shared with the main thread only.
+// the audio callback. Its lock is shared with the main thread only, and held only between
+// playbacks: the main thread waits at most for the one playback being decoded.
 struct AudioServer::Decoder {
     std::mutex lock;
     std::condition_variable wake;
+    std::condition_variable idle;
     std::vector<AudioStreamPlayback*> playbacks;
+    AudioStreamPlayback* busy = nullptr;
     bool stop = false;
     std::thread thread;
 
@@ -38,7 +41,14 @@ struct AudioServer::Decoder {
         thread = std::thread([this] {
             std::unique_lock g(lock);
             while (!stop) {
-                for (auto* pb : playbacks) pb->Decode();
+                for (size_t i = 0; i < playbacks.size(); ++i) {
+                    busy = playbacks[i];
+                    g.unlock();
+                    busy->Decode();
+                    g.lock();
+                    busy = nullptr;
+                    idle.notify_all();
+                }
                 wake.wait_for(g, std::chrono::milliseconds(5));
             }
         });
@@ -58,9 +68,11 @@ struct AudioServer::Decoder {
         }
         wake.notify_all();
     }
+    // After this the decoder no longer touches pb.
     void Remove(AudioStreamPlayback* pb) {
-        std::lock_guard g(lock);
+        std::unique_lock g(lock);
         std::erase(playbacks, pb);
+        idle.wait(g, [&] { return busy != pb; });
     }
 };
 
