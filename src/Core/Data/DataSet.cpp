@@ -1,0 +1,109 @@
+#include "Core/Data/DataSet.h"
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+namespace Morvek::Core::Data {
+
+namespace {
+constexpr uintmax_t MaxFileBytes = 256u << 20;  // no data file comes near this
+
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+template <class T, class F>
+bool Take(Result<T>&& r, std::optional<Error>& error, F&& store) {
+    if (!r.Ok()) {
+        error = Error{r.ErrorText()};
+        return false;
+    }
+    store(std::move(r).Value());
+    return true;
+}
+}
+
+DataSet::FileSource DataSet::Folder(std::string path) {
+    return [path = std::move(path)](std::string_view name) -> std::optional<std::string> {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::path(path) / std::string(name);
+        if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+        uintmax_t size = std::filesystem::file_size(p, ec);
+        if (ec || size > MaxFileBytes) return std::nullopt;
+        std::ifstream in(p, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes(size_t(size), '\0');
+        in.read(bytes.data(), std::streamsize(size));
+        if (!in) return std::nullopt;
+        return bytes;
+    };
+}
+
+Result<DataSet> DataSet::LoadTables(const FileSource& files) {
+    DataSet d;
+    std::optional<Error> error;
+    auto required = [&](const char* name) -> std::optional<std::string> {
+        auto text = files(name);
+        if (!text) error = Error{std::string(name) + ": missing"};
+        return text;
+    };
+    auto gfx = required("gfx.lag");
+    if (!gfx || !Take(GfxTable::Parse(Bytes(*gfx), "gfx.lag"), error, [&](GfxTable t) { d.Gfx = std::move(t); })) return *error;
+    auto chars = required("chars.json");
+    if (!chars || !Take(CharTables::Parse(*chars), error, [&](CharTables t) { d.Chars = std::move(t); })) return *error;
+    auto world = required("world.json");
+    if (!world || !Take(WorldLayout::Parse(*world), error, [&](WorldLayout t) { d.Layout = std::move(t); })) return *error;
+    if (auto s = files("sounds.json"))
+        if (!Take(SoundTable::Parse(*s), error, [&](SoundTable t) { d.Sounds = std::move(t); })) return *error;
+    auto balance = required("balance.json");
+    if (!balance || !Take(Data::Balance::Parse(*balance), error, [&](Data::Balance t) { d.Balance = std::move(t); })) return *error;
+    if (auto s = files("class_icons.json"))
+        if (!Take(Data::ClassIcons::Parse(*s), error, [&](Data::ClassIcons t) { d.ClassIcons = std::make_shared<const Data::ClassIcons>(std::move(t)); }))
+            return *error;
+    if (auto s = files("exits.json"))
+        if (!Take(ExitIndex::Parse(*s), error, [&](ExitIndex t) { d.Exits = std::make_shared<const ExitIndex>(std::move(t)); })) return *error;
+    if (auto s = files("doors.json"))
+        if (!Take(DoorTable::Parse(*s), error, [&](DoorTable t) { d.Doors = std::make_shared<const DoorTable>(std::move(t)); })) return *error;
+    if (auto s = files("work.json"))
+        if (!Take(WorkCatalog::Parse(*s), error, [&](WorkCatalog t) { d.Work = std::make_shared<const WorkCatalog>(std::move(t)); })) return *error;
+    if (auto s = files("battle.json"))
+        if (!Take(BattleConfig::Parse(*s, "battle.json"), error, [&](BattleConfig t) { d.Battle = std::make_shared<const BattleConfig>(std::move(t)); }))
+            return *error;
+    if (auto s = files("retos.json"))
+        if (!Take(BattleConfig::Parse(*s, "retos.json"), error, [&](BattleConfig t) { d.Retos = std::make_shared<const BattleConfig>(std::move(t)); }))
+            return *error;
+    if (auto s = files("worldmap.json"))
+        if (!Take(WorldMapAtlas::Parse(*s), error, [&](WorldMapAtlas t) { d.Atlas = std::move(t); })) return *error;
+    return d;
+}
+
+std::optional<Error> DataSet::LoadLate(const FileSource& files) {
+    std::optional<Error> error;
+    if (auto s = files("terrain_art.json"))
+        if (!Take(TerrainArt::Parse(*s, Gfx), error, [&](TerrainArt t) { Terrain = std::make_shared<const TerrainArt>(std::move(t)); })) return error;
+    if (auto s = files("occluders.json"))
+        if (!Take(Data::OccluderMasks::Parse(*s), error, [&](Data::OccluderMasks t) { OccluderMasks = std::move(t); })) return error;
+    return std::nullopt;
+}
+
+Result<DataSet> DataSet::Load(const FileSource& files) {
+    auto d = LoadTables(files);
+    if (!d.Ok()) return d;
+    if (auto e = d->LoadLate(files)) return *e;
+    return d;
+}
+
+std::string DataSet::Summary(int64_t elapsedMs) const {
+    return "[data] gfx=" + std::to_string(Gfx.Count()) + " bodies=" + std::to_string(Chars.BodyCount()) +
+           " maps=" + std::to_string(Layout.MapCount()) + " sounds=" + std::to_string(Sounds.Count()) + " in " +
+           std::to_string(elapsedMs) + " ms";
+}
+
+Result<MapRecord> DataSet::LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files) {
+    const LayoutMap* m = layout.Map(map);
+    if (!m) return Error{"map " + std::to_string(map) + ": not in the world layout"};
+    auto bytes = files(m->File);
+    if (!bytes) return Error{m->File + ": missing"};
+    return MapRecord::Parse(Bytes(*bytes), map, m->File);
+}
+
+}
