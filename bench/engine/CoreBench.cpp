@@ -1,0 +1,67 @@
+// The engine core's hot paths: one frame over a large tree, and the deferred-call queue.
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+// A node that does a little work every frame, as game nodes do.
+class Ticker : public Node {
+public:
+    void _Process(double delta) override { _t += delta; }
+    double _t = 0;
+};
+
+// 10 000 nodes: 100 groups of 99 tickers under the root.
+void BuildTree(SceneTree& tree) {
+    for (int g = 0; g < 100; ++g) {
+        auto* group = new Ticker();
+        for (int i = 0; i < 99; ++i) group->AddChild(new Ticker());
+        tree.Root()->AddChild(group);
+    }
+}
+} // namespace
+
+static void BM_FrameOver10000Nodes(benchmark::State& state) {
+    SceneTree tree;
+    BuildTree(tree);
+    for (auto _ : state) tree.ProcessFrame(1.0 / 60);
+    state.counters["nodes"] = double(tree.GetNodeCount());
+}
+BENCHMARK(BM_FrameOver10000Nodes)->Unit(benchmark::kMicrosecond);
+
+static void BM_DeferredCalls(benchmark::State& state) {
+    SceneTree tree;
+    auto* target = new Node();
+    tree.Root()->AddChild(target);
+    int64_t ran = 0;
+    const int batch = 1000;
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) target->CallDeferred([&ran] { ++ran; });
+        Deferred::Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    benchmark::DoNotOptimize(ran);
+}
+BENCHMARK(BM_DeferredCalls)->Unit(benchmark::kMicrosecond);
+
+static void BM_DeferredCallsFromAWorker(benchmark::State& state) {
+    SceneTree tree;
+    auto* target = new Node();
+    tree.Root()->AddChild(target);
+    int64_t ran = 0;
+    const int batch = 1000;
+    for (auto _ : state) {
+        auto id = WorkerThreadPool::Singleton().AddTask([&] {
+            for (int i = 0; i < batch; ++i) target->CallDeferred([&ran] { ++ran; });
+        });
+        WorkerThreadPool::Singleton().WaitForTaskCompletion(id);
+        Deferred::Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    benchmark::DoNotOptimize(ran);
+}
+BENCHMARK(BM_DeferredCallsFromAWorker)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
