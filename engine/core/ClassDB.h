@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/GD.h"
+#include "engine/core/OS.h"
 #include "engine/core/Object.h"
 #include "engine/core/Variant.h"
 
@@ -99,20 +100,24 @@ private:
     std::map<std::type_index, std::string> _byType;
 };
 
+// Members whose names end in "ForTests" are test probes: registered in debug builds only.
 template <typename T> class ClassDB::Builder {
 public:
     explicit Builder(ClassInfo& info) : _info(info) {}
 
     template <typename R, typename... A> Builder& Method(const std::string& name, R (T::*fn)(A...)) {
+        if (SkipProbe(name)) return *this;
         _info.methods[name] = {Bind<R, A...>(name, [fn](T& self, A... a) -> R { return (self.*fn)(std::forward<A>(a)...); }), int(sizeof...(A))};
         return *this;
     }
     template <typename R, typename... A> Builder& Method(const std::string& name, R (T::*fn)(A...) const) {
+        if (SkipProbe(name)) return *this;
         _info.methods[name] = {Bind<R, A...>(name, [fn](T& self, A... a) -> R { return (self.*fn)(std::forward<A>(a)...); }), int(sizeof...(A))};
         return *this;
     }
     // A data member, readable and writable by name.
     template <typename F> Builder& Field(const std::string& name, F T::*member) {
+        if (SkipProbe(name)) return *this;
         _info.properties[name] = {
             [member](const Object& o) -> Variant { return ToVariant(dynamic_cast<const T&>(o).*member); },
             [member](Object& o, const Variant& v) { dynamic_cast<T&>(o).*member = FromVariant<F>(v); }};
@@ -131,6 +136,11 @@ public:
     }
 
 private:
+    static bool SkipProbe(const std::string& name) {
+        static const std::string suffix = "ForTests";
+        bool probe = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return probe && !OS::IsDebugBuild();
+    }
     template <typename R, typename... A, typename F> ClassDB::Method Bind(const std::string& name, F call) {
         return [name, call](Object& o, const std::vector<Variant>& args) -> Variant {
             if (args.size() != sizeof...(A)) {

@@ -35,7 +35,20 @@ Variant ConfigFile::GetValue(const std::string& section, const std::string& key,
     return fallback;
 }
 
+namespace {
+// Names the text form can write and read back unchanged.
+bool WritableSection(const std::string& s) { return s.find_first_of("]\n\r") == std::string::npos && Str::Trim(s) == s; }
+bool WritableKey(const std::string& k) {
+    return !k.empty() && k.find_first_of("=\n\r") == std::string::npos && Str::Trim(k) == k && k[0] != ';' && k[0] != '#' &&
+           k[0] != '[';
+}
+} // namespace
+
 void ConfigFile::SetValue(const std::string& section, const std::string& key, const Variant& value) {
+    if (!WritableSection(section) || !WritableKey(key)) {
+        GD::PushError("[config] refused the name [" + section + "] '" + key + "': it cannot be saved");
+        return;
+    }
     if (value.IsNil()) {
         EraseSectionKey(section, key);
         return;

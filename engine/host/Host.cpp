@@ -124,6 +124,9 @@ int Run(const Options& o) {
     OS::SetFeatureInternal("editor", o.editor);
     std::filesystem::path exeDir = std::filesystem::path(OS::GetExecutablePath()).parent_path();
     if (!o.res.empty()) ProjectSettings::SetResourcePathInternal(o.res);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(ProjectSettings::ResourcePath(), ec))
+        GD::PushWarning("[host] the resource pack folder '" + ProjectSettings::ResourcePath() + "' does not exist");
 
     std::string libPath = o.lib.empty() ? (exeDir / "libMorvek.so").string() : o.lib;
     void* handle = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -27,6 +27,7 @@ protected:
         db.Register<Counter>("Counter", "Node")
             .Method("Add", &Counter::Add)
             .Method("Bump", &Counter::Bump)
+            .Method("BumpForTests", &Counter::Bump)
             .Field("Hits", &Counter::Hits)
             .Field("Limit", &Counter::Limit)
             .Property("Label", &Counter::Label, &Counter::SetLabel);
@@ -86,4 +87,10 @@ TEST_F(ClassDBTest, DeferredCallByNameRunsAfterProcessAndIsDroppedForAFreedObjec
     tree.ProcessFrame(0.016);
     EXPECT_EQ(live->Hits, 1);
     EXPECT_EQ(Deferred::Pending(), 0u);
+}
+
+TEST_F(ClassDBTest, TestProbesAreRegisteredInDebugBuildsOnly) {
+    Counter c;
+    EXPECT_TRUE(c.HasMethod("Bump"));
+    EXPECT_EQ(c.HasMethod("BumpForTests"), OS::IsDebugBuild());
 }

@@ -108,6 +108,17 @@ TEST_F(ConfigFileTest, LoadModifySaveKeepsWhatTheWriterDoesNotOwn) {
 
     third.SetValue("keys", "move_up", Variant()); // nil erases; the empty section goes too
     EXPECT_FALSE(third.HasSection("keys"));
+
+    // Names that would not read back are refused rather than saved into a broken file.
+    for (auto [section, key] : std::vector<std::pair<std::string, std::string>>{
+             {"ui", "a=b"}, {"ui", "two\nlines"}, {"ui", ""}, {"ui", " padded"}, {"ui", ";x"}, {"a]b", "k"}, {"x\ny", "k"}}) {
+        _errors.clear();
+        third.SetValue(section, key, 1);
+        EXPECT_FALSE(third.HasSectionKey(section, key)) << section << " " << key;
+        EXPECT_EQ(_errors.size(), 1u);
+    }
+    ConfigFile reread;
+    EXPECT_EQ(reread.Parse(third.EncodeToText()), Error::Ok);
 }
 
 TEST_F(ConfigFileTest, BadFilesAreErrorsAndLeaveNothingHalfRead) {
