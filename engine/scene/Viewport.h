@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Variant.h"
+#include "engine/scene/CanvasItem.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -41,6 +42,29 @@ private:
     mutable std::shared_ptr<ViewportGui> _gui;
     bool _inputHandled = false;
     // -----------------------------------------------------------------------------------------
+
+public:
+    // ---- Canvas ----
+    // World canvas to viewport pixels (the current camera sets it).
+    Transform2D GetCanvasTransform() const { return _canvasTransform; }
+    void SetCanvasTransform(const Transform2D& transform) { _canvasTransform = transform; }
+    // The part of the canvas the viewport shows, in its own pixels.
+    virtual Rect2 GetVisibleRect() const;
+    // What items with the ParentNode filter fall back to at the top of the tree.
+    CanvasItem::TextureFilterEnum CanvasItemDefaultTextureFilter() const { return _defaultFilter; }
+    void SetCanvasItemDefaultTextureFilter(CanvasItem::TextureFilterEnum filter);
+    // The mouse in viewport pixels: the input state's for the root, the last one set for others.
+    Vector2 GetMousePosition() const;
+    void SetMousePositionInternal(Vector2 position) { _mousePosition = position; }
+
+protected:
+    void OnEnterTreeInternal() override;
+
+private:
+    Transform2D _canvasTransform;
+    CanvasItem::TextureFilterEnum _defaultFilter = CanvasItem::TextureFilterEnum::Linear;
+    Vector2 _mousePosition;
+    // ---- end Canvas ----
 };
 
 class Window : public Viewport {

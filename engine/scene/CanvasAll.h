@@ -1,0 +1,15 @@
+#pragma once
+// The public headers of the 2D canvas.
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/CanvasModulate.h"
+#include "engine/scene/Geometry2D.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ImageTexture.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/Sprite2D.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/RenderingServer.h"

@@ -1,0 +1,227 @@
+#include "engine/scene/RenderListBuilder.h"
+
+#include <algorithm>
+
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/DisplayServer.h"
+#include "engine/servers/RenderingServer.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<ObjectId> gAttachedTrees;
+
+// What an item hands down to its children.
+struct ItemState {
+    Transform2D Global; // item to canvas
+    Color Modulate;     // inherited, this item's Modulate included
+    int Z = 0;
+    TextureFilterMode Filter = TextureFilterMode::Linear;
+    bool HasClip = false;
+    Rect2 Clip; // viewport pixels
+};
+
+TextureFilterMode Resolve(CanvasItem::TextureFilterEnum filter, TextureFilterMode inherited) {
+    if (filter == CanvasItem::TextureFilterEnum::ParentNode) return inherited;
+    return TextureFilterMode(int(filter));
+}
+
+Rect2 Bounds(const Transform2D& t, Rect2 r) {
+    Vector2 p[4] = {t.Xform(r.Position), t.Xform({r.End().X, r.Position.Y}), t.Xform(r.End()), t.Xform({r.Position.X, r.End().Y})};
+    Vector2 lo = p[0], hi = p[0];
+    for (Vector2 q : p) {
+        lo = {std::min(lo.X, q.X), std::min(lo.Y, q.Y)};
+        hi = {std::max(hi.X, q.X), std::max(hi.Y, q.Y)};
+    }
+    return {lo, hi - lo};
+}
+
+class Walker {
+public:
+    Walker(RenderViewport& out, TextureFilterMode defaultFilter) : _out(out), _defaultFilter(defaultFilter) {}
+
+    void BuildViewport(Viewport* viewport) {
+        RenderCanvas& world = NewCanvas();
+        world.Layer = 0;
+        world.Transform = viewport->GetCanvasTransform();
+        WalkCanvas(_out.Canvases.size() - 1, viewport);
+        // Ascending layer; the world canvas was added first, so it leads its layer number.
+        std::stable_sort(_out.Canvases.begin(), _out.Canvases.end(),
+                         [](const RenderCanvas& a, const RenderCanvas& b) { return a.Layer < b.Layer; });
+    }
+
+private:
+    struct CanvasCtx {
+        size_t Index;
+        std::vector<CanvasItem*> TopLevel;
+        bool ModulateSet = false;
+        bool MixedZ = false;
+        int FirstZ = 0;
+        bool AnyItem = false;
+    };
+
+    RenderCanvas& NewCanvas() {
+        RenderCanvas& c = _out.Canvases.emplace_back();
+        return c;
+    }
+    RenderCanvas& Canvas(CanvasCtx& ctx) { return _out.Canvases[ctx.Index]; }
+
+    // Everything under `owner` (a viewport or a canvas layer) that belongs to canvas `index`.
+    void WalkCanvas(size_t index, Node* owner) {
+        CanvasCtx ctx{index, {}};
+        for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
+        // Top-level items draw after the rest of their canvas; they may add more.
+        for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
+        if (ctx.MixedZ) {
+            auto& items = Canvas(ctx).Items;
+            std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) { return a.ZIndex < b.ZIndex; });
+        }
+    }
+
+    void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx) {
+        if (auto* item = dynamic_cast<CanvasItem*>(node)) {
+            VisitItem(item, parent, ctx, false);
+            return;
+        }
+        if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
+            VisitLayer(layer);
+            return;
+        }
+        // A nested viewport draws its own world.
+        if (dynamic_cast<Viewport*>(node)) return;
+        // A plain node: its items start afresh (no transform, colour or z from above).
+        for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx);
+    }
+
+    void VisitLayer(CanvasLayer* layer) {
+        if (!layer->Visible()) return;
+        RenderCanvas& canvas = NewCanvas();
+        canvas.Layer = layer->Layer();
+        canvas.LayerNode = layer->GetInstanceId();
+        canvas.Transform = layer->GetTransform();
+        WalkCanvas(_out.Canvases.size() - 1, layer);
+    }
+
+    void VisitItem(CanvasItem* item, const ItemState* parent, CanvasCtx& ctx, bool asTopLevel) {
+        if (!item->Visible()) return;
+        if (item->TopLevel() && !asTopLevel) {
+            ctx.TopLevel.push_back(item);
+            return;
+        }
+        bool inherit = parent && !item->TopLevel();
+        ItemState s;
+        Transform2D local = item->GetTransform();
+        s.Global = inherit ? parent->Global * local : local;
+        s.Modulate = inherit ? parent->Modulate * item->Modulate() : item->Modulate();
+        int z = item->ZIndex();
+        if (inherit && item->ZAsRelative()) z += parent->Z;
+        s.Z = Mathf::Clamp(z, CanvasItem::ZMin, CanvasItem::ZMax);
+        s.Filter = Resolve(item->TextureFilter(), inherit ? parent->Filter : _defaultFilter);
+        if (inherit) {
+            s.HasClip = parent->HasClip;
+            s.Clip = parent->Clip;
+        }
+        Rect2 localClip;
+        if (item->GetClipRectInternal(localClip)) {
+            Rect2 r = Bounds(Canvas(ctx).Transform * s.Global, localClip);
+            s.Clip = s.HasClip ? s.Clip.Intersection(r) : r;
+            s.HasClip = true;
+        }
+        Color canvasModulate;
+        if (!ctx.ModulateSet && item->GetCanvasModulateInternal(canvasModulate)) {
+            Canvas(ctx).Modulate = canvasModulate;
+            ctx.ModulateSet = true;
+        }
+
+        const auto& children = item->GetChildren();
+        if (item->YSortEnabled()) {
+            // The item itself sorts among its children at y 0; ties keep tree order, the item first.
+            struct Entry {
+                float Y;
+                Node* Child; // null for the item's own drawing
+            };
+            std::vector<Entry> order;
+            order.reserve(children.size() + 1);
+            order.push_back({0, nullptr});
+            for (Node* child : children) {
+                auto* ci = dynamic_cast<CanvasItem*>(child);
+                order.push_back({ci ? ci->GetTransform().Origin.Y : 0.0f, child});
+            }
+            std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.Y < b.Y; });
+            for (const Entry& e : order) {
+                if (!e.Child) Emit(item, s, ctx);
+                else VisitNode(e.Child, &s, ctx);
+            }
+            return;
+        }
+        for (Node* child : children) {
+            auto* ci = dynamic_cast<CanvasItem*>(child);
+            if (ci && ci->ShowBehindParent()) VisitItem(ci, &s, ctx, false);
+        }
+        Emit(item, s, ctx);
+        for (Node* child : children) {
+            auto* ci = dynamic_cast<CanvasItem*>(child);
+            if (ci && ci->ShowBehindParent()) continue;
+            VisitNode(child, &s, ctx);
+        }
+    }
+
+    void Emit(CanvasItem* item, const ItemState& s, CanvasCtx& ctx) {
+        const auto& commands = item->GetCommandsInternal();
+        if (commands.empty()) return;
+        RenderCanvas& canvas = Canvas(ctx);
+        RenderItem& r = canvas.Items.emplace_back();
+        r.Item = item->GetInstanceId();
+        r.Transform = canvas.Transform * s.Global;
+        r.Modulate = s.Modulate * item->SelfModulate();
+        r.ZIndex = s.Z;
+        r.HasClip = s.HasClip;
+        r.ClipRect = s.Clip;
+        r.Material = item->Material();
+        r.Filter = s.Filter;
+        r.Commands = &commands;
+        if (!ctx.AnyItem) {
+            ctx.AnyItem = true;
+            ctx.FirstZ = s.Z;
+        } else if (s.Z != ctx.FirstZ) {
+            ctx.MixedZ = true;
+        }
+    }
+
+    RenderViewport& _out;
+    TextureFilterMode _defaultFilter;
+};
+
+} // namespace
+
+void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
+    frame.Viewports.clear();
+    if (!root) return;
+    RenderViewport& vp = frame.Viewports.emplace_back();
+    vp.Viewport = root->GetInstanceId();
+    vp.IsRoot = true;
+    vp.Size = DisplayServer::WindowGetSize();
+    Walker walker(vp, TextureFilterMode(int(root->CanvasItemDefaultTextureFilter())));
+    walker.BuildViewport(root);
+}
+
+void RenderListBuilder::AttachTree(SceneTree* tree) {
+    if (!tree) return;
+    ObjectId id = tree->GetInstanceId();
+    std::erase_if(gAttachedTrees, [](ObjectId t) { return !IsInstanceValid(t); });
+    if (std::find(gAttachedTrees.begin(), gAttachedTrees.end(), id) != gAttachedTrees.end()) return;
+    gAttachedTrees.push_back(id);
+    tree->AddFrameHook(SceneTree::Stage::Render, [tree](double delta) {
+        CanvasItem::RunPendingRedrawsInternal();
+        RenderFrame& frame = RenderingServer::BeginFrameInternal(delta);
+        Build(tree->Root(), frame);
+        RenderingServer::DrawFrameInternal();
+    });
+    tree->AddFrameHook(SceneTree::Stage::PostDraw, [](double) { RenderingServer::FramePostDraw.Emit(); });
+}
+
+} // namespace engine
