@@ -23,7 +23,17 @@ void Atlas::Place(Shelf& s, int32_t number, const Raster& image, int sign) {
 }
 
 void Atlas::Add(int32_t number, const Raster& image) { Place(_atlas, number, image, 1); }
-void Atlas::AddTerrain(int32_t number, const Raster& image) { Place(_terrain, number, image, -1); }
+void Atlas::AddTerrain(int32_t number, const Raster& image) {
+    // Terrain pages are drawn with linear filtering and no UV clipping, so each tile gets a gutter of its
+    // own wrapped pixels: the filter then blends a tile with itself, never with its neighbour.
+    const int g = Gutter;
+    Raster padded(image.Width() + 2 * g, image.Height() + 2 * g);
+    for (int y = 0; y < padded.Height(); ++y)
+        for (int x = 0; x < padded.Width(); ++x) padded.Set(x, y, image.AtWrapped(x - g, y - g));
+    Place(_terrain, number, padded, -1);
+    GfxEntry& e = _entries[number];
+    e.X += g; e.Y += g; e.Width -= 2 * g; e.Height -= 2 * g;
+}
 
 void Atlas::AddBeside(int32_t number, int32_t pageOffset, const Raster& image) {
     const GfxEntry* geo = Find(number);

@@ -20,7 +20,8 @@ struct GfxEntry {
 class Atlas {
 public:
     static constexpr int PageSize = 1024;
-    static constexpr int FirstTerrainPage = 3001;   // terrain page n is res://assets/terrain/<n>.png
+    static constexpr int FirstTerrainPage = 3001;  // terrain page n is res://assets/terrain/<n>.png
+    static constexpr int Gutter = 2;               // wrapped border pixels around each terrain tile
 
     Atlas();
 

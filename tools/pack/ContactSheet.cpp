@@ -69,3 +69,56 @@ Raster AtlasSheet(const Atlas& atlas) {
 }
 
 }
+
+namespace Morvek::Pack {
+
+Raster Compose(const Atlas& atlas, const CharacterArt& chars, int32_t body, int32_t head, int32_t helmet, int32_t weapon,
+               int32_t shield, int heading, int frame) {
+    // Draws a figure as the client does: every part bottom-centred in the 64-pixel cell, in heading order.
+    Raster cell(96, 160);
+    const int ox = 16, oy = 80;   // the cell's top-left inside the picture
+    auto draw = [&](int32_t anim, int dx, int dy) {
+        const GfxEntry* e = atlas.Find(anim);
+        if (!e) return;
+        int32_t g = e->Frames.size() > 1 ? e->Frames[std::min<size_t>(frame, e->Frames.size() - 1)] : anim;
+        Raster px = atlas.Pixels(g);
+        if (!px.Width()) return;
+        cell.Blit(px, ox + dx + (64 - px.Width()) / 2, oy + dy + 64 - px.Height());
+    };
+    const CharacterArt::Body* b = nullptr;
+    for (const auto& bb : chars.Bodies) if (bb.Id == body) b = &bb;
+    if (!b) return cell;
+    int i = heading - 1;
+    auto part = [&](const std::map<int32_t, std::array<int32_t, 4>>& table, int32_t id) -> int32_t {
+        auto it = table.find(id);
+        return it == table.end() ? 0 : it->second[i];
+    };
+    if (i < 2 && shield) draw(part(chars.Shields, shield), 0, 0);
+    draw(b->Walk[i], 0, 0);
+    if (head) draw(part(chars.Heads, head), b->HeadX, b->HeadY);
+    if (helmet) draw(part(chars.Helmets, helmet), b->HeadX, b->HeadY - 68);
+    if (weapon) draw(part(chars.Weapons, weapon), 0, 0);
+    if (i >= 2 && shield) draw(part(chars.Shields, shield), 0, 0);
+    return cell;
+}
+
+Raster CharacterSheet(const Atlas& atlas, const CharacterArt& chars) {
+    struct Fig { int32_t Body, Head, Helmet, Weapon, Shield; };
+    const Fig figs[] = {{1, 1, 0, 0, 0}, {2, 4, 1, 2, 0}, {3, 5, 0, 0, 0}, {4, 7, 5, 4, 0}, {5, 13, 3, 2, 1},
+                        {6, 2, 2, 1, 2}, {7, 8, 4, 3, 0}, {8, 10, 0, 3, 0}, {9, 3, 5, 5, 0}, {10, 11, 0, 6, 0},
+                        {11, 16, 0, 0, 0}, {12, 19, 2, 1, 3}, {20, 0, 0, 1, 1}, {21, 0, 0, 5, 0}, {22, 0, 0, 2, 0},
+                        {23, 0, 0, 0, 0}, {24, 0, 0, 0, 0}, {25, 0, 0, 0, 0}, {26, 0, 0, 0, 0}, {27, 0, 0, 0, 0}};
+    const int cw = 96, ch = 130;
+    Raster r(cw * 8, ch * int(std::size(figs) / 2) + 10, Rgba::Hex(0x4f7a2e));
+    r.NoiseShade(0, 0, r.Width(), r.Height(), 0.1f, 8, 5, 3);
+    for (size_t k = 0; k < std::size(figs); ++k)
+        for (int h = 1; h <= 4; ++h) {
+            const Fig& f = figs[k];
+            Raster c = Compose(atlas, chars, f.Body, f.Head, f.Helmet, f.Weapon, f.Shield, h, (h + int(k)) % 4);
+            int col = int(k % 2) * 4 + (h - 1), row = int(k / 2);
+            r.Blit(c, col * cw, row * ch - 30);
+        }
+    return r;
+}
+
+}

@@ -1,5 +1,6 @@
 #include "Sounds.h"
 #include "Synth.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Morvek::Pack {

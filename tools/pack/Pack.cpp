@@ -1,4 +1,5 @@
 #include "Pack.h"
+#include "Art.h"
 #include "Shaders.h"
 #include "Sounds.h"
 #include "UiSkin.h"
@@ -10,7 +11,29 @@ namespace {
 void UiSkinCmd(PackOut& out) { WriteUiSkin(out); }
 void SoundsCmd(PackOut& out) { MakeSounds(out); }
 void MusicCmd(PackOut& out) { MakeMusic(out); }
-void MapCmd(PackOut& out) { WriteShaders(out); }
+// The world art in a fixed order: the numbering and page layout follow from it.
+struct WorldArt {
+    Atlas Pages;
+    TerrainArtTypes Art;
+    CharacterArt Chars;
+};
+WorldArt DrawWorld(bool small) {
+    WorldArt w;
+    DrawGround(w.Pages, w.Art);
+    DrawOverlays(w.Pages);
+    DrawObjects(w.Pages, w.Art);
+    DrawItems(w.Pages);
+    w.Chars = DrawCharacters(w.Pages, small);
+    DrawEffects(w.Pages, w.Chars);
+    return w;
+}
+void MapCmd(PackOut& out) {
+    WorldArt w = DrawWorld(out.Small());
+    w.Pages.WritePages(out);
+    WriteMaterials(out);
+    WriteFxStrips(out);
+    WriteShaders(out);
+}
 void WorldMapCmd(PackOut&) {}
 }
 
@@ -20,7 +43,7 @@ bool RunCommand(const std::string& command, PackOut& out) {
     else if (command == "import-sounds") SoundsCmd(out);
     else if (command == "import-music") MusicCmd(out);
     else if (command == "worldmap") WorldMapCmd(out);
-    else if (command == "contact-sheet") out.WritePng("skin.png", SkinSheet(MakeSkin()));
+    else if (command == "contact-sheet") { out.WritePng("skin.png", SkinSheet(MakeSkin())); WorldArt w = DrawWorld(false); out.WritePng("atlas.png", AtlasSheet(w.Pages)); out.WritePng("characters.png", CharacterSheet(w.Pages, w.Chars)); }
     else if (command == "all") { UiSkinCmd(out); MapCmd(out); SoundsCmd(out); MusicCmd(out); WorldMapCmd(out); }
     else return false;
     return true;

@@ -1,6 +1,7 @@
 #include "Sounds.h"
 #include "GfxIds.h"
 #include "Synth.h"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "UiSkin.h"
 #include "Rng.h"
 #include "TextArt.h"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
