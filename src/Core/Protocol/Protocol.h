@@ -8,3 +8,4 @@
 #include "Core/Protocol/Messages.h"
 #include "Core/Protocol/ServerEndpoint.h"
 #include "Core/Protocol/Wire.h"
+#include "Core/Protocol/Codes.h"
