@@ -1,0 +1,100 @@
+#pragma once
+// The OpenGL 3.3 core renderer of the canvas. Each viewport renders into its own framebuffer
+// object with the top row first (so read-back needs no flip); the root's is copied to the window
+// at Present. Consecutive commands that share texture, sampler, material, blend mode, clip and
+// canvas colour go out in one draw call.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/servers/RenderingServer.h"
+#include "engine/servers/shader/ShaderTranslator.h"
+
+namespace engine {
+
+class Material;
+class ShaderMaterial;
+class Shader;
+class Texture2D;
+
+namespace gl {
+
+struct FrameStats {
+    int DrawCalls = 0;
+    int Batches = 0;
+    // Changes of texture or material between consecutive commands in draw order (what batching
+    // cannot merge); the draw calls should stay within twice this.
+    int StateChanges = 0;
+    int TextureUploads = 0;
+    int ScreenCopies = 0;
+    size_t Vertices = 0;
+};
+
+class GlRenderer : public RenderingBackend {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    // False when the context is unusable (no 3.3, shaders do not compile).
+    bool Initialize();
+
+    void RenderFrame(const engine::RenderFrame& frame) override;
+    Ref<Image> ReadViewportImage(ObjectId viewport) override;
+
+    void PresentToWindow(Vector2i drawableSize);
+    const FrameStats& LastFrameStats() const { return _stats; }
+    // Waits until the GPU has drawn everything submitted (benchmarks).
+    void Finish();
+    static GlRenderer* Current();
+
+    // Compiles a translated shader for real; empty on success, else the driver's log (tests).
+    std::string CompileForTests(const shader::Translation& t);
+
+    struct Program;
+    struct Target;
+    struct Vertex {
+        float X, Y, U, V;
+        float R, G, B, A;
+    };
+
+private:
+    struct BatchKey;
+    struct DrawState;
+
+    Program* DefaultProgram() { return _default.get(); }
+    Program* ProgramFor(const Shader& shader);
+    Target& TargetFor(ObjectId viewport, Vector2i size);
+    uint32_t TextureHandle(const Texture2D* texture, int filter, bool* isValid = nullptr);
+    uint32_t GlyphPageHandle(int page);
+    uint32_t Sampler(int filter, bool repeat);
+    void RenderViewport(const engine::RenderViewport& vp, double time);
+    void Flush(DrawState& ds);
+    void DeleteQueued();
+
+    std::unique_ptr<Program> _default;
+    std::unordered_map<uint64_t, std::unique_ptr<Program>> _programs;
+    std::unordered_map<ObjectId, std::unique_ptr<Target>> _targets;
+    std::vector<uint32_t> _glyphTextures;
+    std::vector<uint64_t> _glyphVersions;
+    uint64_t _glyphGeneration = 0;
+    uint32_t _white = 0, _black = 0, _transparent = 0;
+    uint32_t _samplers[8] = {};
+    uint32_t _vao = 0, _vbo = 0, _ibo = 0;
+    size_t _vboCapacity = 0, _iboCapacity = 0;
+    uint32_t _screenTex = 0;
+    Vector2i _screenSize;
+    bool _screenMipmaps = false;
+    ObjectId _rootViewport = 0;
+    FrameStats _stats;
+    std::vector<Vertex> _vertices;
+    std::vector<uint32_t> _indices;
+
+    std::mutex _queueLock;
+    std::vector<uint32_t> _deadTextures;
+    std::vector<uint64_t> _deadShaders;
+};
+
+} // namespace gl
+} // namespace engine
