@@ -22,6 +22,8 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
+#include "engine/scene/Image.h"
+#include "engine/servers/RenderingServer.h"
 #include "engine/servers/audio/AudioServer.h"
 
 using namespace engine;
@@ -40,13 +42,15 @@ struct Options {
     std::string res;
     std::string lib;
     bool editor = false;
+    std::string screenshot; // PNG written after frame screenshotFrame
+    long screenshotFrame = 1;
     std::vector<std::string> hostArgs, userArgs;
 };
 
 void Usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: morvek [--display window|offscreen|null] [--frames N] [--fps N] [--res DIR] [--lib PATH] [--editor]"
-                 " [-- user arguments...]\n");
+                 " [--screenshot PATH [--screenshot-frame N]] [-- user arguments...]\n");
 }
 
 bool ParseCount(const std::string& text, long max, long& out) {
@@ -90,6 +94,13 @@ int Parse(int argc, char** argv, Options& o) {
             }
         } else if (a == "--res") {
             if (!value(o.res)) { std::fprintf(stderr, "morvek: --res takes a folder\n"); return ExitUsage; }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) { std::fprintf(stderr, "morvek: --screenshot takes a PNG path\n"); return ExitUsage; }
+        } else if (a == "--screenshot-frame") {
+            if (!value(v) || !ParseCount(v, 1L << 40, o.screenshotFrame)) {
+                std::fprintf(stderr, "morvek: --screenshot-frame takes a positive number\n");
+                return ExitUsage;
+            }
         } else if (a == "--lib") {
             if (!value(o.lib)) { std::fprintf(stderr, "morvek: --lib takes a path\n"); return ExitUsage; }
         } else {
@@ -100,6 +111,22 @@ int Parse(int argc, char** argv, Options& o) {
     }
     for (; i < argc; ++i) o.userArgs.push_back(argv[i]);
     return -1;
+}
+
+// The root viewport's last frame as a PNG; false (logged) when there are no pixels or no file.
+bool SaveScreenshot(const std::string& path) {
+    Ref<Image> img = RenderingServer::Backend()->ReadViewportImage(0);
+    if (!img || img->IsEmpty()) {
+        GD::PushError("[host] no screenshot: the '" + std::string(DisplayServer::ModeName(DisplayServer::Mode())) + "' display draws no pixels");
+        return false;
+    }
+    std::string file = path.rfind("user://", 0) == 0 ? ProjectSettings::GlobalizePath(path) : path;
+    if (file.empty() || img->SavePng(file) != Error::Ok) {
+        GD::PushError("[host] cannot write the screenshot " + path);
+        return false;
+    }
+    GD::Print("[host] screenshot " + file);
+    return true;
 }
 
 struct Library {
@@ -190,6 +217,7 @@ int Run(const Options& o) {
         auto last = Clock::now();
         auto fpsWindowStart = last;
         long frames = 0, fpsFrames = 0;
+        bool screenshotTaken = false, screenshotFailed = false;
 
         while (true) {
             auto frameStart = Clock::now();
@@ -201,6 +229,10 @@ int Run(const Options& o) {
             DisplayServer::Present();
             ++frames;
             ++fpsFrames;
+            if (!o.screenshot.empty() && frames == o.screenshotFrame) {
+                screenshotTaken = true;
+                screenshotFailed = !SaveScreenshot(o.screenshot);
+            }
             double window = std::chrono::duration<double>(Clock::now() - fpsWindowStart).count();
             if (window >= 1.0) {
                 Engine::SetFramesPerSecondInternal(double(fpsFrames) / window);
@@ -214,6 +246,11 @@ int Run(const Options& o) {
             }
         }
         exitCode = tree.IsQuitRequested() ? tree.ExitCode() : 0;
+        if (!o.screenshot.empty() && !screenshotTaken) {
+            GD::PushError("[host] no screenshot: the run ended before frame " + std::to_string(o.screenshotFrame));
+            screenshotFailed = true;
+        }
+        if (screenshotFailed && exitCode == 0) exitCode = ExitStartFailed;
     }
     // Calls queued during teardown target freed nodes or belong to the game: run what is left now,
     // while the library is still initialised.
