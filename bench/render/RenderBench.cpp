@@ -1,0 +1,124 @@
+// A crowded frame: 20 000 textured sprites cut from 8 atlas pages (in runs of 50 per page, as world
+// drawing goes page by page) under a panned and zoomed canvas, plus 500 text labels. Measures the
+// draw-list build and batching with the null renderer, and a full frame (build, batching, GL
+// submission and the software rasteriser finishing) in offscreen mode, with the draw calls per
+// frame against the texture/material changes in draw order.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine/drivers/gl/GlRenderer.h"
+#include "engine/scene/ImageTexture.h"
+#include "engine/servers/RenderingServer.h"
+
+using namespace engine;
+
+namespace {
+constexpr int Sprites = 20000;
+constexpr int Pages = 8;
+constexpr int RunLength = 50;
+constexpr int Labels = 500;
+
+class SpriteNode : public Node2D {
+public:
+    Ref<Texture2D> Page;
+    Rect2 Source;
+
+protected:
+    void _Draw() override { DrawTextureRectRegion(Page, Rect2(0, 0, 32, 32), Source, Color::White(), false, true); }
+};
+
+class LabelNode : public Node2D {
+public:
+    Ref<Font> TextFont;
+    std::string Text;
+
+protected:
+    void _Draw() override {
+        DrawStringOutline(TextFont, {0, 0}, Text, HorizontalAlignment::Left, -1, 14, 2, Color(0, 0, 0));
+        DrawString(TextFont, {0, 0}, Text, HorizontalAlignment::Left, -1, 14, Color(1, 1, 0.8f));
+    }
+};
+
+std::vector<Ref<Texture2D>> MakePages() {
+    std::vector<Ref<Texture2D>> pages;
+    for (int p = 0; p < Pages; ++p) {
+        auto img = Image::Create(1024, 1024, false, Image::Format::Rgba8);
+        img->Fill(Color(float(p) / Pages, 0.5f, 1.0f - float(p) / Pages, 1));
+        pages.push_back(ImageTexture::CreateFromImage(img));
+    }
+    return pages;
+}
+
+void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
+    auto* world = new Node2D();
+    tree.Root()->AddChild(world);
+    // Sprites live in chunks of 200, as the world streamer groups them.
+    std::vector<Node2D*> chunks;
+    for (int c = 0; c < Sprites / 200; ++c) {
+        chunks.push_back(new Node2D());
+        chunks.back()->SetName("Chunk" + std::to_string(c));
+        chunks.back()->SetPosition({0, float(c * 12)});
+        world->AddChild(chunks.back());
+    }
+    for (int i = 0; i < Sprites; ++i) {
+        auto* s = new SpriteNode();
+        s->SetName("S" + std::to_string(i));
+        s->Page = pages[size_t((i / RunLength) % Pages)];
+        s->Source = Rect2(float((i * 37) % 32) * 32, float((i * 11) % 32) * 32, 32, 32);
+        s->SetPosition({float((i % 200) * 16), 0});
+        chunks[size_t(i / 200)]->AddChild(s);
+    }
+    auto font = ThemeDB::FallbackFont();
+    for (int i = 0; i < Labels; ++i) {
+        auto* l = new LabelNode();
+        l->SetName("L" + std::to_string(i));
+        l->TextFont = font;
+        l->Text = "Guerrero " + std::to_string(i);
+        l->SetPosition({float((i % 25) * 60), float((i / 25) * 40 + 20)});
+        l->SetZIndex(50);
+        world->AddChild(l);
+    }
+    // The camera: a panned, zoomed-out view of the crowd.
+    tree.Root()->SetCanvasTransform(Transform2D::FromParts({-200, -100}, 0, {0.641f, 0.641f}));
+}
+
+void BM_DrawListBuildNull(benchmark::State& state) {
+    DisplayServer::Initialize(DisplayMode::Null, "bench", {1280, 720});
+    auto pages = MakePages();
+    SceneTree tree;
+    BuildScene(tree, pages);
+    tree.ProcessFrame(1.0 / 60); // first frame runs every _Draw
+    for (auto _ : state) tree.ProcessFrame(1.0 / 60);
+    DisplayServer::Shutdown();
+}
+BENCHMARK(BM_DrawListBuildNull)->Unit(benchmark::kMillisecond);
+
+void BM_FullFrameOffscreen(benchmark::State& state) {
+    if (!DisplayServer::Initialize(DisplayMode::Offscreen, "bench", {1280, 720}) || !gl::GlRenderer::Current()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    auto pages = MakePages();
+    {
+        SceneTree tree;
+        BuildScene(tree, pages);
+        tree.ProcessFrame(1.0 / 60);
+        gl::GlRenderer::Current()->Finish();
+        for (auto _ : state) {
+            tree.ProcessFrame(1.0 / 60);
+            gl::GlRenderer::Current()->Finish();
+        }
+        const auto& s = gl::GlRenderer::Current()->LastFrameStats();
+        state.counters["draw_calls"] = s.DrawCalls;
+        state.counters["state_changes"] = s.StateChanges;
+        state.counters["vertices"] = double(s.Vertices);
+    }
+    DisplayServer::Shutdown();
+}
+BENCHMARK(BM_FullFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
