@@ -10,7 +10,6 @@
 namespace Morvek::Core::Data {
 
 namespace {
-constexpr size_t HeaderBytes = 16;
 constexpr size_t MinRecordBytes = 4 * 6 + 4 + 2;
 }
 
@@ -21,7 +20,7 @@ Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::stri
         if (std::memcmp(magic.data(), Magic, 4) != 0) in.FailAt(0, "not a graphics table (bad magic)");
         uint16_t version = in.U16("version");
         if (version != Version) in.FailAt(4, "unsupported version " + std::to_string(version));
-        in.U16("reserved");
+        if (in.U16("reserved") != 0) in.FailAt(6, "reserved field not 0");
         uint32_t slots = in.U32("slot count");
         if (slots > MaxSlots) in.FailAt(8, "slot count " + std::to_string(slots) + " over the limit " + std::to_string(MaxSlots));
         uint32_t count = in.U32("record count");

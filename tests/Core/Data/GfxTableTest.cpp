@@ -84,6 +84,7 @@ TEST(GfxTable, RefusesBadFilesNamingThePlace) {
         {"empty", {}, "offset 0: truncated"},
         {"bad magic", Patch(good, 0, {'X'}), "bad magic"},
         {"version", Patch(good, 4, {2, 0}), "unsupported version 2"},
+        {"reserved", Patch(good, 6, {1, 0}), "reserved field not 0"},
         {"huge slot count", Patch(good, 8, {0xff, 0xff, 0xff, 0x7f}), "over the limit"},
         {"more records than slots", Patch(good, 12, {13, 0, 0, 0}), "over the slot count"},
         {"records beyond the file", Patch(Patch(good, 8, {0, 0, 0x10, 0}), 12, {0, 0, 0x10, 0}), "beyond the file size"},
