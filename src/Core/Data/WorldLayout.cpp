@@ -3,6 +3,8 @@
 #include "Core/Data/DataNames.h"
 #include "Core/Data/Json.h"
 
+#include <limits>
+
 namespace Morvek::Core::Data {
 
 namespace {
@@ -39,6 +41,15 @@ Result<WorldLayout> WorldLayout::Parse(std::string_view json, const std::string&
             w._byNumber[r.Number] = w._maps.size();
             w._maps.push_back(std::move(r));
         });
+        if (auto water = root.Find("water")) {
+            water->ForEachItem([&](size_t, const Json::Value& r) {
+                if (r.Size() != 2) r.Fail("expected a range [first, last]");
+                GfxRange g;
+                r.ForEachItem([&](size_t i, const Json::Value& n) { (i == 0 ? g.First : g.Last) = int32_t(n.Int(1, std::numeric_limits<int32_t>::max())); });
+                if (g.First > g.Last) r.Fail("range ends before it starts");
+                w._water.push_back(g);
+            });
+        }
         w.Reindex();
         return w;
     });
@@ -61,8 +72,16 @@ std::string WorldLayout::Write() const {
             .Field("y", m.OriginY)
             .EndObject();
     }
+    j.EndArray().Key("water").BeginArray();
+    for (const auto& g : _water) j.BeginArray().Int(g.First).Int(g.Last).EndArray();
     j.EndArray().EndObject();
     return j.Take();
+}
+
+bool WorldLayout::IsWaterGround(int32_t layer1) const {
+    for (const auto& g : _water)
+        if (layer1 >= g.First && layer1 <= g.Last) return true;
+    return false;
 }
 
 void WorldLayout::AddMap(LayoutMap map) {

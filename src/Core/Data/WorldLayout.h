@@ -59,6 +59,15 @@ public:
     uint16_t DesignOf(uint16_t number) const;
     MapPlace Start() const { return _start; }
 
+    // Whether a layer-1 graphic (as stored in the map, before terrain-art remaps) is water ground.
+    bool IsWaterGround(int32_t layer1) const;
+    struct GfxRange {
+        int32_t First = 0, Last = 0;  // inclusive
+        bool operator==(const GfxRange&) const = default;
+    };
+    const std::vector<GfxRange>& WaterGround() const { return _water; }
+    void AddWaterGround(GfxRange range) { _water.push_back(range); }
+
     // World tile of a map cell (cells from 1). A map the layout lacks lies at the origin.
     WorldTile MapToWorld(uint16_t map, int32_t x, int32_t y) const;
     // The map and cell that hold a world tile; sizes come from the look-up, 100 x 100 when it has none.
@@ -70,7 +79,9 @@ public:
     void SetStart(MapPlace start) { _start = start; }
     void AddMap(LayoutMap map);
 
-    bool operator==(const WorldLayout& o) const { return _chunkSize == o._chunkSize && _start == o._start && _maps == o._maps; }
+    bool operator==(const WorldLayout& o) const {
+        return _chunkSize == o._chunkSize && _start == o._start && _maps == o._maps && _water == o._water;
+    }
 
 private:
     static constexpr int32_t Bucket = 256;  // world tiles per side of an index bucket (>= MaxMapSize)
@@ -78,6 +89,7 @@ private:
     int32_t _chunkSize = 32;
     MapPlace _start;
     std::vector<LayoutMap> _maps;
+    std::vector<GfxRange> _water;
     std::unordered_map<uint16_t, size_t> _byNumber;
     std::unordered_map<uint64_t, std::vector<size_t>> _buckets;  // bucket key -> maps in layout order
 };
