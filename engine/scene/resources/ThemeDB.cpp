@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/scene/resources/FontFile.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ Ref<Font> ThemeDB::FallbackFont() {
     if (s.font || s.tried) return s.font;
     s.tried = true;
     std::error_code ec;
-    if (!s.packPath.empty() && std::filesystem::is_regular_file(s.packPath, ec)) s.font = FontFile::LoadFromFile(s.packPath);
+    std::string pack = s.packPath.empty() ? ProjectSettings::GlobalizePath(PackFallbackFontPath) : s.packPath;
+    if (!pack.empty() && std::filesystem::is_regular_file(pack, ec)) s.font = FontFile::LoadFromFile(pack);
     for (const char* path : SystemFontPaths) {
         if (s.font) break;
         if (std::filesystem::is_regular_file(path, ec)) s.font = FontFile::LoadFromFile(path);
