@@ -5,6 +5,7 @@
 #include "Core/Data/DoorTable.h"
 #include "Core/Data/ExitIndex.h"
 #include "Core/Data/MusicPlan.h"
+#include "Core/Data/ParticleDefs.h"
 #include "Core/Data/OccluderMasks.h"
 #include "Core/Data/SoundTable.h"
 #include "Core/Data/TerrainArt.h"
@@ -72,6 +73,8 @@ const Table Tables[] = {
      [](const std::string& s) { (void)TerrainArt::Parse(s, Gfx()); }},
     {R"({"masks": [{"gfx": 1, "columns": 2, "rows": 2, "solid": "1001"}]})", [](const std::string& s) { RoundTrip(OccluderMasks::Parse(s)); }},
     {R"({"login": 6, "tracks": [1, 2]})", [](const std::string& s) { RoundTrip(MusicPlan::Parse(s)); }},
+    {R"({"definitions": [{"id": 104, "gfx": [1, 2], "additive": true, "tint": [1, 2, 3], "rate": 2.5, "max": 4, "life_ms": [1, 2], "spin": [-1, 1]}]})",
+     [](const std::string& s) { RoundTrip(ParticleDefs::Parse(s)); }},
 };
 
 }

@@ -6,6 +6,7 @@
 #include "Core/Data/DoorTable.h"
 #include "Core/Data/ExitIndex.h"
 #include "Core/Data/MusicPlan.h"
+#include "Core/Data/ParticleDefs.h"
 #include "Core/Data/SoundTable.h"
 #include "Core/Data/TerrainArt.h"
 #include "Core/Data/WorkCatalog.h"
@@ -317,4 +318,32 @@ TEST(MusicPlan, ParsesLoginAndTracks) {
     ExpectRefused<MusicPlan>({{R"({"tracks": []})", "missing key \"login\""},
                               {R"({"login": 1})", "missing key \"tracks\""},
                               {R"({"login": 1, "tracks": [65536]})", "$.tracks[0]: integer 65536"}});
+}
+
+TEST(ParticleDefs, ParsesDefinitionsWithDefaults) {
+    auto p = Parsed<ParticleDefs>(R"({"definitions": [
+      {"id": 104, "gfx": [1600, 1601], "additive": true, "tint": [255, 170, 80], "rate": 10.5, "max": 24,
+       "life_ms": [500, 1200], "area_x": [-6, 6], "area_y": [-2, 2], "velocity_x": [-2, 2], "velocity_y": [-14, -6.5],
+       "gravity": 0.1, "spin": [-90, 90]},
+      {"id": 7, "gfx": [5], "max": 1}]})");
+    const ParticleDef* fire = p.Of(104);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->Additive);
+    EXPECT_EQ(fire->Tint, (std::array<uint8_t, 3>{255, 170, 80}));
+    EXPECT_FLOAT_EQ(fire->VelocityY.Max, -6.5f);
+    EXPECT_EQ(fire->LifeMs[1], 1200);
+    const ParticleDef* plain = p.Of(7);
+    EXPECT_FALSE(plain->Additive);
+    EXPECT_EQ(plain->Tint, (std::array<uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(plain->Rate, 0);
+    EXPECT_EQ(p.Of(8), nullptr);
+    ExpectRoundTrip(p);
+    ExpectRefused<ParticleDefs>({
+        {R"({"definitions": [{"id": 1, "gfx": [], "max": 1}]})", "$.definitions[0].gfx: no graphics"},
+        {R"({"definitions": [{"id": 1, "gfx": [1], "max": 257}]})", "$.definitions[0].max: integer 257"},
+        {R"({"definitions": [{"id": 1, "gfx": [1], "max": 1, "spin": [5, 1]}]})", "$.definitions[0].spin: range ends before"},
+        {R"({"definitions": [{"id": 1, "gfx": [1], "max": 1, "rate": -1}]})", "$.definitions[0].rate: negative rate"},
+        {R"({"definitions": [{"id": 1, "gfx": [1], "max": 1, "tint": [1, 2]}]})", "$.definitions[0].tint: expected 3 entries"},
+        {R"({"definitions": [{"id": 1, "gfx": [1], "max": 1}, {"id": 1, "gfx": [1], "max": 1}]})", "definition 1 listed twice"},
+    });
 }
