@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include <unistd.h>
 
 using namespace Morvek::Core::Data;
 
@@ -91,4 +95,18 @@ TEST(DataSet, LoadsMapsOfTheLayout) {
     EXPECT_EQ(DataSet::LoadMap(d.Layout, 3, Source(files)).ErrorText(), "map 3: not in the world layout");
     files.erase("map1.map");
     EXPECT_EQ(DataSet::LoadMap(d.Layout, 1, Source(files)).ErrorText(), "map1.map: missing");
+}
+
+TEST(DataSet, FolderSourceReadsFilesOfADirectory) {
+    auto dir = std::filesystem::temp_directory_path() / ("morvek-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    for (const auto& [name, content] : Minimal()) std::ofstream(dir / name, std::ios::binary) << content;
+    auto files = DataSet::Folder(dir.string());
+    EXPECT_EQ(files("nope.json"), std::nullopt);
+    EXPECT_EQ(files("sub"), std::nullopt);  // a folder is no file
+    EXPECT_EQ(files("map2.map"), "broken");
+    auto d = DataSet::Load(files);
+    ASSERT_TRUE(d.Ok()) << d.ErrorText();
+    EXPECT_TRUE(DataSet::LoadMap(d->Layout, 1, files).Ok());
+    std::filesystem::remove_all(dir);
 }
