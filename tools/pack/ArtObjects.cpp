@@ -465,9 +465,11 @@ Raster DoorImg(bool open, bool gate) {
     }
     return r;
 }
-// Roof part (0..8: NW N NE W C E SW S SE) in a colour scheme.
+// Roof part (0..8: NW N NE W C E SW S SE; 9..11 north slope, 12..14 south slope) in a colour scheme.
 Raster RoofPart(int part, Rgba tile, Rgba ridge, uint32_t seed) {
     int col = part % 3, row = part / 3;
+    bool plainNorth = row == 3, plainSouth = row == 4;
+    if (plainNorth || plainSouth) row = 1;
     Raster r(64, row == 0 ? 96 : 64);
     int top = row == 0 ? 0 : 0;
     int h = r.Height();
@@ -482,9 +484,10 @@ Raster RoofPart(int part, Rgba tile, Rgba ridge, uint32_t seed) {
             r.Set(x, y, c);
         }
     // Light falls from the north-west: the north slope is lit, the south darker toward the eaves.
-    if (row == 2) r.VerticalGradient(0, 0, 64, 64, Rgba(0, 0, 0, 0), Rgba(0, 0, 0, 90));
-    if (row == 0) r.VerticalGradient(0, 0, 64, 40, Rgba(255, 255, 255, 40), Rgba(255, 255, 255, 0));
-    if (row == 1) { r.FillRect(0, 26, 64, 12, ridge); r.FillRect(0, 26, 64, 3, ridge.Shade(1.3f)); r.FillRect(0, 37, 64, 2, Outline); }
+    if (row == 2 || plainSouth) r.BlendRect(0, 0, 64, 64, Rgba(0, 0, 0, 45));
+    if (row == 2) r.VerticalGradient(0, 0, 64, 64, Rgba(0, 0, 0, 0), Rgba(0, 0, 0, 60));
+    if (row == 0 || plainNorth) r.BlendRect(0, 0, 64, r.Height(), Rgba(255, 255, 255, 18));
+    if (row == 1 && !plainNorth && !plainSouth) { r.FillRect(0, 26, 64, 12, ridge); r.FillRect(0, 26, 64, 3, ridge.Shade(1.3f)); r.FillRect(0, 37, 64, 2, Outline); }
     if (row == 2) r.FillRect(0, 58, 64, 6, tile.Shade(0.45f));   // eaves
     if (col == 0) { r.FillRect(0, 0, 5, h, tile.Shade(0.55f)); r.FillRect(0, 0, 1, h, Outline); }
     if (col == 2) { r.FillRect(59, 0, 5, h, tile.Shade(0.5f)); r.FillRect(63, 0, 1, h, Outline); }
@@ -570,7 +573,7 @@ void DrawObjects(Atlas& a, TerrainArtTypes& art) {
         {GfxIds::RoofSlate, Rgba::Hex(0x4a5260), Rgba::Hex(0x343a44)},
     };
     for (const auto& roof : roofs)
-        for (int p = 0; p < 9; ++p) a.Add(roof.Base + p, RoofPart(p, roof.Tile, roof.Ridge, uint32_t(roof.Base)));
+        for (int p = 0; p < GfxIds::RoofParts; ++p) a.Add(roof.Base + p, RoofPart(p, roof.Tile, roof.Ridge, uint32_t(roof.Base)));
 }
 
 }

@@ -48,7 +48,7 @@ Raster SkinSheet(const std::vector<SkinAsset>& assets) {
     return r;
 }
 
-Raster AtlasSheet(const Atlas& atlas) {
+Raster PagesSheet(const Atlas& atlas) {
     // Atlas pages side by side at half size, two columns, over a checker that shows transparency.
     std::vector<std::pair<int32_t, const Raster*>> pages;
     for (const auto& [p, img] : atlas.Pages()) if (p > 0 || (p < 0 && p > -4000)) pages.push_back({p, &img});

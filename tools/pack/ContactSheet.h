@@ -8,7 +8,10 @@
 namespace Morvek::Pack {
 
 Raster SkinSheet(const std::vector<SkinAsset>& assets);
-Raster AtlasSheet(const Atlas& atlas);
+Raster PagesSheet(const Atlas& atlas);
+// One figure as the client draws it, in a 96 x 160 picture whose 64-pixel cell starts at (16, 80).
+Raster Compose(const Atlas& atlas, const CharacterArt& chars, int32_t body, int32_t head, int32_t helmet, int32_t weapon,
+               int32_t shield, int heading, int frame);
 // Figures dressed from bodies, heads, helmets, weapons and shields, in all four headings.
 Raster CharacterSheet(const Atlas& atlas, const CharacterArt& chars);
 

@@ -135,9 +135,12 @@ inline constexpr int32_t DoorClosed = 800;
 inline constexpr int32_t DoorOpen = 801;
 inline constexpr int32_t GateClosed = 802;
 inline constexpr int32_t GateOpen = 803;
-inline constexpr int32_t RoofRed = 900;     // 9 parts: NW N NE W C E SW S SE
-inline constexpr int32_t RoofThatch = 910;
-inline constexpr int32_t RoofSlate = 920;
+// Roofs: 15 parts each: NW N NE (top row, taller), W C E (ridge), SW S SE (eaves), then the plain north
+// and south slopes (three columns each) for rows between.
+inline constexpr int RoofParts = 15;
+inline constexpr int32_t RoofRed = 900;
+inline constexpr int32_t RoofThatch = 920;
+inline constexpr int32_t RoofSlate = 940;
 
 // Characters: every heading of every part is an animated graphic (first number) followed by its frames.
 inline constexpr int WalkFrames = 4;

@@ -1,7 +1,7 @@
 #include "PackOut.h"
 #include <fstream>
 #include <iterator>
-#include <png.h>
+#include "engine/scene/Image.h"
 #include <stdexcept>
 
 namespace Morvek::Pack {
@@ -43,38 +43,13 @@ bool PackOut::CopyFrom(const std::string& rel, const fs::path& source) {
     return true;
 }
 
-namespace {
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void PngFlush(png_structp) {}
+std::vector<uint8_t> EncodePng(const Raster& image) {
+    // Through the engine's image class, so the pack is written by the same code that reads it.
+    auto img = engine::Image::CreateFromData(image.Width(), image.Height(), false, engine::Image::Format::Rgba8, image.Bytes());
+    std::vector<uint8_t> bytes = img ? img->SavePngToBuffer() : std::vector<uint8_t>{};
+    if (bytes.empty()) throw std::runtime_error("PNG encoding failed");
+    return bytes;
 }
 
-std::vector<uint8_t> EncodePng(const Raster& image) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng: out of memory");
-    }
-    std::vector<png_bytep> rows(image.Height());
-    for (int y = 0; y < image.Height(); ++y)
-        rows[y] = const_cast<png_bytep>(image.Bytes().data() + size_t(y) * image.Width() * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng: encoding failed");
-    }
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, image.Width(), image.Height(), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 }
