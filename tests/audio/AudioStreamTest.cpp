@@ -122,6 +122,18 @@ TEST_F(AudioStreamTest, LoaderPicksTheTypeByExtension) {
     ASSERT_TRUE(ogg) << error;
     EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamOggVorbis>(ogg));
     EXPECT_TRUE(AudioStreamLoader::Handles("res://assets/sfx/a.wav"));
+
+    // Paths under res:// resolve into the pack folder; the stream keeps the path it was asked by.
+    std::string pack = ProjectSettings::ResourcePath();
+    ProjectSettings::SetResourcePathInternal(MORVEK_BINARY_DIR);
+    auto viaRes = AudioStreamLoader::Load("res://audio_test_tone.wav", &error);
+    ASSERT_TRUE(viaRes) << error;
+    EXPECT_EQ(viaRes->ResourcePath(), "res://audio_test_tone.wav");
+    GD::SetQuiet(true);
+    EXPECT_EQ(AudioStreamLoader::Load("res://../audio_test_tone.wav", &error), nullptr);
+    GD::SetQuiet(false);
+    EXPECT_NE(error.find("refused path"), std::string::npos) << error;
+    ProjectSettings::SetResourcePathInternal(pack);
     EXPECT_FALSE(AudioStreamLoader::Handles("res://x.png"));
     std::remove(wavPath.c_str());
     std::remove(oggPath.c_str());

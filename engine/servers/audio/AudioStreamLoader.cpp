@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/servers/audio/AudioStreamWav.h"
 
@@ -43,7 +44,9 @@ Ref<AudioStream> AudioStreamLoader::LoadFromBuffer(std::vector<uint8_t> bytes, c
 
 Ref<AudioStream> AudioStreamLoader::Load(const std::string& path, std::string* error) {
     if (!Handles(path)) return Report("not a sound file type: " + path, error);
-    std::ifstream in(path, std::ios::binary);
+    std::string osPath = ProjectSettings::GlobalizePath(path);
+    if (osPath.empty()) return Report("refused path " + path, error);
+    std::ifstream in(osPath, std::ios::binary);
     if (!in) return Report("cannot open " + path, error);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return Report("cannot read " + path, error);
