@@ -47,6 +47,8 @@ TEST(PackData, TheFullWorldHasTownsDungeonWaterRoofsDoorsWorkbenchesAndAnArena) 
         for (int y = 1; y <= map->Height; ++y)
             for (int x = 1; x <= map->Width; ++x) {
                 water += map->WaterAt(x, y);
+                // The chunk water planner classifies by the layer-1 graphic; it must agree with the flag.
+                ASSERT_EQ(map->WaterAt(x, y), data->Layout.IsWaterGround(map->LayerAt(1, x, y))) << m.File << " " << x << "," << y;
                 roofs += map->LayerAt(4, x, y) != 0;
                 artTiles += data->Terrain->ArtType(map->LayerAt(1, x, y)) != 0;
                 // Every graphic a map names must be drawable.

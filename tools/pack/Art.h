@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Morvek::Pack {
@@ -34,6 +35,8 @@ void DrawEffects(Atlas& atlas, CharacterArt& chars);
 
 // The dungeon material textures (assets/terrain/materials, assets/terrain/handpainted).
 void WriteMaterials(PackOut& out);
+// The same textures by name ("materials/catacombs-floor", "handpainted/newbie-floor", ...).
+std::map<std::string, Raster> Materials();
 // The two long effect strips the client loads by path (assets/fx/).
 void WriteFxStrips(PackOut& out);
 

@@ -423,19 +423,25 @@ Raster Painted(Rgba base, uint32_t seed) {
 }
 }
 
-void WriteMaterials(PackOut& out) {
-    out.WritePng("assets/terrain/materials/catacombs-floor.png", FlagMaterial(Rgba::Hex(0x5a5a66), 2900));
-    out.WritePng("assets/terrain/materials/catacombs-wall.png", Bricks(Rgba::Hex(0x4a4650), Rgba::Hex(0x1e1c22), 32, 16, 2910));
+std::map<std::string, Raster> Materials() {
+    std::map<std::string, Raster> m;
+    m["materials/catacombs-floor"] = FlagMaterial(Rgba::Hex(0x5a5a66), 2900);
+    m["materials/catacombs-wall"] = Bricks(Rgba::Hex(0x4a4650), Rgba::Hex(0x1e1c22), 32, 16, 2910);
     Raster cap = Material(Rgba::Hex(0x6a6670), 0.2f, 2920, 8);
     for (int i = 0; i < 400; ++i) cap.Blend(int(Unit(Hash2(i, 1, 2921)) * M), int(Unit(Hash2(i, 2, 2921)) * M), Rgba::Hex(0x3a5a2a, 160));
-    out.WritePng("assets/terrain/materials/catacombs-cap.png", cap);
-    out.WritePng("assets/terrain/materials/catacombs-accent.png", Lava());
-    out.WritePng("assets/terrain/materials/newbie-floor.png", Material(Rgba::Hex(0x6a5038), 0.18f, 2930, 8));
-    out.WritePng("assets/terrain/materials/newbie-wall.png", Material(Rgba::Hex(0x5a4a3e), 0.3f, 2940, 4));
-    out.WritePng("assets/terrain/materials/newbie-cap.png", Material(Rgba::Hex(0x4a6a30), 0.25f, 2950, 16));
-    out.WritePng("assets/terrain/materials/newbie-accent.png", GlowWater());
-    out.WritePng("assets/terrain/handpainted/catacombs-floor.png", Painted(Rgba::Hex(0x56525e), 2960));
-    out.WritePng("assets/terrain/handpainted/newbie-floor.png", Painted(Rgba::Hex(0x6a5038), 2970));
+    m["materials/catacombs-cap"] = cap;
+    m["materials/catacombs-accent"] = Lava();
+    m["materials/newbie-floor"] = Material(Rgba::Hex(0x6a5038), 0.18f, 2930, 8);
+    m["materials/newbie-wall"] = Material(Rgba::Hex(0x5a4a3e), 0.3f, 2940, 4);
+    m["materials/newbie-cap"] = Material(Rgba::Hex(0x4a6a30), 0.25f, 2950, 16);
+    m["materials/newbie-accent"] = GlowWater();
+    m["handpainted/catacombs-floor"] = Painted(Rgba::Hex(0x56525e), 2960);
+    m["handpainted/newbie-floor"] = Painted(Rgba::Hex(0x6a5038), 2970);
+    return m;
+}
+
+void WriteMaterials(PackOut& out) {
+    for (const auto& [name, image] : Materials()) out.WritePng("assets/terrain/" + name + ".png", image);
 }
 
 }

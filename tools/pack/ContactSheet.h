@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Atlas.h"
 #include "UiSkin.h"
+#include "World.h"
 #include <vector>
 
 namespace Morvek::Pack {
@@ -15,4 +16,12 @@ Raster Compose(const Atlas& atlas, const CharacterArt& chars, int32_t body, int3
 // Figures dressed from bodies, heads, helmets, weapons and shields, in all four headings.
 Raster CharacterSheet(const Atlas& atlas, const CharacterArt& chars);
 
+struct SceneFigure {
+    int X, Y;                       // map cell
+    int32_t Body, Head, Helmet, Weapon, Shield;
+    int Heading, Frame;
+};
+// A view of a map as the game shows it: ground, water, coasts, objects and figures by row, roofs on top.
+Raster SceneView(const Atlas& atlas, const TerrainArtTypes& art, const CharacterArt& chars, const World& world, uint16_t map,
+                 int x0, int y0, int cols, int rows, const std::vector<SceneFigure>& figures);
 }

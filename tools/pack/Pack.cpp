@@ -1,5 +1,6 @@
 #include "Pack.h"
 #include "Art.h"
+#include "GfxIds.h"
 #include "DataFiles.h"
 #include "World.h"
 #include "Shaders.h"
@@ -41,6 +42,29 @@ void WorldMapCmd(PackOut& out, const WorldArt& w, const World& world) {
     WriteWorldMapData(out, world);
     WriteWorldMapImages(out, world, w.Pages, w.Chars);
 }
+
+// Pictures for the docs: pages, skin, figures and views of the world as the game draws them.
+void ContactSheets(PackOut& out) {
+    out.WritePng("skin.png", SkinSheet(MakeSkin()));
+    WorldArt w = DrawWorld(false);
+    World world = MakeWorld(false);
+    out.WritePng("atlas.png", PagesSheet(w.Pages));
+    out.WritePng("characters.png", CharacterSheet(w.Pages, w.Chars));
+    const std::vector<SceneFigure> townFolk = {
+        {45, 41, 6, 2, 2, 1, 2, 3, 0}, {47, 39, 7, 8, 4, 3, 0, 4, 1}, {39, 40, 1, 4, 0, 0, 0, 2, 2},
+        {49, 42, 4, 7, 5, 4, 0, 1, 3}, {42, 42, 10, 11, 0, 6, 0, 3, 0}, {37, 42, 12, 19, 2, 1, 3, 3, 0}};
+    out.WritePng("town.png", SceneView(w.Pages, w.Art, w.Chars, world, 1, 28, 30, 22, 14, townFolk));
+    out.WritePng("forest.png", SceneView(w.Pages, w.Art, w.Chars, world, 2, 52, 48, 16, 10, {{60, 58, 4, 7, 5, 4, 0, 3, 0}, {64, 55, 23, 0, 0, 0, 0, 4, 1}}));
+    out.WritePng("coast.png", SceneView(w.Pages, w.Art, w.Chars, world, 5, 14, 40, 16, 10, {}));
+    // The dungeon's first room.
+    int dx = 1, dy = 1;
+    for (const auto& m : world.Maps)
+        if (m.Number == 10)
+            for (int y = 1; y <= m.Height && dx == 1; ++y)
+                for (int x = 1; x <= m.Width; ++x)
+                    if (m.LayerAt(3, x, y) == GfxIds::Portal) { dx = std::max(1, x - 4); dy = std::max(1, y - 4); break; }
+    out.WritePng("dungeon.png", SceneView(w.Pages, w.Art, w.Chars, world, 10, dx, dy, 16, 10, {{dx + 6, dy + 5, 20, 0, 0, 1, 1, 3, 0}}));
+}
 }
 
 bool RunCommand(const std::string& command, PackOut& out) {
@@ -53,7 +77,7 @@ bool RunCommand(const std::string& command, PackOut& out) {
     }
     else if (command == "import-sounds") SoundsCmd(out);
     else if (command == "import-music") MusicCmd(out);
-    else if (command == "contact-sheet") { out.WritePng("skin.png", SkinSheet(MakeSkin())); WorldArt w = DrawWorld(false); out.WritePng("atlas.png", PagesSheet(w.Pages)); out.WritePng("characters.png", CharacterSheet(w.Pages, w.Chars)); }
+    else if (command == "contact-sheet") ContactSheets(out);
     else if (command == "all") {
         UiSkinCmd(out);
         WorldArt w = DrawWorld(out.Small());

@@ -419,7 +419,10 @@ void Dungeon(Builder& b, bool crypt) {
         for (int x = 1; x <= N; ++x) {
             if (open[b.I(x, y)]) {
                 bool inHall = x >= hall.X && x < hall.X + hall.W && y >= hall.Y && y < hall.Y + hall.H;
-                b.Ground(x, y, inHall ? painted : floorGfx);
+                // Plain stone mostly; rubble and glowing seams only here and there.
+                uint32_t h = b.H(x, y, 70) % 100;
+                int variant = h < 80 ? int(h % 2) : (h < 92 ? 2 : 3);
+                b.L(1, x, y) = inHall ? painted + int(h % 4) : floorGfx + variant;
                 b.Trigger(x, y) = 2;   // underground: no weather
             } else {
                 b.Flags(x, y) |= MapRecord::FlagBlocked;
@@ -538,6 +541,7 @@ World MakeWorld(bool small) {
     World w;
     w.Layout.SetChunkSize(32);
     w.Layout.SetStart({1, 50, 53});
+    w.Layout.AddWaterGround({GfxIds::Water, GfxIds::WaterLast});
     for (const MapPlan& p : Plans()) {
         if (small && p.Number != 1 && p.Number != 10) continue;
         int32_t ox, oy;
