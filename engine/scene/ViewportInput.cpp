@@ -52,9 +52,10 @@ void Viewport::PushInput(const Ref<InputEvent>& event) {
 
 void Viewport::InstallInputInternal(SceneTree* tree) {
     SdlInputTranslator::Install();
-    tree->AddFrameHook(SceneTree::Stage::Input, [this](double) {
+    tree->AddFrameHook(SceneTree::Stage::Input, [this](double delta) {
         Input::BeginFrameInternal(Engine::GetProcessFrames());
         for (auto& event : Input::TakeQueuedEvents()) PushInput(event);
+        GuiInternal().Process(delta);
     });
 }
 

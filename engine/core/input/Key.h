@@ -113,3 +113,9 @@ std::string GetKeycodeString(int64_t code);
 Key FindKeycode(const std::string& name);
 
 } // namespace engine
+
+namespace engine::OS {
+// The engine's English key name (see engine::GetKeycodeString).
+inline std::string GetKeycodeString(Key code) { return engine::GetKeycodeString(code); }
+inline std::string GetKeycodeString(int64_t code) { return engine::GetKeycodeString(code); }
+} // namespace engine::OS

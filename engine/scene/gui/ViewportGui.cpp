@@ -1,13 +1,501 @@
 #include "engine/scene/gui/ViewportGui.h"
 
+#include <algorithm>
+
+#include "engine/core/input/Input.h"
+#include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/PanelContainer.h"
+#include "engine/scene/gui/Theme.h"
 
 namespace engine {
 
-void ViewportGui::HandleInput(const Ref<InputEvent>&) {}
+namespace {
+template <typename T> T* Live(ObjectId id) { return id ? dynamic_cast<T*>(ObjectDB::Get(id)) : nullptr; }
 
-Control* ViewportGui::Hovered() const { return nullptr; }
-Control* ViewportGui::FocusOwner() const { return nullptr; }
-void ViewportGui::ReleaseFocus() {}
+bool IsWithin(const Node* node, const Node* ancestor) { return node == ancestor || (ancestor && ancestor->IsAncestorOf(node)); }
+
+Vector2 ToLocal(const Control* c, Vector2 viewportPoint) { return c->GetGlobalTransformWithCanvas().AffineInverse().Xform(viewportPoint); }
+
+// Pre-order search for canvas layers below `node`, not entering nested viewports.
+void CollectLayers(Node* node, std::vector<CanvasLayer*>& out, bool isRoot) {
+    if (!isRoot && dynamic_cast<Viewport*>(node)) return;
+    if (auto* layer = dynamic_cast<CanvasLayer*>(node)) out.push_back(layer);
+    for (Node* c : node->GetChildren()) CollectLayers(c, out, false);
+}
+
+Control* PickIn(Node* node, const Transform2D& parent, const Transform2D& canvas, Vector2 point) {
+    if (dynamic_cast<CanvasLayer*>(node) || dynamic_cast<Viewport*>(node)) return nullptr;
+    Transform2D xform = parent;
+    auto* item = dynamic_cast<CanvasItem*>(node);
+    if (item) {
+        if (!item->Visible()) return nullptr;
+        xform = (item->TopLevel() ? canvas : parent) * item->GetTransform();
+    }
+    auto* control = dynamic_cast<Control*>(item);
+    Vector2 local;
+    bool haveLocal = false;
+    auto localPoint = [&] {
+        if (!haveLocal) {
+            local = xform.AffineInverse().Xform(point);
+            haveLocal = true;
+        }
+        return local;
+    };
+    // A clipping parent hides its children's parts outside it from the pointer too.
+    if (control && control->ClipContents() && !Rect2({0, 0}, control->Size()).HasPoint(localPoint())) return nullptr;
+    const auto& children = node->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Control* hit = PickIn(*it, xform, canvas, point)) return hit;
+    if (control && control->MouseFilter() != Control::MouseFilterEnum::Ignore && control->HasPointInternal(localPoint())) return control;
+    return nullptr;
+}
+
+// The controls that count as entered: the hovered one and its ancestors the mouse can reach.
+std::vector<ObjectId> HoverChain(Control* over) {
+    std::vector<ObjectId> chain;
+    for (Control* c = over; c;) {
+        if (c->MouseFilter() != Control::MouseFilterEnum::Ignore) chain.push_back(c->GetInstanceId());
+        if (c->TopLevel()) break;
+        c = dynamic_cast<Control*>(c->GetParent());
+    }
+    return chain;
+}
+
+const Control::MouseFilterEnum Ignore = Control::MouseFilterEnum::Ignore;
+} // namespace
+
+Control* ViewportGui::Hovered() const { return Live<Control>(_hovered); }
+Control* ViewportGui::FocusOwner() const { return Live<Control>(_focus); }
+Control* ViewportGui::TooltipInternal() const { return Live<Control>(_tooltipPanel); }
+
+Control* ViewportGui::PickControl(Vector2 point) const {
+    std::vector<CanvasLayer*> layers;
+    CollectLayers(_viewport, layers, true);
+    // Higher layers first; equal layers: the later one in the tree is on top.
+    std::stable_sort(layers.begin(), layers.end(), [](CanvasLayer* a, CanvasLayer* b) { return a->Layer() < b->Layer(); });
+    std::vector<std::pair<int, Node*>> canvases;
+    for (CanvasLayer* l : layers)
+        if (l->Visible() && l->GetInstanceId() != _overlay) canvases.push_back({l->Layer(), l});
+    canvases.push_back({0, _viewport});
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Node* root = it->second;
+        Transform2D canvas = root == _viewport ? _viewport->GetCanvasTransform() : static_cast<CanvasLayer*>(root)->GetTransform();
+        const auto& children = root->GetChildren();
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (Control* hit = PickIn(*c, canvas, canvas, point)) return hit;
+    }
+    return nullptr;
+}
+
+void ViewportGui::Deliver(Control* target, const Ref<InputEvent>& event, bool isMouse, bool isWheel) {
+    bool stopped = false;
+    Vector2 global;
+    if (auto* m = dynamic_cast<InputEventMouse*>(event.get())) global = m->GlobalPosition();
+    for (Control* c = target; c;) {
+        WeakRef<Control> alive(c);
+        if (!isMouse || c->MouseFilter() != Ignore) {
+            Ref<InputEvent> local = event;
+            if (isMouse) {
+                local = event->Clone();
+                static_cast<InputEventMouse*>(local.get())->SetPosition(ToLocal(c, global));
+            }
+            c->CallGuiInputInternal(local);
+        }
+        if (_accepted || !alive) break;
+        if (isMouse && c->MouseFilter() == Control::MouseFilterEnum::Stop) {
+            stopped = true;
+            // A wheel step nobody took still scrolls what lies around it.
+            if (!isWheel) break;
+        }
+        if (c->TopLevel() || !c->IsInsideTree()) break;
+        c = dynamic_cast<Control*>(c->GetParent());
+    }
+    if (_accepted || stopped) _viewport->SetInputAsHandled();
+}
+
+void ViewportGui::UpdateHover(Control* over) {
+    std::vector<ObjectId> chain = over ? HoverChain(over) : std::vector<ObjectId>{};
+    ObjectId newHovered = over ? over->GetInstanceId() : 0;
+    if (newHovered == _hovered && chain == _hoverChain) return;
+    std::vector<ObjectId> old = _hoverChain;
+    ObjectId oldHovered = _hovered;
+    _hovered = newHovered;
+    _hoverChain = chain;
+    if (oldHovered != newHovered)
+        if (Control* c = Live<Control>(oldHovered)) c->SetHoveredInternal(false, true);
+    // Leaving: deepest first. Entering: outermost first.
+    for (ObjectId id : old)
+        if (std::find(chain.begin(), chain.end(), id) == chain.end())
+            if (Control* c = Live<Control>(id)) c->SetHoveredInternal(false, false);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (std::find(old.begin(), old.end(), *it) == old.end())
+            if (Control* c = Live<Control>(*it)) c->SetHoveredInternal(true, false);
+    if (oldHovered != newHovered)
+        if (Control* c = Live<Control>(newHovered)) c->SetHoveredInternal(true, true);
+    RefreshCursorInternal();
+}
+
+void ViewportGui::RefreshCursorInternal() {
+    Control* over = Live<Control>(_mouseFocus);
+    if (!over) over = Hovered();
+    CursorShape shape = over ? over->GetCursorShape(ToLocal(over, _mouse)) : CursorShape::Arrow;
+    if (_dragging) shape = CursorShape::Drag;
+    if (shape == CursorShape::Arrow) shape = Input::GetDefaultCursorShape();
+    Input::SetCurrentCursorShapeInternal(shape);
+}
+
+void ViewportGui::HandleInput(const Ref<InputEvent>& event) {
+    _accepted = false;
+    if (auto* mb = dynamic_cast<InputEventMouseButton*>(event.get())) {
+        Vector2 pos = mb->GlobalPosition();
+        _mouse = pos;
+        bool isWheel = mb->ButtonIndex() >= MouseButton::WheelUp && mb->ButtonIndex() <= MouseButton::WheelRight;
+        int bit = MouseButtonToMask(mb->ButtonIndex());
+        if (mb->Pressed()) {
+            HideTooltip();
+            _tooltipTimer = 0;
+            // A press outside the newest popup closes it and goes no further.
+            while (!_popups.empty()) {
+                auto* popup = Live<Control>(_popups.back());
+                if (!popup || !popup->IsVisibleInTree()) {
+                    _popups.pop_back();
+                    continue;
+                }
+                if (!popup->GetGlobalRect().HasPoint(pos)) {
+                    popup->Hide();
+                    std::erase(_popups, popup->GetInstanceId());
+                    _viewport->SetInputAsHandled();
+                    return;
+                }
+                break;
+            }
+            Control* target = Live<Control>(_mouseFocus);
+            if (!target) target = PickControl(pos);
+            if (!target) return;
+            if (!isWheel) {
+                _mouseFocus = target->GetInstanceId();
+                _mouseFocusMask |= bit;
+            }
+            if (mb->ButtonIndex() == MouseButton::Left) {
+                if (target->FocusMode() != Control::FocusModeEnum::None) target->GrabFocus();
+                _dragFrom = target->GetInstanceId();
+                _dragPressPos = pos;
+                _dragAttempt = false;
+                _dragSuccessful = false;
+            }
+            Deliver(target, event, true, isWheel);
+            return;
+        }
+        // Release.
+        if (mb->ButtonIndex() == MouseButton::Left && _dragging) {
+            EndDrag(true);
+            _mouseFocus = 0;
+            _mouseFocusMask = 0;
+            _viewport->SetInputAsHandled();
+            UpdateHover(PickControl(pos));
+            return;
+        }
+        if (mb->ButtonIndex() == MouseButton::Left) _dragFrom = 0;
+        Control* target = Live<Control>(_mouseFocus);
+        if (!target) target = PickControl(pos);
+        if (!isWheel) {
+            _mouseFocusMask &= ~bit;
+            if (_mouseFocusMask == 0) _mouseFocus = 0;
+        }
+        if (target) Deliver(target, event, true, isWheel);
+        if (_mouseFocus == 0) UpdateHover(PickControl(pos));
+        return;
+    }
+    if (auto* mm = dynamic_cast<InputEventMouseMotion*>(event.get())) {
+        Vector2 pos = mm->GlobalPosition();
+        _mouse = pos;
+        if (!_dragging && !_dragAttempt && _dragFrom && (mm->ButtonMask() & int(MouseButtonMask::Left)) &&
+            (pos - _dragPressPos).Length() >= DragThreshold)
+            BeginDrag(pos);
+        if (_dragging) {
+            if (auto* holder = Live<Control>(_dragPreview)) holder->SetPosition(pos);
+            UpdateHover(PickControl(pos));
+        }
+        Control* capture = Live<Control>(_mouseFocus);
+        Control* over = capture ? capture : PickControl(pos);
+        if (!_dragging) UpdateHover(over);
+        // The tooltip follows the text under the pointer; a change hides it and starts again.
+        if (Control* panel = Live<Control>(_tooltipPanel)) {
+            Control* owner = nullptr;
+            std::string text = Hovered() ? TooltipAt(Hovered(), pos, owner) : std::string();
+            if (!owner || owner->GetInstanceId() != _tooltipOwner || text != _tooltipText) {
+                HideTooltip();
+                _tooltipTimer = 0;
+            }
+            (void)panel;
+        } else {
+            _tooltipTimer = 0;
+        }
+        RefreshCursorInternal();
+        if (over) Deliver(over, event, true, false);
+        return;
+    }
+    if (dynamic_cast<InputEventKey*>(event.get()) || dynamic_cast<InputEventAction*>(event.get())) {
+        Control* focus = FocusOwner();
+        if (!focus) return;
+        if (event->IsPressed()) HideTooltip();
+        Deliver(focus, event, false, false);
+        if (_accepted || !event->IsPressed()) return;
+        // Keyboard navigation between focusable controls.
+        Control* next = nullptr;
+        if (event->IsActionPressed("ui_focus_next", true, true)) next = focus->FindNextValidFocus();
+        else if (event->IsActionPressed("ui_focus_prev", true, true)) next = focus->FindPrevValidFocus();
+        if (next) {
+            next->GrabFocus();
+            _viewport->SetInputAsHandled();
+        }
+    }
+}
+
+void ViewportGui::Process(double delta) {
+    Vector2 size = _viewport->GetVisibleRect().Size;
+    if (!(size == _lastViewportSize)) {
+        bool first = _lastViewportSize.X < 0;
+        _lastViewportSize = size;
+        // Controls placed directly in a canvas follow the viewport's size.
+        std::vector<Node*> stack{_viewport};
+        std::vector<ObjectId> tops;
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (auto* c = dynamic_cast<Control*>(n); c && !dynamic_cast<Control*>(c->GetParent())) {
+                tops.push_back(c->GetInstanceId());
+                continue;
+            }
+            if (n != _viewport && dynamic_cast<Viewport*>(n)) continue;
+            for (Node* child : n->GetChildren()) stack.push_back(child);
+        }
+        for (ObjectId id : tops)
+            if (auto* c = Live<Control>(id)) c->SizeChangedInternal();
+        if (!first) NotifyAll(_viewport, Control::NotificationWmSizeChanged);
+    }
+    Control* over = Hovered();
+    if (!over || _dragging || Live<Control>(_tooltipPanel) || Input::GetMouseButtonMask() != 0) return;
+    _tooltipTimer += delta;
+    if (_tooltipTimer >= TooltipDelaySeconds) ShowTooltip();
+}
+
+std::string ViewportGui::TooltipAt(Control* from, Vector2 point, Control*& owner) const {
+    owner = nullptr;
+    // A Pass control without text of its own lets its parent's tooltip show.
+    for (Control* c = from; c;) {
+        if (c->MouseFilter() == Ignore) break;
+        std::string text = c->GetTooltipInternal(ToLocal(c, point));
+        if (!text.empty()) {
+            owner = c;
+            return text;
+        }
+        if (c->MouseFilter() == Control::MouseFilterEnum::Stop || c->TopLevel()) break;
+        c = dynamic_cast<Control*>(c->GetParent());
+    }
+    return {};
+}
+
+CanvasLayer* ViewportGui::OverlayInternal() {
+    if (auto* layer = Live<CanvasLayer>(_overlay)) return layer;
+    auto* layer = new CanvasLayer();
+    layer->SetName("GuiOverlay");
+    layer->SetLayer(OverlayLayer);
+    _viewport->AddChild(layer);
+    _overlay = layer->GetInstanceId();
+    return layer;
+}
+
+void ViewportGui::ShowTooltip() {
+    Control* owner = nullptr;
+    std::string text = TooltipAt(Hovered(), _mouse, owner);
+    if (!owner) {
+        _tooltipTimer = 0;
+        return;
+    }
+    auto* panel = new PanelContainer();
+    panel->SetName("Tooltip");
+    panel->SetThemeTypeVariation("TooltipPanel");
+    panel->SetMouseFilter(Ignore);
+    // The tooltip looks like the rest of its owner's screen.
+    for (Node* n = owner; n; n = n->GetParent()) {
+        auto* c = dynamic_cast<Control*>(n);
+        if (!c) break;
+        if (c->Theme()) {
+            panel->SetTheme(c->Theme());
+            break;
+        }
+    }
+    Control* content = owner->MakeCustomTooltipInternal(text);
+    if (!content) {
+        auto* label = new Label();
+        label->SetThemeTypeVariation("TooltipLabel");
+        label->SetText(text);
+        content = label;
+    }
+    content->SetMouseFilter(Ignore);
+    panel->AddChild(content);
+    OverlayInternal()->AddChild(panel);
+    panel->SortNowInternal();
+    panel->ResetSize();
+    Vector2 pos = _mouse + Vector2(TooltipOffset, TooltipOffset);
+    Vector2 vp = _viewport->GetVisibleRect().Size;
+    Vector2 size = panel->Size();
+    if (pos.X + size.X > vp.X) pos.X = std::max(0.0f, vp.X - size.X);
+    if (pos.Y + size.Y > vp.Y) pos.Y = std::max(0.0f, _mouse.Y - size.Y - TooltipOffset);
+    panel->SetPosition(pos);
+    _tooltipPanel = panel->GetInstanceId();
+    _tooltipOwner = owner->GetInstanceId();
+    _tooltipText = text;
+}
+
+void ViewportGui::HideTooltip() {
+    if (auto* panel = Live<Control>(_tooltipPanel)) panel->QueueFree();
+    _tooltipPanel = 0;
+    _tooltipOwner = 0;
+    _tooltipText.clear();
+}
+
+void ViewportGui::SetFocusInternal(Control* control) {
+    Control* old = FocusOwner();
+    if (old == control) return;
+    _focus = control ? control->GetInstanceId() : 0;
+    if (old) old->FocusChangedInternal(false);
+    if (control && FocusOwner() == control) control->FocusChangedInternal(true);
+}
+
+void ViewportGui::ControlLeavingInternal(Control* control) { ControlHiddenInternal(control, true); }
+
+void ViewportGui::ControlHiddenInternal(Control* control, bool releaseFocus) {
+    if (releaseFocus)
+        if (Control* f = FocusOwner(); f && IsWithin(f, control)) SetFocusInternal(nullptr);
+    if (Control* m = Live<Control>(_mouseFocus); m && IsWithin(m, control)) {
+        _mouseFocus = 0;
+        _mouseFocusMask = 0;
+    }
+    if (Control* t = Live<Control>(_tooltipOwner); t && IsWithin(t, control)) HideTooltip();
+    if (Control* d = Live<Control>(_dragFrom); d && IsWithin(d, control)) _dragFrom = 0;
+    // Hovered controls inside it leave; the chain shrinks to what is still reachable.
+    bool touched = false;
+    for (ObjectId id : _hoverChain)
+        if (Control* c = Live<Control>(id); c && IsWithin(c, control)) touched = true;
+    if (!touched) return;
+    std::vector<ObjectId> keep;
+    for (ObjectId id : _hoverChain) {
+        Control* c = Live<Control>(id);
+        if (!c) continue;
+        if (IsWithin(c, control)) {
+            if (id == _hovered) c->SetHoveredInternal(false, true);
+            c->SetHoveredInternal(false, false);
+        } else {
+            keep.push_back(id);
+        }
+    }
+    _hoverChain = keep;
+    if (Control* h = Live<Control>(_hovered); !h || IsWithin(h, control)) _hovered = 0;
+}
+
+void ViewportGui::NotifyAll(Node* node, int what) {
+    std::vector<ObjectId> ids;
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        ids.push_back(n->GetInstanceId());
+        const auto& children = n->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    for (ObjectId id : ids) {
+        if (auto* c = Live<Control>(id)) c->SendNotificationInternal(what);
+        else if (auto* n = Live<Node>(id)) n->_Notification(what);
+    }
+}
+
+void ViewportGui::SetDragPreviewInternal(Control* preview) {
+    if (!preview) return;
+    if (auto* old = Live<Control>(_pendingPreview); old && !old->GetParent()) delete old;
+    _pendingPreview = preview->GetInstanceId();
+    if (_dragging) {
+        auto* holder = Live<Control>(_dragPreview);
+        if (holder && !preview->GetParent()) holder->AddChild(preview);
+    }
+}
+
+void ViewportGui::BeginDrag(Vector2 pos) {
+    _dragAttempt = true;
+    _pendingPreview = 0;
+    Variant data;
+    // The pressed control first; without data, its parents while the filter passes.
+    for (Control* c = Live<Control>(_dragFrom); c;) {
+        data = c->GetDragDataInternal(ToLocal(c, _dragPressPos));
+        if (data.GetType() != Variant::Type::Nil) break;
+        if (c->MouseFilter() == Control::MouseFilterEnum::Stop || c->TopLevel()) break;
+        c = dynamic_cast<Control*>(c->GetParent());
+    }
+    if (data.GetType() == Variant::Type::Nil) {
+        if (auto* p = Live<Control>(_pendingPreview); p && !p->GetParent()) delete p;
+        _pendingPreview = 0;
+        return;
+    }
+    ForceDragInternal(nullptr, data, Live<Control>(_pendingPreview));
+    if (auto* holder = Live<Control>(_dragPreview)) holder->SetPosition(pos);
+}
+
+void ViewportGui::ForceDragInternal(Control*, const Variant& data, Control* preview) {
+    HideTooltip();
+    _dragging = true;
+    _dragSuccessful = false;
+    _dragData = data;
+    // The source stops getting the press: the drag owns the pointer now.
+    _mouseFocus = 0;
+    _mouseFocusMask = 0;
+    if (preview) {
+        auto* holder = new Control();
+        holder->SetName("DragPreview");
+        holder->SetMouseFilter(Ignore);
+        OverlayInternal()->AddChild(holder);
+        holder->SetPosition(_mouse);
+        if (!preview->GetParent()) holder->AddChild(preview);
+        preview->SetMouseFilter(Ignore);
+        _dragPreview = holder->GetInstanceId();
+    }
+    _pendingPreview = 0;
+    NotifyAll(_viewport, Node::NotificationDragBegin);
+    RefreshCursorInternal();
+}
+
+void ViewportGui::EndDrag(bool dropped) {
+    if (dropped) {
+        // The control under the pointer, or a parent it passes the mouse to, may take the data.
+        for (Control* c = PickControl(_mouse); c;) {
+            Vector2 local = ToLocal(c, _mouse);
+            if (c->CanDropDataInternal(local, _dragData)) {
+                c->DropDataInternal(local, _dragData);
+                _dragSuccessful = true;
+                break;
+            }
+            if (c->MouseFilter() == Control::MouseFilterEnum::Stop || c->TopLevel()) break;
+            c = dynamic_cast<Control*>(c->GetParent());
+        }
+    }
+    if (auto* holder = Live<Control>(_dragPreview)) holder->QueueFree();
+    _dragPreview = 0;
+    _dragging = false;
+    _dragFrom = 0;
+    NotifyAll(_viewport, Node::NotificationDragEnd);
+    _dragData = Variant();
+    RefreshCursorInternal();
+}
+
+void ViewportGui::PopupOpenedInternal(Control* popup) {
+    std::erase(_popups, popup->GetInstanceId());
+    _popups.push_back(popup->GetInstanceId());
+}
+
+void ViewportGui::PopupClosedInternal(Control* popup) { std::erase(_popups, popup->GetInstanceId()); }
 
 } // namespace engine
