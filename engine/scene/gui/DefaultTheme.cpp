@@ -202,7 +202,7 @@ void FillDefaultTheme(Theme& t) {
 
     // Ranges.
     for (const char* type : {"HScrollBar", "VScrollBar"}) {
-        auto scroll = Flat(Color(0.1f, 0.1f, 0.1f, 0.6f), 4, 4, 6);
+        auto scroll = Flat(Color(0.1f, 0.1f, 0.1f, 0.6f), 6, 6, 6);
         t.SetStylebox("scroll", type, scroll);
         t.SetStylebox("scroll_focus", type, scroll);
         t.SetStylebox("grabber", type, Flat(Color(1, 1, 1, 0.4f), 2, 2, 6));
