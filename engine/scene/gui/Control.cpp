@@ -222,7 +222,14 @@ void Control::SetPosition(Vector2 position, bool) {
 }
 
 void Control::SetSize(Vector2 size, bool) {
+    // A minimum that depends on the width (wrapped text) is taken at the width asked for, so
+    // setting (w, 0) gives the height the content needs at w.
+    Vector2 old = _size;
+    _size.X = size.X;
+    _minCacheValid = false;
     Vector2 min = GetCombinedMinimumSize();
+    _size = old;
+    _minCacheValid = false;
     size.X = std::max(size.X, min.X);
     size.Y = std::max(size.Y, min.Y);
     ComputeOffsets({_position, size});
