@@ -18,7 +18,7 @@ TEST(PackAssets, EveryFixedPathTheClientOpensExists) {
         "assets/fx/espiritu_implacable.png", "assets/fx/torbellino_acero.png", "assets/music/6.ogg",
         "assets/fonts/GentiumBookPlus-Bold.ttf", "assets/fonts/GentiumBookPlus-Regular.ttf",
         "assets/fonts/GentiumBookPlus-Italic.ttf", "assets/fonts/AlegreyaSC-Regular.ttf", "assets/fonts/AlegreyaSC-Bold.ttf",
-        "assets/fonts/CinzelDecorative-Bold.ttf",
+        "assets/fonts/CinzelDecorative-Bold.ttf", "assets/fonts/fallback.ttf",
         "assets/shaders/dungeon_surface.gdshader", "assets/shaders/handpainted_dungeon.gdshader",
         "assets/shaders/water_body.gdshader", "assets/shaders/water_shore.gdshader", "assets/shaders/battle_spot.gdshader",
         "assets/shaders/battle_label.gdshader", "assets/shaders/spectate_curtain.gdshader",

@@ -82,6 +82,8 @@ const FontSource* FontSources(int& count) {
         {"AlegreyaSC-Regular.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramondSC12-Regular.ttf"},
         {"AlegreyaSC-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
         {"CinzelDecorative-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
+        // The engine's fallback face when a font is missing or lacks a glyph.
+        {"fallback.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     };
     count = int(sizeof(sources) / sizeof(sources[0]));
     return sources;
