@@ -498,10 +498,19 @@ Raster MakeLogo() {
     for (float cx : {46.0f, w - 46.0f}) for (float cy : {76.0f, 174.0f}) Rivet(r, cx, cy, 4);
     // Crossed swords behind the plaque.
     for (int s : {-1, 1}) {
-        float x0 = w / 2.0f - s * 250, x1 = w / 2.0f + s * 60;
-        r.Line(x0, 236, x1, 14, BurnDark, 11);
-        r.Line(x0, 236, x1, 14, Rgba::Hex(0xc8c8d0), 7);
-        r.Line(x0 + s * 2, 234, x1 + s * 2, 16, Rgba(255, 255, 255, 120), 2);
+        // Blade from the tip (top) down to the guard, then grip and pommel below the plaque.
+        float tx = w / 2.0f + s * 60, ty = 14, bx = w / 2.0f - s * 250, by = 236;
+        float gx = tx + (bx - tx) * 0.84f, gy = ty + (by - ty) * 0.84f;
+        float dx = bx - tx, dy = by - ty, len = std::hypot(dx, dy), px = -dy / len, py = dx / len;
+        r.Line(tx, ty, gx, gy, BurnDark, 13);
+        r.Line(tx, ty, gx, gy, Rgba::Hex(0xc8c8d0), 9);
+        r.Line(tx + px * 2, ty + py * 2, gx + px * 2, gy + py * 2, Rgba(255, 255, 255, 140), 2);
+        r.Line(gx - px * 22, gy - py * 22, gx + px * 22, gy + py * 22, BurnDark, 9);
+        r.Line(gx - px * 21, gy - py * 21, gx + px * 21, gy + py * 21, Gold, 6);
+        r.Line(gx, gy, bx, by, BurnDark, 10);
+        r.Line(gx, gy, bx, by, Rgba::Hex(0x5a3418), 7);
+        r.FillCircle(bx, by, 8, BurnDark);
+        r.FillCircle(bx, by, 6, Gold);
     }
     r.FillRoundRect(28, 58, w - 56, 134, 12, Oak.WithAlpha(0));
     // Re-draw the plaque on top of the blades' middle, so they seem to pass behind it.
