@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "Server.h"
+#include "TestClient.h"
+
+using namespace Morvek::DevServer;
+using namespace Morvek::DevServer::Testing;
+
+namespace {
+
+// A server on a free loopback port, run by a thread of its own.
+class RunningServer {
+public:
+    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}) {
+        options.Port = 0;
+        game.PasswordIterations = 1000;
+        _server = std::make_unique<Server>(options, game, World::Builtin());
+        std::string error;
+        _started = _server->Start(error);
+        EXPECT_TRUE(_started) << error;
+        if (_started) _thread = std::thread([this] { _server->Run(); });
+    }
+    ~RunningServer() {
+        _server->Stop();
+        if (_thread.joinable()) _thread.join();
+    }
+    int Port() const { return _server->Port(); }
+
+private:
+    std::unique_ptr<Server> _server;
+    std::thread _thread;
+    bool _started = false;
+};
+
+P::Facing Heading(uint8_t h) { return P::Facing{h}; }
+
+// Walking tests want an empty world: no creature may stand in the way.
+GameOptions Quiet() {
+    GameOptions g;
+    g.Npcs = 0;
+    return g;
+}
+
+} // namespace
+
+TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {
+    RunningServer server({}, Quiet());
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Connected());
+    auto list = c.Register("ana@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->Characters.empty());
+    ASSERT_FALSE(list->Cities.empty());
+
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana", 1, 2, 1, 3, 0, list->Cities[0].Name, {}}));
+    list = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 1u);
+    EXPECT_EQ(list->Characters[0].Name, "Ana");
+
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto enter = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(enter->Name, "Ana");
+    P::Pos start = enter->Place;
+
+    // Down is open from the city's start; the step is acknowledged with its own sequence.
+    ASSERT_TRUE(c.Send(P::StepRequest{Heading(P::Facing::Down), 7}));
+    auto ack = c.Wait<P::StepAck>();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->Value, 7u);
+
+    ASSERT_TRUE(c.Send(P::Ping{1234}));
+    auto pong = c.Wait<P::Pong>();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->EchoMs, 1234u);
+
+    ASSERT_TRUE(c.Send(P::QuitRequest{true}));
+    auto quit = c.Wait<P::QuitStatus>();
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->State, 3);
+    list = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(list);
+    // The character is remembered where it stood.
+    EXPECT_EQ(list->Characters[0].Y, start.Y() + 1);
+}
+
+TEST(DevServer, RefusesWrongPasswordsDuplicatesAndBadNames) {
+    RunningServer server;
+    {
+        TestClient c(server.Port(), false);
+        ASSERT_TRUE(c.Register("bruno@example.com", "clave-larga"));
+        ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"x", 1, 1, 1, 1, 0, "", {}}));
+        auto refused = c.Wait<P::ErrorNotice>();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Text, "El nombre no es válido.");
+    }
+    TestClient again(server.Port(), false);
+    ASSERT_TRUE(again.Greet());
+    ASSERT_TRUE(again.Send(P::RegisterRequest{"BRUNO@example.com", "otra-clave", false}));
+    auto dup = again.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(dup);
+    EXPECT_EQ(dup->Text, "Ya existe una cuenta con ese correo.");
+    ASSERT_TRUE(again.Send(P::LoginRequest{"bruno@example.com", "mal", false}));
+    auto wrong = again.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->Text, "El correo o la contraseña no son correctos.");
+    ASSERT_TRUE(again.Send(P::LoginRequest{"bruno@example.com", "clave-larga", false}));
+    EXPECT_TRUE(again.Wait<P::CharacterList>());
+}
+
+TEST(DevServer, RememberedTokenLogsInAgain) {
+    RunningServer server;
+    std::string token;
+    {
+        TestClient c(server.Port(), false);
+        ASSERT_TRUE(c.Greet());
+        ASSERT_TRUE(c.Send(P::RegisterRequest{"carla@example.com", "muy-secreta", true}));
+        auto info = c.Wait<P::AccountInfo>();
+        ASSERT_TRUE(info);
+        token = info->SessionToken;
+        EXPECT_EQ(token.size(), 48u);
+    }
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Greet());
+    ASSERT_TRUE(c.Send(P::TokenLoginRequest{"carla@example.com", "not-the-token"}));
+    EXPECT_TRUE(c.Wait<P::ErrorNotice>());
+    ASSERT_TRUE(c.Send(P::TokenLoginRequest{"carla@example.com", token}));
+    EXPECT_TRUE(c.Wait<P::CharacterList>());
+}
+
+TEST(DevServer, BlockedStepIsCorrectedAndExitsTransfer) {
+    RunningServer server({}, Quiet());
+    TestClient c(server.Port(), false);
+    auto list = c.Register("dora@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Dora", 1, 1, 1, 1, 0, "Villa Serena", {}}));
+    ASSERT_TRUE(c.Wait<P::CharacterList>());
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto enter = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(enter);
+    // Villa Serena's start is (50, 55); the house covers rows 45..49, so five steps up hit its wall.
+    uint16_t seq = 1;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(c.Send(P::StepRequest{Heading(P::Facing::Up), seq}));
+        auto ack = c.Wait<P::StepAck>();
+        ASSERT_TRUE(ack) << "step " << i;
+        ++seq;
+    }
+    ASSERT_TRUE(c.Send(P::StepRequest{Heading(P::Facing::Up), seq}));
+    auto fix = c.Wait<P::PositionCorrection>();
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->Value, seq);
+    EXPECT_EQ(fix->Place.Y(), 50);
+
+    // East along row 50 to the exit at (99, 50), which leads to map 2.
+    for (int x = 51; x <= 99; ++x) {
+        ASSERT_TRUE(c.Send(P::StepRequest{Heading(P::Facing::Right), ++seq}));
+        ASSERT_TRUE(c.Wait<P::StepAck>()) << "x " << x;
+    }
+    auto transfer = c.Wait<P::MapTransfer>();
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Place.Map(), 2);
+    EXPECT_EQ(transfer->Place.X(), 3);
+}
+
+TEST(DevServer, MalformedFrameClosesOnlyThatClient) {
+    RunningServer server;
+    TestClient good(server.Port(), false);
+    ASSERT_TRUE(good.Greet());
+    TestClient bad(server.Port(), false);
+    ASSERT_TRUE(bad.Greet());
+    const uint8_t garbage[] = {0x03, 0x00, 0xFF, 0xFF, 0x01}; // kind 65535 does not exist
+    ASSERT_TRUE(bad.SendBytes(garbage, sizeof garbage));
+    EXPECT_TRUE(bad.ClosedByServer());
+    ASSERT_TRUE(good.Send(P::Ping{9}));
+    EXPECT_TRUE(good.Wait<P::Pong>());
+}
+
+TEST(DevServer, ClientThatDoesNotReadIsDropped) {
+    ServerOptions options;
+    options.MaxPendingPerClient = 16 * 1024;
+    RunningServer server(options);
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Greet());
+    // Pings whose pongs are never read pile up on the server until it gives up on us.
+    bool sending = true;
+    for (int i = 0; i < 200000 && sending; ++i) sending = c.Send(P::Ping{uint32_t(i)});
+    EXPECT_TRUE(c.ClosedByServer());
+}
+
+TEST(DevServer, RequestBeforeHelloClosesTheConnection) {
+    RunningServer server;
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Send(P::LoginRequest{"a@b.c", "x", false}));
+    EXPECT_TRUE(c.ClosedByServer());
+}
+
+TEST(DevServer, SpeaksTlsWithASelfSignedPair) {
+    auto dir = std::filesystem::temp_directory_path() / ("morvek-devserver-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    ASSERT_TRUE(MakeSelfSignedPair(cert, key));
+    ServerOptions options;
+    options.CertFile = cert;
+    options.KeyFile = key;
+    {
+        RunningServer server(options);
+        TestClient c(server.Port(), true);
+        ASSERT_TRUE(c.Connected());
+        EXPECT_TRUE(c.Register("eva@example.com", "secreto123"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DevServer, ManyClientsWalkingLoseNothingAndKeepOrder) {
+    RunningServer server;
+    constexpr int Clients = 200;
+    constexpr int Steps = 40;
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < Clients; ++i) {
+        auto c = std::make_unique<TestClient>(server.Port(), false);
+        ASSERT_TRUE(c->Register("load" + std::to_string(i) + "@example.com", "secreto123"));
+        ASSERT_TRUE(c->Send(P::CreateCharacterRequest{"Carga " + std::string(1, char('A' + i % 26)) + std::string(1, char('a' + i / 26)),
+                                                      1, 1, 1, 1, 0, i % 2 ? "Villa Serena" : "Bosque Alto", {}}));
+        ASSERT_TRUE(c->Wait<P::CharacterList>());
+        ASSERT_TRUE(c->Send(P::PlayRequest{0}));
+        ASSERT_TRUE(c->Wait<P::EnterWorld>());
+        clients.push_back(std::move(c));
+    }
+    // Every client walks left and right; each step gets exactly one answer, in the order sent.
+    int lost = 0, outOfOrder = 0;
+    for (int step = 1; step <= Steps; ++step) {
+        uint8_t h = step % 2 ? P::Facing::Left : P::Facing::Right;
+        for (auto& c : clients) ASSERT_TRUE(c->Send(P::StepRequest{Heading(h), uint16_t(step)}));
+        for (auto& c : clients) {
+            uint64_t answered = 0;
+            for (;;) {
+                auto m = c->Next();
+                if (!m) { ++lost; break; }
+                if (auto* a = m->As<P::StepAck>()) { answered = a->Value; break; }
+                if (auto* f = m->As<P::PositionCorrection>()) { answered = f->Value; break; }
+            }
+            if (answered != 0 && answered != uint64_t(step)) ++outOfOrder;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(outOfOrder, 0);
+}

@@ -1,0 +1,481 @@
+#include "Game.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+
+#include "Core/Protocol/Handshake.h"
+
+namespace Morvek::DevServer {
+
+namespace {
+constexpr size_t MinPassword = 8;
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+void Log(const std::string& line) {
+    std::fprintf(stderr, "[devserver] %s\n", line.c_str());
+}
+
+Place Step(Place p, uint8_t heading) {
+    int x = p.X, y = p.Y;
+    if (heading == P::Facing::Up) --y;
+    else if (heading == P::Facing::Down) ++y;
+    else if (heading == P::Facing::Left) --x;
+    else if (heading == P::Facing::Right) ++x;
+    if (x < 0 || y < 0 || x > 255 || y > 255) return p;
+    return Place{p.Map, uint8_t(x), uint8_t(y)};
+}
+
+P::Pos Packed(Place p) { return P::PackedMapPos::Make(p.Map, p.X, p.Y); }
+} // namespace
+
+Game::Game(GameOptions options, World world, Output output)
+    : _opt(options), _world(std::move(world)), _out(std::move(output)), _rng(options.Seed) {
+    _unixNow = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    // A few creatures per map, placed by the seed so runs repeat.
+    static const char* names[] = {"Lobo", "Jabalí", "Araña", "Murciélago", "Goblin", "Esqueleto"};
+    for (const auto& [number, map] : _world.Maps()) {
+        for (int i = 0; i < _opt.Npcs; ++i) {
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                Place p{number, uint8_t(1 + _rng() % unsigned(map.Width)), uint8_t(1 + _rng() % unsigned(map.Height))};
+                if (!map.Walkable(p.X, p.Y)) continue;
+                Mobile m;
+                m.Id = _nextId++;
+                m.Kind = 2;
+                m.Name = names[size_t(i) % std::size(names)];
+                m.At = p;
+                m.Body = uint16_t(20 + i % 4);
+                _mobiles[m.Id] = m;
+                break;
+            }
+        }
+    }
+}
+
+size_t Game::Online() const {
+    size_t n = 0;
+    for (const auto& [id, s] : _sessions)
+        if (s.MobileId) ++n;
+    return n;
+}
+
+template <class T> void Game::Send(int conn, const T& message) {
+    _writer.Reset();
+    if (!_writer.Write(message)) {
+        Log("cannot encode " + std::string(T::MessageName));
+        return;
+    }
+    _out.Send(conn, _writer.Bytes());
+}
+
+void Game::SendToMap(uint16_t map, int exceptConn, const auto& message) {
+    _writer.Reset();
+    if (!_writer.Write(message)) return;
+    // Copy once: Send may be re-entered by the server dropping a lagging client.
+    std::vector<uint8_t> bytes(_writer.Bytes().begin(), _writer.Bytes().end());
+    for (const auto& [conn, s] : _sessions) {
+        if (conn == exceptConn || !s.MobileId) continue;
+        auto it = _mobiles.find(s.MobileId);
+        if (it != _mobiles.end() && it->second.At.Map == map) _out.Send(conn, bytes);
+    }
+}
+
+void Game::Refuse(int conn, uint8_t code, const std::string& text) { Send(conn, P::ErrorNotice{code, text}); }
+
+void Game::Connected(int conn) { _sessions[conn] = Session{}; }
+
+void Game::Disconnected(int conn) {
+    auto it = _sessions.find(conn);
+    if (it == _sessions.end()) return;
+    LeaveWorld(conn, it->second);
+    _sessions.erase(it);
+}
+
+void Game::Handle(int conn, const P::ClientMessage& message) {
+    auto sit = _sessions.find(conn);
+    if (sit == _sessions.end()) return;
+    Session& s = sit->second;
+
+    if (auto* m = message.As<P::StatusRequest>()) {
+        (void)m;
+        Send(conn, P::StatusReply{uint16_t(Online()), P::Handshake::ProtocolVersion});
+        return;
+    }
+    if (auto* m = message.As<P::Hello>()) { OnHello(conn, s, *m); return; }
+    if (!s.Greeted) {
+        _out.Close(conn, "first message was " + std::string(message.Name()) + ", not a hello");
+        return;
+    }
+    if (auto* m = message.As<P::HelloReply>()) {
+        if (m->Challenge != s.Challenge) _out.Close(conn, "wrong challenge in the hello reply");
+        return;
+    }
+    if (auto* m = message.As<P::Ping>()) { Send(conn, P::Pong{m->Ms}); return; }
+    if (auto* m = message.As<P::LoginRequest>()) { OnLogin(conn, s, m->Email, m->Password, m->Remember, false); return; }
+    if (auto* m = message.As<P::RegisterRequest>()) { OnLogin(conn, s, m->Email, m->Password, m->Remember, true); return; }
+    if (auto* m = message.As<P::TokenLoginRequest>()) { OnTokenLogin(conn, s, *m); return; }
+
+    if (!s.Owner) {
+        Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " before logging in, ignored");
+        return;
+    }
+    if (auto* m = message.As<P::ForgetTokenRequest>()) { s.Owner->Tokens.erase(m->Token); return; }
+    if (auto* m = message.As<P::SheetsUpload>()) { s.Owner->Sheets = m->Sheets; return; }
+    if (auto* m = message.As<P::CreateCharacterRequest>()) { OnCreate(conn, s, *m); return; }
+    if (auto* m = message.As<P::DeleteCharacterRequest>()) { OnDelete(conn, s, *m); return; }
+    if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index); return; }
+    if (message.Is<P::LeaveQueueRequest>()) {
+        if (s.QueueWait >= 0) {
+            s.QueueWait = -1;
+            Send(conn, P::QueuePosition{3, 0, 0, 0});
+        }
+        return;
+    }
+    if (!s.MobileId) {
+        Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
+        return;
+    }
+    if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
+    if (auto* m = message.As<P::TurnRequest>()) {
+        Mobile& me = _mobiles[s.MobileId];
+        me.Heading = m->Heading.Value;
+        SendToMap(me.At.Map, conn, P::CharacterTurn{me.Id, m->Heading});
+        return;
+    }
+    if (auto* m = message.As<P::ChatRequest>()) { OnChat(conn, s, *m); return; }
+    if (auto* m = message.As<P::QuitRequest>()) {
+        Send(conn, P::QuitStatus{uint8_t(m->ToList ? 3 : 4), 0});
+        LeaveWorld(conn, s);
+        if (m->ToList) SendCharacterList(conn, *s.Owner);
+        return;
+    }
+    Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " not handled");
+}
+
+void Game::OnHello(int conn, Session& s, const P::Hello& m) {
+    if (s.Greeted) { _out.Close(conn, "second hello"); return; }
+    if (m.Protocol != P::Handshake::ProtocolVersion) {
+        Refuse(conn, 1, "Tu versión del juego no es compatible con el servidor. Actualizá Morvek.");
+        _out.Close(conn, "protocol " + std::to_string(m.Protocol));
+        return;
+    }
+    s.Greeted = true;
+    s.Challenge = (uint64_t(_rng()) << 32 | _rng()) | 1;
+    Send(conn, P::ServerHello{s.Challenge, _opt.WalkIntervalMs, _opt.NpcStepMs});
+}
+
+std::vector<uint8_t> Game::HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const {
+    std::vector<uint8_t> out(32);
+    PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), _opt.PasswordIterations, EVP_sha256(),
+                      int(out.size()), out.data());
+    return out;
+}
+
+std::string Game::NewToken() {
+    uint8_t raw[24];
+    RAND_bytes(raw, sizeof raw);
+    static const char* hex = "0123456789abcdef";
+    std::string t;
+    for (uint8_t b : raw) { t += hex[b >> 4]; t += hex[b & 15]; }
+    return t;
+}
+
+bool Game::ValidEmail(const std::string& email) {
+    auto at = email.find('@');
+    return email.size() <= 254 && at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos &&
+           email.find(' ') == std::string::npos && email.back() != '.';
+}
+
+bool Game::ValidName(const std::string& name) {
+    if (name.size() < 3 || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
+    for (unsigned char c : name)
+        if (!(std::isalpha(c) || c == ' ' || c >= 0x80)) return false;
+    return true;
+}
+
+void Game::OnLogin(int conn, Session& s, const std::string& email, const std::string& password, bool remember, bool create) {
+    std::string key = Lower(email);
+    auto it = _accounts.find(key);
+    if (create) {
+        if (!ValidEmail(email)) return Refuse(conn, 2, "El correo no es válido.");
+        if (password.size() < MinPassword) return Refuse(conn, 2, "La contraseña debe tener al menos 8 caracteres.");
+        if (it != _accounts.end()) return Refuse(conn, 2, "Ya existe una cuenta con ese correo.");
+        auto acc = std::make_unique<Account>();
+        acc->Email = email;
+        acc->Salt.resize(16);
+        RAND_bytes(acc->Salt.data(), int(acc->Salt.size()));
+        acc->Hash = HashPassword(password, acc->Salt);
+        it = _accounts.emplace(key, std::move(acc)).first;
+        Log("account created for " + email);
+    } else if (it == _accounts.end() || HashPassword(password, it->second->Salt) != it->second->Hash) {
+        return Refuse(conn, 3, "El correo o la contraseña no son correctos.");
+    }
+    SignedIn(conn, s, *it->second, remember);
+}
+
+void Game::OnTokenLogin(int conn, Session& s, const P::TokenLoginRequest& m) {
+    auto it = _accounts.find(Lower(m.Email));
+    if (it != _accounts.end()) {
+        auto t = it->second->Tokens.find(m.Token);
+        if (t != it->second->Tokens.end() && t->second > _unixNow()) {
+            SignedIn(conn, s, *it->second, false);
+            Send(conn, P::AccountInfo{it->second->Email, m.Token, it->second->Verified});
+            return;
+        }
+    }
+    Refuse(conn, 4, "La sesión guardada venció. Ingresá de nuevo.");
+}
+
+void Game::SignedIn(int conn, Session& s, Account& account, bool remember) {
+    // One live session per account: the older one is told and closed.
+    for (auto& [other, os] : _sessions) {
+        if (other != conn && os.Owner == &account) {
+            Send(other, P::KickNotice{"Se inició sesión con tu cuenta desde otro lugar."});
+            _out.Close(other, "same account logged in elsewhere");
+        }
+    }
+    s.Owner = &account;
+    std::string token;
+    if (remember) {
+        token = NewToken();
+        account.Tokens[token] = _unixNow() + _opt.TokenLifetimeSeconds;
+    }
+    Send(conn, P::AccountInfo{account.Email, token, account.Verified});
+    Send(conn, P::ServerSheets{account.Sheets});
+    SendCharacterList(conn, account);
+}
+
+void Game::SendCharacterList(int conn, const Account& account) {
+    P::CharacterList list;
+    for (const auto& c : account.Characters) list.Characters.push_back(c.Entry);
+    for (const auto& city : _world.Cities())
+        list.Cities.push_back(P::BirthCity{city.Name, city.Start.Map, city.Start.X, city.Start.Y, false, 0});
+    list.MaxCharacters = uint8_t(_opt.MaxCharacters);
+    Send(conn, list);
+}
+
+void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
+    Account& acc = *s.Owner;
+    if (int(acc.Characters.size()) >= _opt.MaxCharacters) return Refuse(conn, 5, "Ya tenés el máximo de personajes.");
+    if (!ValidName(m.Name)) return Refuse(conn, 5, "El nombre no es válido.");
+    for (const auto& [key, other] : _accounts)
+        for (const auto& c : other->Characters)
+            if (Lower(c.Entry.Name) == Lower(m.Name)) return Refuse(conn, 5, "Ese nombre ya está en uso.");
+    const City* city = nullptr;
+    for (const auto& c : _world.Cities())
+        if (c.Name == m.City) city = &c;
+    if (!city && !_world.Cities().empty()) city = &_world.Cities().front();
+    Character c;
+    c.Race = m.RaceId;
+    c.Gender = m.Gender;
+    c.Entry.Name = m.Name;
+    c.Entry.ClassId = m.ClassId;
+    c.Entry.Level = 1;
+    c.Entry.ExperienceNext = 300;
+    c.Entry.Gold = 100;
+    c.Entry.Body = uint16_t(m.Gender == 2 ? 2 : 1);
+    c.Entry.Head = m.Head;
+    c.Entry.Faction = m.Realm;
+    if (city) {
+        c.Entry.Map = city->Start.Map;
+        c.Entry.X = city->Start.X;
+        c.Entry.Y = city->Start.Y;
+    }
+    acc.Characters.push_back(c);
+    Log("character " + m.Name + " created");
+    SendCharacterList(conn, acc);
+}
+
+void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {
+    Account& acc = *s.Owner;
+    if (m.Index >= acc.Characters.size() || acc.Characters[m.Index].Entry.Name != m.Name)
+        return Refuse(conn, 6, "El nombre no coincide con el personaje.");
+    if (HashPassword(m.Password, acc.Salt) != acc.Hash) return Refuse(conn, 6, "La contraseña no es correcta.");
+    acc.Characters.erase(acc.Characters.begin() + m.Index);
+    SendCharacterList(conn, acc);
+}
+
+void Game::OnPlay(int conn, Session& s, int index) {
+    if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, 7, "Ese personaje no existe.");
+    if (s.MobileId) return;
+    if (_opt.QueueTurns > 0) {
+        s.QueueWait = _opt.QueueTurns;
+        s.PendingIndex = index;
+        Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(s.QueueWait), uint32_t(s.QueueWait)});
+        return;
+    }
+    EnterWorld(conn, s, index);
+}
+
+P::CharacterAppear Game::AppearOf(const Mobile& m) const {
+    P::CharacterAppear a;
+    a.Id = m.Id;
+    a.Kind = m.Kind;
+    a.Name = m.Name;
+    a.Place = Packed(m.At);
+    a.Heading = P::Facing{m.Heading};
+    a.Body = m.Body;
+    a.Head = m.Head;
+    a.Helmet = m.Helmet;
+    a.Weapon = m.Weapon;
+    a.Shield = m.Shield;
+    a.Hp = m.Kind == 2 ? 100 : 255;
+    return a;
+}
+
+void Game::ShowMapTo(int conn, const Mobile& self) {
+    for (const auto& [id, m] : _mobiles)
+        if (id != self.Id && m.At.Map == self.At.Map) Send(conn, AppearOf(m));
+}
+
+void Game::EnterWorld(int conn, Session& s, int index) {
+    Character& c = s.Owner->Characters[size_t(index)];
+    Place start{c.Entry.Map, c.Entry.X, c.Entry.Y};
+    if (!_world.Walkable(start) && !_world.Cities().empty()) start = _world.Cities().front().Start;
+    Mobile me;
+    me.Id = _nextId++;
+    me.Name = c.Entry.Name;
+    me.At = start;
+    me.Body = c.Entry.Body;
+    me.Head = c.Entry.Head;
+    me.Conn = conn;
+    _mobiles[me.Id] = me;
+    s.MobileId = me.Id;
+    s.PendingIndex = index;
+    c.Entry.LastPlayed = uint32_t(_unixNow());
+
+    Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, false});
+    Send(conn, P::UserState{0, 0, 0});
+    P::Stats st{};
+    st.Level = c.Entry.Level;
+    st.Experience = c.Entry.Experience;
+    st.ExperienceNext = c.Entry.ExperienceNext;
+    st.Hp = st.MaxHp = 120;
+    st.Mana = st.MaxMana = 80;
+    st.Stamina = st.MaxStamina = 100;
+    st.Hunger = st.Thirst = 100;
+    Send(conn, st);
+    Send(conn, P::Gold{c.Entry.Gold});
+    ShowMapTo(conn, me);
+    SendToMap(me.At.Map, conn, AppearOf(me));
+    Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
+    Log(me.Name + " entered the world");
+}
+
+void Game::LeaveWorld(int conn, Session& s) {
+    if (!s.MobileId) return;
+    auto it = _mobiles.find(s.MobileId);
+    if (it != _mobiles.end()) {
+        Mobile me = it->second;
+        if (s.Owner && s.PendingIndex >= 0 && s.PendingIndex < int(s.Owner->Characters.size())) {
+            auto& e = s.Owner->Characters[size_t(s.PendingIndex)].Entry;
+            e.Map = me.At.Map;
+            e.X = me.At.X;
+            e.Y = me.At.Y;
+        }
+        _mobiles.erase(it);
+        SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+    }
+    s.MobileId = 0;
+    s.PendingIndex = -1;
+}
+
+void Game::MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn) {
+    mob.At = to;
+    mob.Heading = heading;
+    SendToMap(to.Map, exceptConn, P::CharacterMove{mob.Id, Packed(to), P::Facing{heading}});
+}
+
+void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
+    Mobile& me = _mobiles[s.MobileId];
+    Place to = Step(me.At, m.Heading.Value);
+    bool occupied = false;
+    for (const auto& [id, other] : _mobiles)
+        if (id != me.Id && other.At == to) occupied = true;
+    if (to == me.At || !_world.Walkable(to) || occupied) {
+        // The step is refused: the client goes back to where the server has it.
+        me.Heading = m.Heading.Value;
+        Send(conn, P::PositionCorrection{m.Sequence, Packed(me.At), P::Facing{me.Heading}});
+        return;
+    }
+    MoveTo(me, to, m.Heading.Value, conn);
+    Send(conn, P::StepAck{m.Sequence});
+    const WorldMap* map = _world.Find(to.Map);
+    if (auto exit = map ? map->ExitAt(to.X, to.Y) : std::nullopt; exit && _world.Walkable(*exit)) {
+        SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+        me.At = *exit;
+        Send(conn, P::MapTransfer{m.Sequence, P::Facing{me.Heading}, Packed(me.At)});
+        ShowMapTo(conn, me);
+        SendToMap(me.At.Map, conn, AppearOf(me));
+    }
+}
+
+void Game::OnChat(int conn, Session& s, const P::ChatRequest& m) {
+    if (m.Text.empty()) return;
+    if (m.Text[0] == '/') {
+        Send(conn, P::SystemLine{"Comando desconocido: " + m.Text.substr(0, m.Text.find(' '))});
+        return;
+    }
+    const Mobile& me = _mobiles[s.MobileId];
+    std::string text = m.Text.substr(0, 200);
+    SendToMap(me.At.Map, -1, P::ChatLine{me.Id, text, 1});
+}
+
+void Game::Tick(uint64_t nowMs) {
+    _nowMs = nowMs;
+    // The entry queue moves one place per second.
+    static constexpr uint64_t QueueStepMs = 1000;
+    if (nowMs - _lastQueueMs >= QueueStepMs) {
+        _lastQueueMs = nowMs;
+        for (auto& [conn, s] : _sessions) {
+            if (s.QueueWait < 0) continue;
+            if (--s.QueueWait <= 0) {
+                s.QueueWait = -1;
+                Send(conn, P::QueuePosition{2, 0, 0, 0});
+                EnterWorld(conn, s, s.PendingIndex);
+            } else {
+                Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(_opt.QueueTurns), uint32_t(s.QueueWait)});
+            }
+        }
+    }
+    // Creatures take a step now and then.
+    if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
+    _lastNpcMs = nowMs;
+    for (auto& [id, mob] : _mobiles) {
+        if (mob.Kind != 2 || _rng() % 3 != 0) continue;
+        uint8_t heading = uint8_t(1 + _rng() % 4);
+        Place to = Step(mob.At, heading);
+        bool free = _world.Walkable(to);
+        for (const auto& [oid, other] : _mobiles)
+            if (oid != id && other.At == to) free = false;
+        if (free) MoveTo(mob, to, heading, -1);
+    }
+}
+
+void Game::Broadcast(const std::string& systemLine) {
+    for (const auto& [conn, s] : _sessions)
+        if (s.Greeted) Send(conn, P::SystemLine{systemLine});
+}
+
+void Game::KickAll(const std::string& reason) {
+    std::vector<int> conns;
+    for (const auto& [conn, s] : _sessions)
+        if (s.Greeted) conns.push_back(conn);
+    for (int conn : conns) {
+        Send(conn, P::KickNotice{reason});
+        _out.Close(conn, "kicked: " + reason);
+    }
+}
+
+} // namespace Morvek::DevServer

@@ -1,0 +1,106 @@
+#include "World.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "Core/Data/Balance.h"
+#include "Core/Data/ExitIndex.h"
+#include "Core/Data/MapRecord.h"
+#include "Core/Data/WorldLayout.h"
+
+namespace Morvek::DevServer {
+
+namespace {
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+std::optional<Place> WorldMap::ExitAt(int x, int y) const {
+    if (!Inside(x, y)) return std::nullopt;
+    auto it = Exits.find(Index(x, y));
+    if (it == Exits.end()) return std::nullopt;
+    return it->second;
+}
+
+World World::Builtin() {
+    World w;
+    for (uint16_t n : {uint16_t(1), uint16_t(2)}) {
+        WorldMap m;
+        m.Number = n;
+        m.Name = n == 1 ? "Villa Serena" : "Bosque Alto";
+        m.Blocked.assign(size_t(m.Width * m.Height), 0);
+        // A wall around the map and a small house in the middle (cells 46..54 x 45..49).
+        for (int i = 1; i <= m.Width; ++i) {
+            m.Blocked[size_t(m.Index(i, 1))] = m.Blocked[size_t(m.Index(i, m.Height))] = 1;
+            m.Blocked[size_t(m.Index(1, i))] = m.Blocked[size_t(m.Index(m.Width, i))] = 1;
+        }
+        for (int y = 45; y <= 49; ++y)
+            for (int x = 46; x <= 54; ++x) m.Blocked[size_t(m.Index(x, y))] = 1;
+        w._maps[n] = std::move(m);
+    }
+    // The east edge of map 1 leads to the west edge of map 2 and back.
+    w._maps[1].Exits[w._maps[1].Index(99, 50)] = Place{2, 3, 50};
+    w._maps[2].Exits[w._maps[2].Index(2, 50)] = Place{1, 98, 50};
+    w._cities.push_back({"Villa Serena", Place{1, 50, 55}});
+    w._cities.push_back({"Bosque Alto", Place{2, 30, 30}});
+    return w;
+}
+
+std::optional<World> World::LoadPack(const std::string& dataDir, std::string& error) {
+    namespace D = Core::Data;
+    auto text = ReadFile(dataDir + "/world.json");
+    if (!text) { error = "cannot read " + dataDir + "/world.json"; return std::nullopt; }
+    auto layout = D::WorldLayout::Parse(*text);
+    if (!layout) { error = layout.ErrorText(); return std::nullopt; }
+
+    World w;
+    for (const auto& lm : layout->Maps()) {
+        auto bytes = ReadFile(dataDir + "/" + lm.File);
+        if (!bytes) { error = "cannot read " + dataDir + "/" + lm.File; return std::nullopt; }
+        auto rec = D::MapRecord::Parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), lm.Number, lm.File);
+        if (!rec) { error = rec.ErrorText(); return std::nullopt; }
+        WorldMap m;
+        m.Number = lm.Number;
+        m.Name = lm.Name.empty() ? rec->Name : lm.Name;
+        m.Width = rec->Width;
+        m.Height = rec->Height;
+        m.Blocked.resize(size_t(m.Width * m.Height));
+        for (int y = 1; y <= m.Height; ++y)
+            for (int x = 1; x <= m.Width; ++x) m.Blocked[size_t(m.Index(x, y))] = rec->BlockedAt(x, y) ? 1 : 0;
+        w._maps[m.Number] = std::move(m);
+    }
+    if (auto exits = ReadFile(dataDir + "/exits.json")) {
+        auto index = D::ExitIndex::Parse(*exits);
+        if (!index) { error = index.ErrorText(); return std::nullopt; }
+        for (const auto& e : index->Exits()) {
+            auto it = w._maps.find(e.From.Map);
+            if (it == w._maps.end() || !it->second.Inside(e.From.X, e.From.Y)) continue;
+            it->second.Exits[it->second.Index(e.From.X, e.From.Y)] = Place{e.To.Map, uint8_t(e.To.X), uint8_t(e.To.Y)};
+        }
+    }
+    if (auto balance = ReadFile(dataDir + "/balance.json")) {
+        auto b = D::Balance::Parse(*balance);
+        if (!b) { error = b.ErrorText(); return std::nullopt; }
+        for (const auto& c : b->Cities)
+            if (!c.Locked) w._cities.push_back({c.Name, Place{c.Map, uint8_t(c.X), uint8_t(c.Y)}});
+    }
+    if (w._cities.empty() && layout->Start().Map != 0)
+        w._cities.push_back({"Inicio", Place{layout->Start().Map, uint8_t(layout->Start().X), uint8_t(layout->Start().Y)}});
+    if (w._maps.empty()) { error = dataDir + ": the layout names no map"; return std::nullopt; }
+    return w;
+}
+
+const WorldMap* World::Find(uint16_t map) const {
+    auto it = _maps.find(map);
+    return it == _maps.end() ? nullptr : &it->second;
+}
+
+bool World::Walkable(Place p) const {
+    const WorldMap* m = Find(p.Map);
+    return m && m->Walkable(p.X, p.Y);
+}
+
+} // namespace Morvek::DevServer

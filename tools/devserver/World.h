@@ -1,0 +1,53 @@
+#pragma once
+// The maps the development server walks characters on: which cells block and where exits lead.
+// Cells count from 1, as in the map files.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Morvek::DevServer {
+
+struct Place {
+    uint16_t Map = 0;
+    uint8_t X = 0, Y = 0;
+    bool operator==(const Place&) const = default;
+};
+
+struct WorldMap {
+    uint16_t Number = 0;
+    std::string Name;
+    int Width = 100, Height = 100;
+    std::vector<uint8_t> Blocked; // Width * Height, 1 = cannot be walked
+    std::map<int, Place> Exits;   // cell index -> arrival
+
+    bool Inside(int x, int y) const { return x >= 1 && y >= 1 && x <= Width && y <= Height; }
+    int Index(int x, int y) const { return (y - 1) * Width + (x - 1); }
+    bool Walkable(int x, int y) const { return Inside(x, y) && !Blocked[size_t(Index(x, y))]; }
+    std::optional<Place> ExitAt(int x, int y) const;
+};
+
+struct City {
+    std::string Name;
+    Place Start;
+};
+
+class World {
+public:
+    // Two walled maps joined by an exit, for tests and when no pack is given.
+    static World Builtin();
+    // The maps, exits and cities of a resource pack's data folder; none with `error` set when it cannot be read.
+    static std::optional<World> LoadPack(const std::string& dataDir, std::string& error);
+
+    const WorldMap* Find(uint16_t map) const;
+    bool Walkable(Place p) const;
+    const std::vector<City>& Cities() const { return _cities; }
+    const std::map<uint16_t, WorldMap>& Maps() const { return _maps; }
+
+private:
+    std::map<uint16_t, WorldMap> _maps;
+    std::vector<City> _cities;
+};
+
+} // namespace Morvek::DevServer
