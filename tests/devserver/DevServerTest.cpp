@@ -251,3 +251,15 @@ TEST(DevServer, ManyClientsWalkingLoseNothingAndKeepOrder) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(outOfOrder, 0);
 }
+
+TEST(DevServerWorld, LoadsThePacksMapsExitsAndCities) {
+    std::string error;
+    auto world = World::LoadPack(std::string(MORVEK_BINARY_DIR) + "/pack-small/data", error);
+    ASSERT_TRUE(world) << error;
+    ASSERT_FALSE(world->Maps().empty());
+    ASSERT_FALSE(world->Cities().empty());
+    for (const auto& city : world->Cities()) EXPECT_TRUE(world->Walkable(city.Start)) << city.Name;
+    std::string missing;
+    EXPECT_FALSE(World::LoadPack("/nonexistent", missing));
+    EXPECT_NE(missing.find("world.json"), std::string::npos);
+}

@@ -84,8 +84,11 @@ std::optional<World> World::LoadPack(const std::string& dataDir, std::string& er
     if (auto balance = ReadFile(dataDir + "/balance.json")) {
         auto b = D::Balance::Parse(*balance);
         if (!b) { error = b.ErrorText(); return std::nullopt; }
-        for (const auto& c : b->Cities)
-            if (!c.Locked) w._cities.push_back({c.Name, Place{c.Map, uint8_t(c.X), uint8_t(c.Y)}});
+        for (const auto& c : b->Cities) {
+            Place start{c.Map, uint8_t(c.X), uint8_t(c.Y)};
+            // A pack may name cities on maps it leaves out (the small test pack does).
+            if (!c.Locked && w.Walkable(start)) w._cities.push_back({c.Name, start});
+        }
     }
     if (w._cities.empty() && layout->Start().Map != 0)
         w._cities.push_back({"Inicio", Place{layout->Start().Map, uint8_t(layout->Start().X), uint8_t(layout->Start().Y)}});
