@@ -441,7 +441,10 @@ std::map<std::string, Raster> Materials() {
 }
 
 void WriteMaterials(PackOut& out) {
-    for (const auto& [name, image] : Materials()) out.WritePng("assets/terrain/" + name + ".png", image);
+    std::map<std::string, Raster> all = Materials();
+    std::vector<std::pair<std::string, const Raster*>> files;
+    for (const auto& [name, image] : all) files.push_back({"assets/terrain/" + name + ".png", &image});
+    out.WritePngs(files);
 }
 
 }

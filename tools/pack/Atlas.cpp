@@ -74,6 +74,9 @@ Raster Atlas::Pixels(int32_t number) const {
 }
 
 void Atlas::WritePages(PackOut& out) const {
+    std::vector<Raster> trimmed;
+    std::vector<std::pair<std::string, int32_t>> names;
+    trimmed.reserve(_pages.size());
     for (const auto& [page, image] : _pages) {
         // Atlas pages are trimmed to the rows in use, so a half-empty page is not a megabyte of nothing.
         int used = 0;
@@ -82,8 +85,12 @@ void Atlas::WritePages(PackOut& out) const {
         if (page < 0 || used == 0) used = PageSize;   // terrain pages stay whole: hand-painted pages mirror them
         std::string rel = page > 0 ? "assets/atlas/" + std::to_string(page) + ".png"
                                    : "assets/terrain/" + std::to_string(-page) + ".png";
-        out.WritePng(rel, used == PageSize ? image : image.Sub(0, 0, PageSize, used));
+        trimmed.push_back(used == PageSize ? image : image.Sub(0, 0, PageSize, used));
+        names.push_back({rel, page});
     }
+    std::vector<std::pair<std::string, const Raster*>> files;
+    for (size_t i = 0; i < trimmed.size(); ++i) files.push_back({names[i].first, &trimmed[i]});
+    out.WritePngs(files);
 }
 
 }

@@ -1,5 +1,10 @@
 #include "PackOut.h"
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <iterator>
 #include "engine/scene/Image.h"
 #include <stdexcept>
@@ -35,6 +40,30 @@ void PackOut::WriteText(const std::string& rel, const std::string& text) {
 }
 
 void PackOut::WritePng(const std::string& rel, const Raster& image) { WriteBytes(rel, EncodePng(image)); }
+
+void PackOut::WritePngs(const std::vector<std::pair<std::string, const Raster*>>& images) {
+    std::vector<std::vector<uint8_t>> encoded(images.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        for (size_t i = next++; i < images.size(); i = next++) {
+            try {
+                encoded[i] = EncodePng(*images[i].second);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    for (size_t i = 0; i < images.size(); ++i) WriteBytes(images[i].first, encoded[i]);
+}
 
 bool PackOut::CopyFrom(const std::string& rel, const fs::path& source) {
     std::ifstream in(source, std::ios::binary);

@@ -21,6 +21,8 @@ public:
     void WriteBytes(const std::string& rel, const std::vector<uint8_t>& bytes);
     void WriteText(const std::string& rel, const std::string& text);
     void WritePng(const std::string& rel, const Raster& image);
+    // Many pictures at once: encoded in parallel, written in the given order (so output stays the same).
+    void WritePngs(const std::vector<std::pair<std::string, const Raster*>>& images);
     // Copies an installed file (a Debian font); false when the source is missing.
     bool CopyFrom(const std::string& rel, const std::filesystem::path& source);
 

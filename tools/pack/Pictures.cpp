@@ -113,10 +113,15 @@ Raster MinimapImage(const MapRecord& map, const Atlas& atlas, int k) {
 
 void WriteMinimaps(PackOut& out, const World& world, const Atlas& atlas) {
     TileColours colours(atlas);
-    for (const MapRecord& m : world.Maps) {
-        const LayoutMap* lm = world.Layout.Map(m.Number);
-        out.WritePng("assets/minimap/map_" + Padded(lm ? lm->Design : m.Number) + ".png", Render(m, colours, 2));
+    std::vector<Raster> pictures;
+    pictures.reserve(world.Maps.size());
+    std::vector<std::pair<std::string, const Raster*>> files;
+    for (const MapRecord& m : world.Maps) pictures.push_back(Render(m, colours, 2));
+    for (size_t i = 0; i < world.Maps.size(); ++i) {
+        const LayoutMap* lm = world.Layout.Map(world.Maps[i].Number);
+        files.push_back({"assets/minimap/map_" + Padded(lm ? lm->Design : world.Maps[i].Number) + ".png", &pictures[i]});
     }
+    out.WritePngs(files);
 }
 
 void WriteWorldMapImages(PackOut& out, const World& world, const Atlas& atlas, const CharacterArt& chars) {

@@ -564,7 +564,9 @@ Raster MakeIsotipo() {
 
 std::vector<SkinAsset> WriteUiSkin(PackOut& out) {
     std::vector<SkinAsset> assets = MakeSkin();
-    for (const SkinAsset& a : assets) out.WritePng("assets/ui/" + a.File, a.Image);
+    std::vector<std::pair<std::string, const Raster*>> files;
+    for (const SkinAsset& a : assets) files.push_back({"assets/ui/" + a.File, &a.Image});
+    out.WritePngs(files);
     out.WriteText("assets/ui/skin.json", SkinJson(assets));
     int n = 0;
     const FontSource* fonts = FontSources(n);
