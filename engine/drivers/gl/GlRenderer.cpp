@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/GD.h"
+#include "engine/core/Object.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/Texture2D.h"
@@ -568,6 +569,13 @@ void GlRenderer::RenderFrame(const engine::RenderFrame& frame) {
     DeleteQueued();
     for (const auto& vp : frame.Viewports) RenderViewport(vp, frame.Time);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Render targets of viewports that are gone.
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (IsInstanceValid(it->first)) { ++it; continue; }
+        glDeleteFramebuffers(1, &it->second->Fbo);
+        glDeleteTextures(1, &it->second->Color);
+        it = _targets.erase(it);
+    }
 }
 
 void GlRenderer::RenderViewport(const engine::RenderViewport& vp, double time) {

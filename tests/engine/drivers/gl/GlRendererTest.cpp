@@ -1,6 +1,7 @@
 // Pixel checks of the OpenGL renderer in offscreen mode (SDL's offscreen driver with Mesa).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -245,4 +246,36 @@ TEST_F(Offscreen, ConsecutiveDrawsOfOneTextureAreOneDrawCall) {
     Frame();
     EXPECT_EQ(Stats().StateChanges, 11); // the first painter's run, then every alternation
     EXPECT_LE(Stats().DrawCalls, 2 * Stats().StateChanges);
+}
+
+TEST_F(Offscreen, EveryPackShaderCompilesForReal) {
+    std::filesystem::path dir = std::filesystem::path(MORVEK_PACK_DIR) / "assets" / "shaders";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no generated pack at " << dir;
+    int seen = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".gdshader") continue;
+        auto shader = MakeRef<Shader>();
+        shader->SetResourcePath(entry.path().string());
+        shader->SetCode(FileAccess::GetFileAsString(entry.path().string()));
+        ASSERT_TRUE(shader->TranslationInternal().Ok) << entry.path() << ": " << shader->TranslationInternal().Error;
+        EXPECT_EQ(gl::GlRenderer::Current()->CompileForTests(shader->TranslationInternal()), "") << entry.path();
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(Offscreen, WindowModeAndSizeFollowTheCallsAndTheFrameFollowsTheSize) {
+    EXPECT_EQ(DisplayServer::WindowGetMode(), WindowMode::Windowed);
+    for (WindowMode m : {WindowMode::Fullscreen, WindowMode::ExclusiveFullscreen, WindowMode::Windowed}) {
+        DisplayServer::WindowSetMode(m);
+        EXPECT_EQ(DisplayServer::WindowGetMode(), m);
+    }
+    AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(0, 0, 200, 200), Color(0, 1, 0)); });
+    DisplayServer::WindowSetSize({100, 80});
+    EXPECT_EQ(DisplayServer::WindowGetSize(), Vector2i(100, 80));
+    auto img = Frame();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->GetSize(), Vector2i(100, 80));
+    ExpectPixel(img, 99, 79, Color(0, 1, 0));
+    DisplayServer::Present(); // copies the frame to the (offscreen) window without error
 }
