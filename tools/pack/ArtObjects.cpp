@@ -532,6 +532,15 @@ void DrawObjects(Atlas& a, TerrainArtTypes& art) {
     // Dungeon walls are terrain-art graphics: geometry on a terrain page, painted by the dungeon shader.
     for (int v = 0; v < 4; ++v) { a.AddTerrain(GfxIds::CryptWall + v, GeometryWall(v, true)); art.ArtType[GfxIds::CryptWall + v] = 1; }
     for (int v = 0; v < 2; ++v) { a.AddTerrain(GfxIds::CaveWall + v, GeometryWall(v, false)); art.ArtType[GfxIds::CaveWall + v] = 2; }
+    // Rock tops: the cap surface over solid rock beside a room, so rooms read as cut into the stone.
+    for (int v = 0; v < 2; ++v) {
+        Raster cap(64, 64, Rgba(0, 255, 0, 255));
+        if (v == 1) cap.FillCircle(22, 40, 9, Rgba(70, 185, 0, 255));
+        a.AddTerrain(GfxIds::CryptCap + v, cap);
+        art.ArtType[GfxIds::CryptCap + v] = 1;
+        a.AddTerrain(GfxIds::CaveCap + v, cap);
+        art.ArtType[GfxIds::CaveCap + v] = 2;
+    }
     for (int v = 0; v < 2; ++v) a.Add(GfxIds::Fence + v, Fence(v));
     a.Add(GfxIds::Pillar, Pillar());
     a.Add(GfxIds::LampPost, LampPost());

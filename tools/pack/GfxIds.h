@@ -73,6 +73,8 @@ inline constexpr int32_t Fountain = 430;    // animated; frames 431..434
 inline constexpr int32_t Campfire = 440;    // animated; frames 441..444
 inline constexpr int32_t Torch = 450;       // animated; frames 451..454
 inline constexpr int32_t Portal = 460;      // animated; frames 461..464 (exits)
+inline constexpr int32_t CryptCap = 480;    // 2, rock tops along dungeon rooms (surface art type 1)
+inline constexpr int32_t CaveCap = 482;     // 2 (type 2)
 inline constexpr int32_t Statue = 470;
 inline constexpr int32_t Banner = 471;
 

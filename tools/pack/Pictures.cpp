@@ -44,6 +44,7 @@ Rgba DungeonColour(int32_t gfx) {
     if (gfx >= GfxIds::PaintedCrypt && gfx < GfxIds::PaintedCrypt + 4) return Rgba::Hex(0x5a5660);
     if (gfx >= GfxIds::PaintedCave && gfx < GfxIds::PaintedCave + 4) return Rgba::Hex(0x6a5038);
     if (gfx >= GfxIds::CryptWall && gfx < GfxIds::CaveWall + 2) return Rgba::Hex(0x2a2830);
+    if (gfx >= GfxIds::CryptCap && gfx < GfxIds::CaveCap + 2) return Rgba::Hex(0x48464e);
     return {};
 }
 

@@ -427,7 +427,12 @@ void Dungeon(Builder& b, bool crypt) {
             } else {
                 b.Flags(x, y) |= MapRecord::FlagBlocked;
                 bool below = y < N && open[b.I(x, y + 1)];
+                bool beside = false;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i)
+                        if (b.In(x + i, y + j) && open[b.I(x + i, y + j)]) beside = true;
                 if (below) b.Object(x, y, wall + int(b.H(x, y, 71) % uint32_t(wallVariants)));
+                else if (beside) b.Ground(x, y, crypt ? GfxIds::CryptCap : GfxIds::CaveCap, 2);
             }
         }
     // Furnishing: torches on some walls, pillars in the big rooms, bones and rubble.
