@@ -1,0 +1,79 @@
+#pragma once
+// Side-panel models read by the HUD: gold on hand, the inventory, the spell book and the own pets. Each has a
+// 32-bit version that changes on every update, so views rebuild when it differs from what they showed.
+#include "Core/Protocol/Messages.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Morvek::Core {
+
+class PurseModel {
+public:
+    void Take(const Protocol::Gold& msg);
+    uint32_t Gold() const { return _gold; }
+    uint32_t Version() const { return _version; }
+
+private:
+    uint32_t _gold = 0;
+    uint32_t _version = 0;
+};
+
+class InventoryModel {
+public:
+    static constexpr int SlotCount = 20;
+
+    // The whole list replaces the slots; entries past 20 are ignored, missing ones are empty.
+    void Take(const Protocol::Inventory& msg);
+    // Slot n (1..20); one shared empty record for any other number.
+    const Protocol::ItemSlot& Slot(int n) const;
+    static bool IsEmpty(const Protocol::ItemSlot& s) { return s.ItemId == 0 || s.Amount == 0; }
+    bool IsEmpty(int n) const { return IsEmpty(Slot(n)); }
+    int Selected() const { return _selected; }
+    // 0 clears the selection; numbers outside 0..20 are ignored.
+    void Select(int n);
+    bool Locked() const { return _locked; }
+    void ToggleLock();
+    // None when locked, from/to out of range, equal, or from is empty.
+    std::optional<Protocol::InventoryMoveRequest> MoveRequest(int from, int to) const;
+    bool RangedWeaponEquipped() const;
+    uint32_t Version() const { return _version; }
+
+private:
+    std::array<Protocol::ItemSlot, SlotCount> _slots{};
+    int _selected = 0;
+    bool _locked = false;
+    uint32_t _version = 0;
+};
+
+class SpellListModel {
+public:
+    static constexpr int SlotCount = 35;
+    void Take(const Protocol::SpellList& msg);
+    // Slot n (1..35); an empty record for any other number.
+    const Protocol::SpellSlot& Slot(int n) const;
+    static bool IsOccupied(const Protocol::SpellSlot& s) { return s.Spell != 0 || s.Body != 0; }
+    int Count() const { return _count; }
+    uint32_t Version() const { return _version; }
+
+private:
+    std::array<Protocol::SpellSlot, SlotCount> _slots{};
+    int _count = 0;
+    uint32_t _version = 0;
+};
+
+class PetsModel {
+public:
+    void Take(const Protocol::Pets& msg);
+    const std::vector<Protocol::PetEntry>& Entries() const { return _pets; }
+    const Protocol::PetEntry* ByNpcId(int32_t id) const;
+    uint32_t Version() const { return _version; }
+
+private:
+    std::vector<Protocol::PetEntry> _pets;
+    uint32_t _version = 0;
+};
+
+} // namespace Morvek::Core
