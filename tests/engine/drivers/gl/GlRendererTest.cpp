@@ -279,3 +279,29 @@ TEST_F(Offscreen, WindowModeAndSizeFollowTheCallsAndTheFrameFollowsTheSize) {
     ExpectPixel(img, 99, 79, Color(0, 1, 0));
     DisplayServer::Present(); // copies the frame to the (offscreen) window without error
 }
+
+#if __has_include("engine/scene/SubViewport.h")
+TEST_F(Offscreen, SubViewportDrawsIntoATextureThatOthersShow) {
+    auto* sub = new SubViewport();
+    sub->SetSize({8, 8});
+    sub->SetRenderTargetUpdateMode(SubViewport::UpdateMode::Always);
+    tree->Root()->AddChild(sub);
+    AddPainter(sub, [](Painter& p) {
+        p.DrawRect(Rect2(0, 0, 8, 4), Color(1, 0, 0));
+        p.DrawRect(Rect2(0, 4, 8, 4), Color(0, 0, 1));
+    });
+    Ref<Texture2D> tex = sub->GetTexture();
+    auto* shown = AddPainter(tree->Root(), [tex](Painter& p) { p.DrawTextureRect(tex, Rect2(0, 0, 16, 16), false); });
+    shown->SetTextureFilter(CanvasItem::TextureFilterEnum::Nearest);
+    auto img = Frame();
+    ExpectPixel(img, 8, 2, Color(1, 0, 0));
+    ExpectPixel(img, 8, 13, Color(0, 0, 1));
+    ExpectPixel(img, 30, 8, Background);
+
+    Ref<Image> own = tex->GetImage();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->GetSize(), Vector2i(8, 8));
+    ExpectPixel(own, 0, 0, Color(1, 0, 0));
+    ExpectPixel(own, 7, 7, Color(0, 0, 1));
+}
+#endif
