@@ -263,3 +263,71 @@ TEST(DevServerWorld, LoadsThePacksMapsExitsAndCities) {
     EXPECT_FALSE(World::LoadPack("/nonexistent", missing));
     EXPECT_NE(missing.find("world.json"), std::string::npos);
 }
+
+TEST(DevServer, AccountCodesVerifyChangeAndResetPasswords) {
+    GameOptions game = Quiet();
+    game.MailCode = "246810";
+    RunningServer server({}, game);
+    {
+        TestClient c(server.Port(), false);
+        ASSERT_TRUE(c.Register("fede@example.com", "primera-clave"));
+        ASSERT_TRUE(c.Send(P::VerifyCodeRequest{"111111"}));
+        auto bad = c.Wait<P::AccountResult>();
+        ASSERT_TRUE(bad);
+        EXPECT_FALSE(bad->Ok);
+        ASSERT_TRUE(c.Send(P::VerifyCodeRequest{"246810"}));
+        auto good = c.Wait<P::AccountResult>();
+        ASSERT_TRUE(good);
+        EXPECT_TRUE(good->Ok);
+        auto info = c.Wait<P::AccountInfo>();
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->Verified);
+        ASSERT_TRUE(c.Send(P::ChangePasswordRequest{"primera-clave", "segunda-clave"}));
+        auto changed = c.Wait<P::AccountResult>();
+        ASSERT_TRUE(changed);
+        EXPECT_TRUE(changed->Ok);
+    }
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Greet());
+    // Recovery answers alike for unknown accounts.
+    ASSERT_TRUE(c.Send(P::RecoveryCodeRequest{"nadie@example.com"}));
+    auto unknown = c.Wait<P::AccountResult>();
+    ASSERT_TRUE(c.Send(P::RecoveryCodeRequest{"fede@example.com"}));
+    auto known = c.Wait<P::AccountResult>();
+    ASSERT_TRUE(unknown && known);
+    EXPECT_EQ(unknown->Text, known->Text);
+    ASSERT_TRUE(c.Send(P::ResetPasswordRequest{"fede@example.com", "246810", "tercera-clave"}));
+    auto reset = c.Wait<P::AccountResult>();
+    ASSERT_TRUE(reset);
+    EXPECT_TRUE(reset->Ok);
+    ASSERT_TRUE(c.Send(P::LoginRequest{"fede@example.com", "segunda-clave", false}));
+    EXPECT_TRUE(c.Wait<P::ErrorNotice>());
+    ASSERT_TRUE(c.Send(P::LoginRequest{"fede@example.com", "tercera-clave", false}));
+    EXPECT_TRUE(c.Wait<P::CharacterList>());
+}
+
+TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
+    GameOptions game = Quiet();
+    game.QueueTurns = 1;
+    RunningServer server({}, game);
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Register("gala@example.com", "secreto123"));
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Gala", 1, 2, 1, 1, 0, "Villa Serena", {}}));
+    ASSERT_TRUE(c.Wait<P::CharacterList>());
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto waiting = c.Wait<P::QueuePosition>();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->State, 1);
+    auto turn = c.Wait<P::QueuePosition>(3000);
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->State, 2);
+    ASSERT_TRUE(c.Wait<P::EnterWorld>());
+    auto floor = c.Wait<P::FloorObject>();
+    ASSERT_TRUE(floor);
+    // Standing elsewhere, a pickup finds nothing.
+    ASSERT_TRUE(c.Send(P::PickupRequest{}));
+    bool told = false;
+    while (auto line = c.Wait<P::SystemLine>(2000))
+        if (line->Text == "No hay nada aquí.") { told = true; break; }
+    EXPECT_TRUE(told);
+}

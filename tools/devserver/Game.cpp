@@ -14,6 +14,13 @@ namespace Morvek::DevServer {
 
 namespace {
 constexpr size_t MinPassword = 8;
+// ErrorNotice codes the client acts on (1, 3); the others are only shown.
+constexpr uint8_t ErrorCredentials = 1;
+constexpr uint8_t ErrorProtocol = 3;
+constexpr uint8_t ErrorAccount = 20;
+constexpr uint8_t ErrorCharacter = 21;
+// AccountResult kinds.
+constexpr uint8_t ResultVerified = 1, ResultCodeSent = 2, ResultPasswordChanged = 3, ResultPasswordReset = 5;
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -43,6 +50,14 @@ Game::Game(GameOptions options, World world, Output output)
     _unixNow = [] {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
+    // Things lying around: coins, swords, shields, scrolls (the pack's item graphics).
+    static const FloorItem items[] = {{1, 511, 25}, {2, 504, 1}, {3, 526, 1}, {4, 609, 1}};
+    for (const auto& [number, map] : _world.Maps()) {
+        for (int i = 0; i < _opt.FloorObjects; ++i) {
+            Place p{number, uint8_t(1 + _rng() % unsigned(map.Width)), uint8_t(1 + _rng() % unsigned(map.Height))};
+            if (map.Walkable(p.X, p.Y)) _floor[Packed(p).Value] = items[size_t(i) % std::size(items)];
+        }
+    }
     // A few creatures per map, placed by the seed so runs repeat.
     static const char* names[] = {"Lobo", "Jabalí", "Araña", "Murciélago", "Goblin", "Esqueleto"};
     for (const auto& [number, map] : _world.Maps()) {
@@ -125,12 +140,51 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     if (auto* m = message.As<P::LoginRequest>()) { OnLogin(conn, s, m->Email, m->Password, m->Remember, false); return; }
     if (auto* m = message.As<P::RegisterRequest>()) { OnLogin(conn, s, m->Email, m->Password, m->Remember, true); return; }
     if (auto* m = message.As<P::TokenLoginRequest>()) { OnTokenLogin(conn, s, *m); return; }
+    if (auto* m = message.As<P::RecoveryCodeRequest>()) {
+        // The same answer whether or not the account exists, so the server tells no one which e-mails it knows.
+        if (auto it = _accounts.find(Lower(m->Email)); it != _accounts.end()) it->second->RecoveryCode = NewMailCode();
+        return Send(conn, P::AccountResult{ResultCodeSent, true, "Si la cuenta existe, te enviamos un código a tu correo."});
+    }
+    if (auto* m = message.As<P::ResetPasswordRequest>()) {
+        auto it = _accounts.find(Lower(m->Email));
+        if (it == _accounts.end() || it->second->RecoveryCode.empty() || m->Code != it->second->RecoveryCode)
+            return Send(conn, P::AccountResult{ResultPasswordReset, false, "El código no es correcto."});
+        if (m->NewPassword.size() < MinPassword)
+            return Send(conn, P::AccountResult{ResultPasswordReset, false, "La contraseña debe tener al menos 8 caracteres."});
+        it->second->Hash = HashPassword(m->NewPassword, it->second->Salt);
+        it->second->RecoveryCode.clear();
+        it->second->Tokens.clear();
+        return Send(conn, P::AccountResult{ResultPasswordReset, true, "Listo: ya podés ingresar con tu nueva contraseña."});
+    }
 
     if (!s.Owner) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " before logging in, ignored");
         return;
     }
     if (auto* m = message.As<P::ForgetTokenRequest>()) { s.Owner->Tokens.erase(m->Token); return; }
+    if (auto* m = message.As<P::ChangePasswordRequest>()) {
+        Account& acc = *s.Owner;
+        if (HashPassword(m->CurrentPassword, acc.Salt) != acc.Hash)
+            return Send(conn, P::AccountResult{ResultPasswordChanged, false, "La contraseña actual no es correcta."});
+        if (m->NewPassword.size() < MinPassword)
+            return Send(conn, P::AccountResult{ResultPasswordChanged, false, "La contraseña debe tener al menos 8 caracteres."});
+        acc.Hash = HashPassword(m->NewPassword, acc.Salt);
+        acc.Tokens.clear();
+        return Send(conn, P::AccountResult{ResultPasswordChanged, true, "Cambiaste tu contraseña."});
+    }
+    if (message.Is<P::ResendCodeRequest>()) {
+        s.Owner->MailCode = NewMailCode();
+        return Send(conn, P::AccountResult{ResultCodeSent, true, "Te enviamos un código nuevo a tu correo."});
+    }
+    if (auto* m = message.As<P::VerifyCodeRequest>()) {
+        Account& acc = *s.Owner;
+        if (acc.MailCode.empty() || m->Code != acc.MailCode)
+            return Send(conn, P::AccountResult{ResultVerified, false, "El código no es correcto."});
+        acc.Verified = true;
+        acc.MailCode.clear();
+        Send(conn, P::AccountResult{ResultVerified, true, "Tu correo quedó verificado."});
+        return Send(conn, P::AccountInfo{acc.Email, "", true});
+    }
     if (auto* m = message.As<P::SheetsUpload>()) { s.Owner->Sheets = m->Sheets; return; }
     if (auto* m = message.As<P::CreateCharacterRequest>()) { OnCreate(conn, s, *m); return; }
     if (auto* m = message.As<P::DeleteCharacterRequest>()) { OnDelete(conn, s, *m); return; }
@@ -154,6 +208,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         return;
     }
     if (auto* m = message.As<P::ChatRequest>()) { OnChat(conn, s, *m); return; }
+    if (message.Is<P::PickupRequest>()) { OnPickup(conn, s); return; }
     if (auto* m = message.As<P::QuitRequest>()) {
         Send(conn, P::QuitStatus{uint8_t(m->ToList ? 3 : 4), 0});
         LeaveWorld(conn, s);
@@ -166,7 +221,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
 void Game::OnHello(int conn, Session& s, const P::Hello& m) {
     if (s.Greeted) { _out.Close(conn, "second hello"); return; }
     if (m.Protocol != P::Handshake::ProtocolVersion) {
-        Refuse(conn, 1, "Tu versión del juego no es compatible con el servidor. Actualizá Morvek.");
+        Refuse(conn, ErrorProtocol, "Tu versión del juego no es compatible con el servidor. Actualizá Morvek.");
         _out.Close(conn, "protocol " + std::to_string(m.Protocol));
         return;
     }
@@ -180,6 +235,15 @@ std::vector<uint8_t> Game::HashPassword(const std::string& password, const std::
     PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), _opt.PasswordIterations, EVP_sha256(),
                       int(out.size()), out.data());
     return out;
+}
+
+std::string Game::NewMailCode() {
+    if (!_opt.MailCode.empty()) return _opt.MailCode;
+    uint32_t n = 0;
+    RAND_bytes(reinterpret_cast<uint8_t*>(&n), sizeof n);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%06u", unsigned(n % 1000000));
+    return buf;
 }
 
 std::string Game::NewToken() {
@@ -208,18 +272,19 @@ void Game::OnLogin(int conn, Session& s, const std::string& email, const std::st
     std::string key = Lower(email);
     auto it = _accounts.find(key);
     if (create) {
-        if (!ValidEmail(email)) return Refuse(conn, 2, "El correo no es válido.");
-        if (password.size() < MinPassword) return Refuse(conn, 2, "La contraseña debe tener al menos 8 caracteres.");
-        if (it != _accounts.end()) return Refuse(conn, 2, "Ya existe una cuenta con ese correo.");
+        if (!ValidEmail(email)) return Refuse(conn, ErrorAccount, "El correo no es válido.");
+        if (password.size() < MinPassword) return Refuse(conn, ErrorAccount, "La contraseña debe tener al menos 8 caracteres.");
+        if (it != _accounts.end()) return Refuse(conn, ErrorAccount, "Ya existe una cuenta con ese correo.");
         auto acc = std::make_unique<Account>();
         acc->Email = email;
         acc->Salt.resize(16);
         RAND_bytes(acc->Salt.data(), int(acc->Salt.size()));
         acc->Hash = HashPassword(password, acc->Salt);
+        acc->MailCode = NewMailCode();
         it = _accounts.emplace(key, std::move(acc)).first;
         Log("account created for " + email);
     } else if (it == _accounts.end() || HashPassword(password, it->second->Salt) != it->second->Hash) {
-        return Refuse(conn, 3, "El correo o la contraseña no son correctos.");
+        return Refuse(conn, ErrorCredentials, "El correo o la contraseña no son correctos.");
     }
     SignedIn(conn, s, *it->second, remember);
 }
@@ -234,7 +299,7 @@ void Game::OnTokenLogin(int conn, Session& s, const P::TokenLoginRequest& m) {
             return;
         }
     }
-    Refuse(conn, 4, "La sesión guardada venció. Ingresá de nuevo.");
+    Refuse(conn, ErrorCredentials, "La sesión guardada venció. Ingresá de nuevo.");
 }
 
 void Game::SignedIn(int conn, Session& s, Account& account, bool remember) {
@@ -267,11 +332,11 @@ void Game::SendCharacterList(int conn, const Account& account) {
 
 void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
     Account& acc = *s.Owner;
-    if (int(acc.Characters.size()) >= _opt.MaxCharacters) return Refuse(conn, 5, "Ya tenés el máximo de personajes.");
-    if (!ValidName(m.Name)) return Refuse(conn, 5, "El nombre no es válido.");
+    if (int(acc.Characters.size()) >= _opt.MaxCharacters) return Refuse(conn, ErrorCharacter, "Ya tenés el máximo de personajes.");
+    if (!ValidName(m.Name)) return Refuse(conn, ErrorCharacter, "El nombre no es válido.");
     for (const auto& [key, other] : _accounts)
         for (const auto& c : other->Characters)
-            if (Lower(c.Entry.Name) == Lower(m.Name)) return Refuse(conn, 5, "Ese nombre ya está en uso.");
+            if (Lower(c.Entry.Name) == Lower(m.Name)) return Refuse(conn, ErrorCharacter, "Ese nombre ya está en uso.");
     const City* city = nullptr;
     for (const auto& c : _world.Cities())
         if (c.Name == m.City) city = &c;
@@ -300,14 +365,14 @@ void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
 void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {
     Account& acc = *s.Owner;
     if (m.Index >= acc.Characters.size() || acc.Characters[m.Index].Entry.Name != m.Name)
-        return Refuse(conn, 6, "El nombre no coincide con el personaje.");
-    if (HashPassword(m.Password, acc.Salt) != acc.Hash) return Refuse(conn, 6, "La contraseña no es correcta.");
+        return Refuse(conn, ErrorCharacter, "El nombre no coincide con el personaje.");
+    if (HashPassword(m.Password, acc.Salt) != acc.Hash) return Refuse(conn, ErrorCharacter, "La contraseña no es correcta.");
     acc.Characters.erase(acc.Characters.begin() + m.Index);
     SendCharacterList(conn, acc);
 }
 
 void Game::OnPlay(int conn, Session& s, int index) {
-    if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, 7, "Ese personaje no existe.");
+    if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, ErrorCharacter, "Ese personaje no existe.");
     if (s.MobileId) return;
     if (_opt.QueueTurns > 0) {
         s.QueueWait = _opt.QueueTurns;
@@ -337,6 +402,19 @@ P::CharacterAppear Game::AppearOf(const Mobile& m) const {
 void Game::ShowMapTo(int conn, const Mobile& self) {
     for (const auto& [id, m] : _mobiles)
         if (id != self.Id && m.At.Map == self.At.Map) Send(conn, AppearOf(m));
+    for (const auto& [packed, item] : _floor) {
+        P::Pos at{packed};
+        if (at.Map() == self.At.Map) Send(conn, P::FloorObject{at, item.Type, item.Graphic, 1, item.Amount});
+    }
+}
+
+void Game::OnPickup(int conn, Session& s) {
+    const Mobile& me = _mobiles[s.MobileId];
+    auto it = _floor.find(Packed(me.At).Value);
+    if (it == _floor.end()) return Send(conn, P::SystemLine{"No hay nada aquí."});
+    _floor.erase(it);
+    SendToMap(me.At.Map, -1, P::FloorObjectRemove{Packed(me.At)});
+    Send(conn, P::SystemLine{"Levantaste un objeto."});
 }
 
 void Game::EnterWorld(int conn, Session& s, int index) {

@@ -27,6 +27,8 @@ struct GameOptions {
     int64_t TokenLifetimeSeconds = 30 * 24 * 3600;
     int QueueTurns = 0;                     // how many queue updates a player waits before entering
     int PasswordIterations = 20000;         // PBKDF2 rounds; tests lower it
+    std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
+    int FloorObjects = 8;                   // objects lying on each map
 };
 
 class Game {
@@ -64,6 +66,7 @@ private:
         std::vector<Character> Characters;
         std::optional<std::string> Sheets;
         std::map<std::string, int64_t> Tokens; // token -> expiry (Unix seconds)
+        std::string MailCode, RecoveryCode;    // codes "mailed" for verification and recovery; "" = none
     };
     struct Mobile {
         int32_t Id = 0;
@@ -73,6 +76,11 @@ private:
         uint8_t Heading = 3;
         uint16_t Body = 1, Head = 1, Helmet = 0, Weapon = 0, Shield = 0;
         int Conn = -1;    // players only
+    };
+    struct FloorItem {
+        uint8_t Type = 1;
+        int32_t Graphic = 0;
+        int32_t Amount = 1;
     };
     struct Session {
         bool Greeted = false;
@@ -100,12 +108,14 @@ private:
     void LeaveWorld(int conn, Session& s);
     void OnStep(int conn, Session& s, const P::StepRequest& m);
     void OnChat(int conn, Session& s, const P::ChatRequest& m);
+    void OnPickup(int conn, Session& s);
     void MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn);
     void ShowMapTo(int conn, const Mobile& self);
     P::CharacterAppear AppearOf(const Mobile& m) const;
 
     std::vector<uint8_t> HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const;
     std::string NewToken();
+    std::string NewMailCode();
     static bool ValidEmail(const std::string& email);
     static bool ValidName(const std::string& name);
 
@@ -118,6 +128,7 @@ private:
     std::map<std::string, std::unique_ptr<Account>> _accounts; // by lower-case e-mail
     std::map<int, Session> _sessions;
     std::map<int32_t, Mobile> _mobiles;
+    std::map<uint32_t, FloorItem> _floor; // by packed place
     int32_t _nextId = 1;
     uint64_t _lastNpcMs = 0;
     uint64_t _lastQueueMs = 0;

@@ -33,6 +33,7 @@ public:
     // Runs until Stop (callable from another thread or a signal handler).
     void Run();
     void Stop() { _stop = true; }
+    Game& GetGame() { return *_game; }
     // One pass of the loop, waiting at most `timeoutMs` for activity (tests drive it by hand).
     void Poll(int timeoutMs);
 

@@ -18,7 +18,8 @@ void OnSignal(int) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: morvek-devserver [--host 127.0.0.1] [--port 7666] [--cert FILE --key FILE]\n"
-                 "                        [--pack RES_DIR] [--seed N] [--queue TURNS] [--script FILE]\n");
+                 "                        [--pack RES_DIR] [--seed N] [--queue TURNS] [--script FILE]\n"
+                 "                        [--mail-code CODE] [--fixed-clock UNIX_SECONDS]\n");
     return 2;
 }
 } // namespace
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     ServerOptions server;
     GameOptions game;
     std::string pack;
+    int64_t fixedClock = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         else if (a == "--seed" && (v = next())) game.Seed = uint32_t(std::strtoul(v, nullptr, 10));
         else if (a == "--queue" && (v = next())) game.QueueTurns = std::atoi(v);
         else if (a == "--pack" && (v = next())) pack = v;
+        else if (a == "--mail-code" && (v = next())) game.MailCode = v;
+        else if (a == "--fixed-clock" && (v = next())) fixedClock = std::strtoll(v, nullptr, 10);
         else if (a == "--script" && (v = next())) {
             std::ifstream in(v);
             if (!in) { std::fprintf(stderr, "[devserver] cannot read script %s\n", v); return 1; }
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
         world = std::move(*loaded);
     }
     Server s(server, game, std::move(world));
+    if (fixedClock >= 0) s.GetGame().SetUnixClock([fixedClock] { return fixedClock; });
     if (!s.Start(error)) {
         std::fprintf(stderr, "[devserver] %s\n", error.c_str());
         return 1;
