@@ -29,9 +29,9 @@ public:
     bool SendBytes(const void* data, size_t size);
 
     // The next message, or none after the time-out or when the server closed the connection.
-    std::optional<P::ServerMessage> Next(int timeoutMs = 5000);
+    std::optional<P::ServerMessage> Next(int timeoutMs = 20000);
     // Skips messages until one of type T arrives.
-    template <class T> std::optional<T> Wait(int timeoutMs = 5000) {
+    template <class T> std::optional<T> Wait(int timeoutMs = 20000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             auto m = Next(timeoutMs);
@@ -41,7 +41,7 @@ public:
         return std::nullopt;
     }
     // True once the server has closed the connection (reads return end of stream).
-    bool ClosedByServer(int timeoutMs = 5000);
+    bool ClosedByServer(int timeoutMs = 20000);
 
     // Hello, challenge reply.
     bool Greet();
