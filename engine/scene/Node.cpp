@@ -20,21 +20,24 @@ Node::~Node() {
     if (_tree) SceneTree::ForgetNode(_tree, this);
 }
 
-std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
+std::string Node::UniqueChildName(const std::string& wanted, const Node* except) {
     auto taken = [&](const std::string& n) {
-        for (const Node* c : _children)
-            if (c != except && c->_name == n) return true;
-        return false;
+        auto it = _childByName.find(n);
+        return it != _childByName.end() && it->second != except;
     };
     if (!taken(wanted)) return wanted;
-    for (int i = 2;; ++i) {
-        std::string candidate = wanted + std::to_string(i);
-        if (!taken(candidate)) return candidate;
-    }
+    int& next = _nextSuffix[wanted];
+    if (next < 2) next = 2;
+    while (taken(wanted + std::to_string(next))) ++next;
+    return wanted + std::to_string(next++);
 }
 
 void Node::SetName(const std::string& name) {
-    _name = _parent ? _parent->UniqueChildName(name, this) : name;
+    if (!_parent) { _name = name; return; }
+    auto it = _parent->_childByName.find(_name);
+    if (it != _parent->_childByName.end() && it->second == this) _parent->_childByName.erase(it);
+    _name = _parent->UniqueChildName(name, this);
+    _parent->_childByName[_name] = this;
 }
 
 void Node::AddChild(Node* child) {
@@ -50,6 +53,7 @@ void Node::AddChild(Node* child) {
     child->_parent = this;
     if (child->_name.empty()) child->_name = "Node";
     child->_name = UniqueChildName(child->_name, child);
+    _childByName[child->_name] = child;
     _children.push_back(child);
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
@@ -66,6 +70,7 @@ void Node::RemoveChild(Node* child) {
     // Exit callbacks may have moved things around: look again.
     it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) _children.erase(it);
+    if (auto named = _childByName.find(child->_name); named != _childByName.end() && named->second == child) _childByName.erase(named);
     child->_parent = nullptr;
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
@@ -114,10 +119,8 @@ Node* Node::GetNodeOrNull(const std::string& path) const {
         start = slash == std::string::npos ? path.size() : slash + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") { cur = cur->_parent; continue; }
-        const Node* found = nullptr;
-        for (const Node* c : cur->_children)
-            if (c->_name == part) { found = c; break; }
-        cur = found;
+        auto found = cur->_childByName.find(part);
+        cur = found == cur->_childByName.end() ? nullptr : found->second;
     }
     return const_cast<Node*>(cur);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene tree: children, the tree callbacks, processing, groups and freeing.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -102,11 +103,15 @@ private:
     void PropagateEnterTree(SceneTree* tree);
     void PropagateReady();
     void PropagateExitTree();
-    std::string UniqueChildName(const std::string& wanted, const Node* except) const;
+    std::string UniqueChildName(const std::string& wanted, const Node* except);
 
     std::string _name;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
+    // Names of the children, and where the numbering of each clashing name goes on, so adding many
+    // same-named children stays linear.
+    std::unordered_map<std::string, Node*> _childByName;
+    std::unordered_map<std::string, int> _nextSuffix;
     SceneTree* _tree = nullptr;
     std::vector<std::string> _groups;
     bool _ready = false;

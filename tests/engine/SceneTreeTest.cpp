@@ -170,3 +170,24 @@ TEST(SceneTree, TimersFireOnceAfterTheirTime) {
     tree.ProcessFrame(0.03);
     EXPECT_EQ(fired, 1);
 }
+
+TEST(Node, ManySameNamedChildrenGetDistinctNamesAndStayFindable) {
+    Node parent;
+    std::vector<Node*> kids;
+    for (int i = 0; i < 20000; ++i) {
+        auto* n = new Node();
+        n->SetName("Fx");
+        parent.AddChild(n);
+        kids.push_back(n);
+    }
+    EXPECT_EQ(kids[0]->Name(), "Fx");
+    EXPECT_EQ(kids[19999]->Name(), "Fx20000");
+    EXPECT_EQ(parent.GetNodeOrNull("Fx123"), kids[122]);
+    // A freed name can be taken again, and renaming keeps the lookup right.
+    parent.RemoveChild(kids[0]);
+    delete kids[0];
+    kids[1]->SetName("Fx");
+    EXPECT_EQ(kids[1]->Name(), "Fx");
+    EXPECT_EQ(parent.GetNodeOrNull("Fx"), kids[1]);
+    EXPECT_EQ(parent.GetNodeOrNull("Fx2"), nullptr);
+}
