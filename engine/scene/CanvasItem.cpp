@@ -263,6 +263,23 @@ void CanvasItem::DrawPolygon(const std::vector<Vector2>& points, const std::vect
     c.Texture = texture;
 }
 
+void CanvasItem::DrawConvexPolygon(const std::vector<Vector2>& points, const std::vector<Color>& colors) {
+    if (!CanRecord("DrawConvexPolygon") || points.size() < 3) return;
+    if (colors.empty() || (colors.size() != 1 && colors.size() != points.size())) {
+        GD::PushError("[canvas] DrawConvexPolygon needs one colour or one per point");
+        return;
+    }
+    CanvasCommand& c = Record(CanvasCommandType::Polygon);
+    c.Points = points;
+    c.Colors = colors;
+    c.Indices.reserve((points.size() - 2) * 3);
+    for (int i = 1; i + 1 < int(points.size()); ++i) {
+        c.Indices.push_back(0);
+        c.Indices.push_back(i);
+        c.Indices.push_back(i + 1);
+    }
+}
+
 void CanvasItem::DrawTexture(const Ref<Texture2D>& texture, Vector2 position, Color modulate) {
     if (!texture) return;
     DrawTextureRect(texture, Rect2(position, texture->GetSize()), false, modulate);

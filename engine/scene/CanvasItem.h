@@ -110,6 +110,9 @@ public:
     // One colour per point (or a single colour for all).
     void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Color>& colors, const std::vector<Vector2>& uvs = {},
                      const Ref<Texture2D>& texture = nullptr);
+    // A convex polygon, points in order: drawn as a fan from the first point, without the general
+    // triangulation (style boxes draw many of these).
+    void DrawConvexPolygon(const std::vector<Vector2>& points, const std::vector<Color>& colors);
     void DrawTexture(const Ref<Texture2D>& texture, Vector2 position, Color modulate = Color::White());
     void DrawTextureRect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate = Color::White(), bool transpose = false);
     // `srcRect` in texels; UVs reach the shader in texture space. `clipUv` keeps filtering inside the

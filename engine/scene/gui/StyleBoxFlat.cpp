@@ -50,7 +50,7 @@ bool NoRadius(const float radius[4]) { return radius[0] <= 0 && radius[1] <= 0 &
 void FillShape(CanvasItem* ci, Rect2 r, const float radius[4], int detail, Color color) {
     if (r.Size.X <= 0 || r.Size.Y <= 0 || color.A <= 0) return;
     if (NoRadius(radius)) ci->DrawRect(r, color);
-    else ci->DrawColoredPolygon(RoundedRect(r, radius, detail), color);
+    else ci->DrawConvexPolygon(RoundedRect(r, radius, detail), {color});
 }
 } // namespace
 
@@ -84,7 +84,7 @@ void StyleBoxFlat::Draw(CanvasItem* ci, Rect2 rect) const {
         Color clear{_shadowColor, 0};
         for (size_t i = 0; i < in.size(); ++i) {
             size_t j = (i + 1) % in.size();
-            ci->DrawPolygon({in[i], in[j], out[j], out[i]}, {_shadowColor, _shadowColor, clear, clear});
+            ci->DrawConvexPolygon({in[i], in[j], out[j], out[i]}, {_shadowColor, _shadowColor, clear, clear});
         }
         FillShape(ci, inner, radius, detail, _shadowColor);
     }
@@ -125,7 +125,7 @@ void StyleBoxFlat::Draw(CanvasItem* ci, Rect2 rect) const {
     if (outer.size() != inner.size()) return;
     for (size_t i = 0; i < outer.size(); ++i) {
         size_t j = (i + 1) % outer.size();
-        ci->DrawColoredPolygon({outer[i], outer[j], inner[j], inner[i]}, _borderColor);
+        ci->DrawConvexPolygon({outer[i], outer[j], inner[j], inner[i]}, {_borderColor});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/gui/Control.h"
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/PanelContainer.h"
+#include "engine/scene/gui/ScrollContainer.h"
 #include "engine/scene/gui/Theme.h"
 
 namespace engine {
@@ -366,6 +367,15 @@ void ViewportGui::SetFocusInternal(Control* control) {
     _focus = control ? control->GetInstanceId() : 0;
     if (old) old->FocusChangedInternal(false);
     if (control && FocusOwner() == control) control->FocusChangedInternal(true);
+    // Scroll containers that follow the focus bring the new owner into view once laid out.
+    if (Control* now = FocusOwner())
+        for (Node* n = now->GetParent(); n; n = n->GetParent())
+            if (auto* scroll = dynamic_cast<ScrollContainer*>(n); scroll && scroll->FollowFocus()) {
+                WeakRef<Control> target(now);
+                scroll->CallDeferred([scroll, target] {
+                    if (Control* t = target.Get()) scroll->EnsureControlVisible(t);
+                });
+            }
 }
 
 void ViewportGui::ControlLeavingInternal(Control* control) { ControlHiddenInternal(control, true); }
