@@ -1,0 +1,521 @@
+// The network client against peers on the loopback interface: plain and TLS servers made here, with a
+// self-signed certificate generated per run.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "Core/Protocol/ConnectionTexts.h"
+#include "Core/Protocol/FrameAssembler.h"
+#include "Core/Protocol/Handshake.h"
+#include "Core/Protocol/MessageDecoder.h"
+#include "Core/Protocol/MessageWriter.h"
+#include "Net/NetClient.h"
+#include "Server.h"
+
+using namespace Morvek::Net;
+using namespace Morvek::Core::Protocol;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CertPair {
+    std::string certPem, keyPem;
+    std::vector<std::uint8_t> der;
+    std::string sha256Hex; // upper case
+};
+
+CertPair MakeSelfSigned(const std::string& san) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* x = X509_new();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 3600 * 24);
+    X509_set_pubkey(x, key);
+    X509_NAME* name = X509_get_subject_name(x);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("morvek-test"), -1, -1,
+                               0);
+    X509_set_issuer_name(x, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, x, x, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, san.c_str());
+    X509_add_ext(x, ext, -1);
+    X509_EXTENSION_free(ext);
+    ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_basic_constraints, "critical,CA:TRUE");
+    X509_add_ext(x, ext, -1);
+    X509_EXTENSION_free(ext);
+    X509_sign(x, key, EVP_sha256());
+    CertPair pair;
+    BIO* b = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(b, x);
+    char* data = nullptr;
+    long n = BIO_get_mem_data(b, &data);
+    pair.certPem.assign(data, std::size_t(n));
+    BIO_free(b);
+    b = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr);
+    n = BIO_get_mem_data(b, &data);
+    pair.keyPem.assign(data, std::size_t(n));
+    BIO_free(b);
+    unsigned char* out = nullptr;
+    int len = i2d_X509(x, &out);
+    pair.der.assign(out, out + len);
+    OPENSSL_free(out);
+    unsigned char md[32];
+    unsigned int mdLen = 0;
+    EVP_Digest(pair.der.data(), pair.der.size(), md, &mdLen, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned i = 0; i < mdLen; ++i) {
+        pair.sha256Hex += hex[md[i] >> 4];
+        pair.sha256Hex += hex[md[i] & 15];
+    }
+    X509_free(x);
+    EVP_PKEY_free(key);
+    return pair;
+}
+
+const CertPair& TestCert() {
+    static CertPair pair = MakeSelfSigned("DNS:localhost");
+    return pair;
+}
+
+// One peer connection as the server sees it.
+struct PeerConn {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    bool Write(const std::vector<std::uint8_t>& bytes) {
+        if (ssl) return SSL_write(ssl, bytes.data(), int(bytes.size())) == int(bytes.size());
+        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    long Read(std::uint8_t* buf, std::size_t n) {
+        if (ssl) return SSL_read(ssl, buf, int(n));
+        return ::recv(fd, buf, n, 0);
+    }
+    template <class M> bool Send(const M& m) {
+        MessageWriter w;
+        w.Write(m);
+        return Write(std::vector<std::uint8_t>(w.Bytes().begin(), w.Bytes().end()));
+    }
+    // The next client message, or empty at the end of the stream.
+    ClientMessage Next(FrameAssembler& assembler) {
+        std::uint8_t buf[4096];
+        for (;;) {
+            if (auto payload = assembler.NextFrame()) {
+                auto decoded = DecodeClientMessage(*payload);
+                return decoded.Message;
+            }
+            long n = Read(buf, sizeof buf);
+            if (n <= 0) return {};
+            assembler.Append(std::span<const std::uint8_t>(buf, std::size_t(n)));
+        }
+    }
+};
+
+// A one-connection-at-a-time server on 127.0.0.1; the handler runs on its thread for each accepted peer.
+class Peer {
+public:
+    enum class Mode { Plain, Tls, StallBeforeTls };
+    Peer(Mode mode, std::function<void(PeerConn&)> handler) : _mode(mode), _handler(std::move(handler)) {
+        _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(_listen, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        _port = ntohs(addr.sin_port);
+        if (mode == Mode::Tls) {
+            _ctx = SSL_CTX_new(TLS_server_method());
+            BIO* b = BIO_new_mem_buf(TestCert().certPem.data(), int(TestCert().certPem.size()));
+            X509* cert = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+            BIO_free(b);
+            b = BIO_new_mem_buf(TestCert().keyPem.data(), int(TestCert().keyPem.size()));
+            EVP_PKEY* key = PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr);
+            BIO_free(b);
+            SSL_CTX_use_certificate(_ctx, cert);
+            SSL_CTX_use_PrivateKey(_ctx, key);
+            X509_free(cert);
+            EVP_PKEY_free(key);
+        }
+        _thread = std::thread([this] { Run(); });
+    }
+    ~Peer() {
+        _stop = true;
+        ::shutdown(_listen, SHUT_RDWR);
+        {
+            std::lock_guard g(_lock);
+            for (int fd : _open) ::shutdown(fd, SHUT_RDWR);
+        }
+        _thread.join();
+        ::close(_listen);
+        if (_ctx) SSL_CTX_free(_ctx);
+    }
+    int Port() const { return _port; }
+    int Accepted() const { return _accepted.load(); }
+
+private:
+    void Run() {
+        while (!_stop) {
+            int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            ++_accepted;
+            {
+                std::lock_guard g(_lock);
+                _open.push_back(fd);
+            }
+            PeerConn conn{fd, nullptr};
+            if (_mode == Mode::StallBeforeTls) {
+                std::uint8_t buf[512];
+                while (::recv(fd, buf, sizeof buf, 0) > 0) {
+                }
+            } else {
+                bool ok = true;
+                if (_mode == Mode::Tls) {
+                    conn.ssl = SSL_new(_ctx);
+                    SSL_set_fd(conn.ssl, fd);
+                    ok = SSL_accept(conn.ssl) == 1;
+                }
+                if (ok) _handler(conn);
+            }
+            if (conn.ssl) SSL_free(conn.ssl);
+            {
+                std::lock_guard g(_lock);
+                std::erase(_open, fd);
+            }
+            ::close(fd);
+        }
+    }
+
+    Mode _mode;
+    std::function<void(PeerConn&)> _handler;
+    int _listen = -1;
+    int _port = 0;
+    SSL_CTX* _ctx = nullptr;
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _accepted{0};
+    std::mutex _lock;
+    std::vector<int> _open;
+};
+
+// Collects onDone results.
+struct Done {
+    std::promise<std::optional<std::string>> promise;
+    std::future<std::optional<std::string>> future = promise.get_future();
+    NetClient::DoneCallback Callback() {
+        return [this](std::optional<std::string> r) { promise.set_value(std::move(r)); };
+    }
+    std::optional<std::string> Get() {
+        EXPECT_EQ(future.wait_for(30s), std::future_status::ready);
+        return future.get();
+    }
+};
+
+// Waits (bounded) for the client to report a drop.
+std::optional<std::string> WaitForDrop(NetClient& client) {
+    for (int i = 0; i < 3000; ++i) {
+        if (auto drop = client.ConsumeDisconnect()) return drop;
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+}
+
+bool WaitForMessage(NetClient& client, ServerMessage& out) {
+    for (int i = 0; i < 3000; ++i) {
+        if (client.TryDequeue(out)) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// Answers a Hello with a ServerHello, then echoes nothing until the client goes.
+void HelloHandler(PeerConn& c) {
+    FrameAssembler assembler;
+    ClientMessage m = c.Next(assembler);
+    if (!m.Is<Hello>()) return;
+    c.Send(ServerHello{42, 200, 300});
+    while (!c.Next(assembler).Empty()) {
+    }
+}
+
+std::string Addr(const std::string& scheme, const std::string& host, int port, const std::string& pin = "") {
+    return scheme + host + ":" + std::to_string(port) + (pin.empty() ? "" : "#sha256=" + pin);
+}
+
+} // namespace
+
+TEST(NetClient, PlainHelloRoundTripAndServerCloseIsADrop) {
+    std::promise<void> close;
+    auto closeFuture = close.get_future().share();
+    Peer peer(Peer::Mode::Plain, [&](PeerConn& c) {
+        FrameAssembler assembler;
+        if (!c.Next(assembler).Is<Hello>()) return;
+        c.Send(ServerHello{7, 100, 200});
+        closeFuture.wait();
+    });
+    NetClient client;
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", peer.Port()), done.Callback());
+    EXPECT_EQ(done.Get(), std::nullopt);
+    EXPECT_TRUE(client.Connected());
+    client.Send(Handshake::MakeHello(std::string(32, 'a')));
+    ServerMessage msg;
+    ASSERT_TRUE(WaitForMessage(client, msg));
+    ASSERT_TRUE(msg.Is<ServerHello>());
+    EXPECT_EQ(msg.As<ServerHello>()->Challenge, 7u);
+    close.set_value();
+    EXPECT_EQ(WaitForDrop(client), std::string(ConnectionTexts::EndOfStream));
+    EXPECT_EQ(client.LastDropDetail(), "EOF");
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt); // handed out once
+}
+
+TEST(NetClient, TlsPinAcceptsMatchInEitherCaseAndRefusesMismatch) {
+    Peer peer(Peer::Mode::Tls, HelloHandler);
+    std::string lower = TestCert().sha256Hex;
+    for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    for (const std::string& pin : {TestCert().sha256Hex, lower}) {
+        NetClient client;
+        Done done;
+        client.Connect(Addr("tls://", "localhost", peer.Port(), pin), done.Callback());
+        ASSERT_EQ(done.Get(), std::nullopt) << pin;
+        client.Send(Handshake::MakeHello(std::string(32, 'b')));
+        ServerMessage msg;
+        ASSERT_TRUE(WaitForMessage(client, msg));
+        EXPECT_TRUE(msg.Is<ServerHello>());
+        client.Disconnect();
+    }
+    NetClient client;
+    Done done;
+    client.Connect(Addr("tls://", "localhost", peer.Port(), std::string(64, 'A')), done.Callback());
+    EXPECT_EQ(done.Get(), std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::TlsRefused));
+}
+
+TEST(NetClient, TlsWithoutPinChecksChainAndHostName) {
+    Peer peer(Peer::Mode::Tls, HelloHandler);
+    const std::string refused = std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::TlsRefused);
+    {
+        // Not signed by anything the system trusts.
+        NetClient client;
+        Done done;
+        client.Connect(Addr("tls://", "localhost", peer.Port()), done.Callback());
+        EXPECT_EQ(done.Get(), refused);
+    }
+    {
+        // Trusted, and made out to the host asked for.
+        NetClient client;
+        client.SetExtraTrustForTests(TestCert().certPem);
+        Done done;
+        client.Connect(Addr("tls://", "localhost", peer.Port()), done.Callback());
+        EXPECT_EQ(done.Get(), std::nullopt);
+    }
+    {
+        // Trusted, but made out to another name than the one asked for.
+        NetClient client;
+        client.SetExtraTrustForTests(TestCert().certPem);
+        Done done;
+        client.Connect(Addr("tls://", "127.0.0.1", peer.Port()), done.Callback());
+        EXPECT_EQ(done.Get(), refused);
+    }
+}
+
+TEST(NetClient, StalledHandshakePastTheLimitTimesOut) {
+    Peer peer(Peer::Mode::StallBeforeTls, nullptr);
+    NetClient client;
+    client.SetConnectTimeoutForTests(300ms);
+    Done done;
+    client.Connect(Addr("tls://", "localhost", peer.Port(), TestCert().sha256Hex), done.Callback());
+    EXPECT_EQ(done.Get(),
+              std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::ConnectTimedOut));
+    EXPECT_FALSE(client.Connected());
+}
+
+TEST(NetClient, SecondConnectSupersedesTheFirst) {
+    Peer stall(Peer::Mode::StallBeforeTls, nullptr);
+    Peer good(Peer::Mode::Plain, HelloHandler);
+    NetClient client;
+    client.SetConnectTimeoutForTests(200ms);
+    std::atomic<int> firstCalls{0};
+    auto first = client.Connect(Addr("tls://", "localhost", stall.Port(), TestCert().sha256Hex),
+                                [&](std::optional<std::string>) { ++firstCalls; });
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", good.Port()), done.Callback());
+    EXPECT_EQ(done.Get(), std::nullopt);
+    engine::WorkerThreadPool::Singleton().WaitForTaskCompletion(first);
+    EXPECT_EQ(firstCalls.load(), 0);
+    EXPECT_TRUE(client.Connected());
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt);
+}
+
+TEST(NetClient, ConnectFailuresNameTheCause) {
+    NetClient client;
+    {
+        Done done;
+        client.Connect("tcp://host#sha256=00", done.Callback());
+        auto r = done.Get();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->rfind(ConnectionTexts::ConnectFailed, 0), 0u);
+    }
+    {
+        // A port nobody listens on.
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        int port = ntohs(addr.sin_port);
+        ::close(fd);
+        Done done;
+        client.Connect(Addr("", "127.0.0.1", port), done.Callback());
+        auto r = done.Get();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, std::string(ConnectionTexts::ConnectFailed) + std::strerror(ECONNREFUSED));
+    }
+}
+
+TEST(NetClient, DisconnectEmptiesTheInboxAndReportsNothing) {
+    Peer peer(Peer::Mode::Plain, [](PeerConn& c) {
+        FrameAssembler assembler;
+        if (!c.Next(assembler).Is<Hello>()) return;
+        for (int i = 0; i < 5; ++i) c.Send(ServerHello{u64(i + 1), 1, 1});
+        while (!c.Next(assembler).Empty()) {
+        }
+    });
+    NetClient client;
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", peer.Port()), done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    client.Send(Handshake::MakeHello(std::string(32, 'c')));
+    ServerMessage msg;
+    ASSERT_TRUE(WaitForMessage(client, msg));
+    std::this_thread::sleep_for(50ms); // let the rest arrive
+    client.Disconnect();
+    EXPECT_FALSE(client.TryDequeue(msg));
+    EXPECT_FALSE(client.Connected());
+    client.Send(Handshake::MakeHello(std::string(32, 'c'))); // dropped silently
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt);
+    EXPECT_FALSE(client.TryDequeue(msg));
+}
+
+TEST(NetClient, FullOutboxWithAStalledPeerFailsTheConnection) {
+    std::promise<void> release;
+    auto releaseFuture = release.get_future().share();
+    Peer peer(Peer::Mode::Plain, [&](PeerConn&) { releaseFuture.wait(); }); // never reads
+    NetClient client;
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", peer.Port()), done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    // Large messages fill the socket buffers quickly; then the outbox fills behind the blocked writer.
+    const auto big = Handshake::MakeHello(std::string(60000, 'x'));
+    std::optional<std::string> drop;
+    for (int i = 0; i < 4000 && !drop; ++i) {
+        client.Send(big);
+        drop = client.ConsumeDisconnect();
+    }
+    EXPECT_EQ(drop, std::string(ConnectionTexts::SendQueueFull));
+    EXPECT_EQ(client.LastDropDetail(), std::string(ConnectionTexts::DetailSendQueueFull));
+    client.Send(big); // dropped silently after the failure
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt);
+    release.set_value();
+}
+
+TEST(NetClient, TrustedWithoutPinFollowsStandardValidation) {
+    ServerEndpoint ep;
+    EXPECT_TRUE(NetClient::Trusted(ep, TestCert().der, true));
+    EXPECT_FALSE(NetClient::Trusted(ep, TestCert().der, false));
+    ep.Pin = TestCert().sha256Hex;
+    EXPECT_TRUE(NetClient::Trusted(ep, TestCert().der, false));
+    EXPECT_FALSE(NetClient::Trusted(ep, {}, true));
+}
+
+// Against the development server, in process on a free loopback port.
+namespace {
+
+class RunningDevServer {
+public:
+    explicit RunningDevServer(Morvek::DevServer::ServerOptions options = {}) {
+        options.Port = 0;
+        Morvek::DevServer::GameOptions game;
+        game.PasswordIterations = 1000;
+        _server = std::make_unique<Morvek::DevServer::Server>(options, game, Morvek::DevServer::World::Builtin());
+        std::string error;
+        _started = _server->Start(error);
+        EXPECT_TRUE(_started) << error;
+        if (_started) _thread = std::thread([this] { _server->Run(); });
+    }
+    ~RunningDevServer() { Stop(); }
+    void Stop() {
+        if (!_server) return;
+        _server->Stop();
+        if (_thread.joinable()) _thread.join();
+        _server.reset();
+    }
+    int Port() const { return _port ? _port : _server->Port(); }
+
+private:
+    std::unique_ptr<Morvek::DevServer::Server> _server;
+    std::thread _thread;
+    bool _started = false;
+    int _port = 0;
+};
+
+void HelloAndCloseAgainst(RunningDevServer& server, const std::string& address) {
+    NetClient client;
+    Done done;
+    client.Connect(address, done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    client.Send(Handshake::MakeHello(std::string(32, 'f')));
+    ServerMessage msg;
+    ASSERT_TRUE(WaitForMessage(client, msg));
+    EXPECT_TRUE(msg.Is<ServerHello>()) << msg.Name();
+    server.Stop();
+    auto drop = WaitForDrop(client);
+    ASSERT_TRUE(drop);
+    EXPECT_TRUE(*drop == ConnectionTexts::EndOfStream || *drop == ConnectionTexts::InputOutput) << *drop;
+    EXPECT_FALSE(client.Connected());
+}
+
+} // namespace
+
+TEST(NetClientDevServer, HelloOverTcpAndTheServerClosingIsADrop) {
+    RunningDevServer server;
+    HelloAndCloseAgainst(server, "127.0.0.1:" + std::to_string(server.Port()));
+}
+
+TEST(NetClientDevServer, HelloOverTlsWithAPinnedCertificate) {
+    auto dir = std::filesystem::temp_directory_path() / ("morvek-net-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    std::ofstream(cert) << TestCert().certPem;
+    std::ofstream(key) << TestCert().keyPem;
+    {
+        Morvek::DevServer::ServerOptions options;
+        options.CertFile = cert;
+        options.KeyFile = key;
+        RunningDevServer server(options);
+        HelloAndCloseAgainst(server, "localhost:" + std::to_string(server.Port()) + "#sha256=" + TestCert().sha256Hex);
+    }
+    std::filesystem::remove_all(dir);
+}
