@@ -68,7 +68,7 @@ std::string UserDataDir() {
     std::string dir = OS::GetEnvironment("MORVEK_USER_DIR");
     if (dir.empty()) {
         std::string xdg = OS::GetEnvironment("XDG_DATA_HOME");
-        // The base directory specification ignores relative values.
+        // XDG base directories ignore relative values.
         if (!xdg.empty() && xdg[0] == '/') dir = xdg + "/Morvek";
         else dir = OS::GetEnvironment("HOME") + "/.local/share/Morvek";
     }

@@ -168,7 +168,7 @@ void WriteGameData(PackOut& out, const Atlas& atlas, const TerrainArtTypes& art,
 
 void WriteSoundTable(PackOut& out, const SoundSet& sounds) {
     SoundTable t;
-    for (const SoundSpec& s : sounds.Sounds) t.Add({s.Key, s.File, s.LengthMs, s.Loop, s.Number});
+    for (const SoundFile& s : sounds.Sounds) t.Add({s.Key, s.File, s.LengthMs, s.Loop, s.Number});
     for (const auto& [g, key] : sounds.Emitters) t.SetEmitter(g, key);
     t.SetSteps(sounds.Steps);
     std::string text = t.Write();

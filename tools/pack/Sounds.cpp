@@ -390,10 +390,10 @@ SoundSet MakeSounds(PackOut& out) {
         Samples s = m.make();
         if (!m.loop) S::FadeEdges(s, 0.002f);
         S::Normalize(s, m.loop ? 0.5f : 0.8f);
-        SoundSpec spec{m.number, m.key, std::string(m.key) + ".wav",
+        SoundFile sound{m.number, m.key, std::string(m.key) + ".wav",
                        int32_t(std::lround(s.size() * 1000.0 / Synth::Rate)), m.loop};
-        out.WriteBytes("assets/sfx/" + spec.File, Synth::Wav(s));
-        set.Sounds.push_back(spec);
+        out.WriteBytes("assets/sfx/" + sound.File, Synth::Wav(s));
+        set.Sounds.push_back(sound);
     }
     set.Steps = {"step_1", "step_2"};
     set.Emitters = {{GfxIds::Campfire, "campfire"}, {GfxIds::Fountain, "fountain"}};

@@ -7,7 +7,7 @@
 
 namespace Morvek::Pack {
 
-struct SoundSpec {
+struct SoundFile {
     uint16_t Number = 0;   // the number the server sends (0 = looked up by name only)
     std::string Key;       // also the name the client looks up
     std::string File;      // under assets/sfx/
@@ -16,7 +16,7 @@ struct SoundSpec {
 };
 
 struct SoundSet {
-    std::vector<SoundSpec> Sounds;                  // table order
+    std::vector<SoundFile> Sounds;                  // table order
     std::vector<std::string> Steps;                 // the alternating footsteps
     std::vector<std::pair<int32_t, std::string>> Emitters;  // floor-object graphic -> looping sound key
 };
