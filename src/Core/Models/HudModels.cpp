@@ -47,6 +47,12 @@ bool InventoryModel::RangedWeaponEquipped() const {
     return false;
 }
 
+uint16_t InventoryModel::EquippedToolObject(const Data::WorkCatalog& work) const {
+    for (const auto& s : _slots)
+        if (!IsEmpty(s) && s.Equipped && work.GatherKind(s.ItemId) != 0) return s.ItemId;
+    return 0;
+}
+
 void SpellListModel::Take(const Protocol::SpellList& msg) {
     for (int i = 0; i < SlotCount; ++i)
         _slots[static_cast<size_t>(i)] = i < static_cast<int>(msg.Slots.size()) ? msg.Slots[static_cast<size_t>(i)]

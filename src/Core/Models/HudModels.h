@@ -1,6 +1,7 @@
 #pragma once
 // Side-panel models read by the HUD: gold on hand, the inventory, the spell book and the own pets. Each has a
 // 32-bit version that changes on every update, so views rebuild when it differs from what they showed.
+#include "Core/Data/WorkCatalog.h"
 #include "Core/Protocol/Messages.h"
 
 #include <array>
@@ -39,6 +40,10 @@ public:
     // None when locked, from/to out of range, equal, or from is empty.
     std::optional<Protocol::InventoryMoveRequest> MoveRequest(int from, int to) const;
     bool RangedWeaponEquipped() const;
+    // Auto-hit is for melee: refused while a weapon that shoots is worn.
+    bool AutoHitAllowed() const { return !RangedWeaponEquipped(); }
+    // Object number (item id) of the first equipped item the work catalogue lists as a gathering tool; 0 = none.
+    uint16_t EquippedToolObject(const Data::WorkCatalog& work) const;
     uint32_t Version() const { return _version; }
 
 private:
