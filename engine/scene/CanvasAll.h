@@ -1,5 +1,6 @@
 #pragma once
 // The public headers of the 2D canvas.
+#include "engine/scene/Camera2D.h"
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/CanvasModulate.h"
@@ -10,6 +11,8 @@
 #include "engine/scene/Node2D.h"
 #include "engine/scene/Sprite2D.h"
 #include "engine/scene/StyleBox.h"
+#include "engine/scene/SubViewport.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/ViewportTexture.h"
 #include "engine/servers/RenderList.h"
 #include "engine/servers/RenderingServer.h"

@@ -5,8 +5,8 @@
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/SubViewport.h"
 #include "engine/scene/Viewport.h"
-#include "engine/servers/DisplayServer.h"
 #include "engine/servers/RenderingServer.h"
 
 namespace engine {
@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 std::vector<ObjectId> gAttachedTrees;
+std::vector<ObjectId> gNestedViewports; // main thread only
 
 // What an item hands down to its children.
 struct ItemState {
@@ -42,12 +43,14 @@ Rect2 Bounds(const Transform2D& t, Rect2 r) {
 
 class Walker {
 public:
-    Walker(RenderViewport& out, TextureFilterMode defaultFilter) : _out(out), _defaultFilter(defaultFilter) {}
+    Walker(RenderViewport& out, Viewport* viewport)
+        : _out(out), _defaultFilter(TextureFilterMode(int(viewport->CanvasItemDefaultTextureFilter()))),
+          _stretch(viewport->GetStretchTransform()) {}
 
     void BuildViewport(Viewport* viewport) {
         RenderCanvas& world = NewCanvas();
         world.Layer = 0;
-        world.Transform = viewport->GetCanvasTransform();
+        world.Transform = _stretch * viewport->GetCanvasTransform();
         WalkCanvas(_out.Canvases.size() - 1, viewport);
         // Ascending layer; the world canvas was added first, so it leads its layer number.
         std::stable_sort(_out.Canvases.begin(), _out.Canvases.end(),
@@ -102,7 +105,7 @@ private:
         RenderCanvas& canvas = NewCanvas();
         canvas.Layer = layer->Layer();
         canvas.LayerNode = layer->GetInstanceId();
-        canvas.Transform = layer->GetTransform();
+        canvas.Transform = _stretch * layer->GetTransform();
         WalkCanvas(_out.Canvases.size() - 1, layer);
     }
 
@@ -194,20 +197,48 @@ private:
 
     RenderViewport& _out;
     TextureFilterMode _defaultFilter;
+    Transform2D _stretch;
 };
+
+int Depth(const Node* node) {
+    int d = 0;
+    for (const Node* p = node->GetParent(); p; p = p->GetParent()) ++d;
+    return d;
+}
+
+void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame) {
+    RenderViewport& vp = frame.Viewports.emplace_back();
+    vp.Viewport = viewport->GetInstanceId();
+    vp.IsRoot = isRoot;
+    vp.Size = viewport->GetRenderSizeInternal();
+    vp.TransparentBg = viewport->TransparentBg();
+    vp.ClearColor = vp.TransparentBg ? Color::Transparent() : RenderingServer::DefaultClearColor();
+    Walker walker(vp, viewport);
+    walker.BuildViewport(viewport);
+}
 
 } // namespace
 
 void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
     frame.Viewports.clear();
     if (!root) return;
-    RenderViewport& vp = frame.Viewports.emplace_back();
-    vp.Viewport = root->GetInstanceId();
-    vp.IsRoot = true;
-    vp.Size = DisplayServer::WindowGetSize();
-    Walker walker(vp, TextureFilterMode(int(root->CanvasItemDefaultTextureFilter())));
-    walker.BuildViewport(root);
+    // Nested viewports first, the deepest first, so each texture is ready before its user draws.
+    std::vector<std::pair<int, SubViewport*>> nested;
+    for (ObjectId id : gNestedViewports) {
+        auto* sub = dynamic_cast<SubViewport*>(ObjectDB::Get(id));
+        if (sub && sub->GetTree() == root->GetTree() && sub->ShouldRenderInternal()) nested.emplace_back(Depth(sub), sub);
+    }
+    std::stable_sort(nested.begin(), nested.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [depth, sub] : nested) BuildOne(sub, false, frame);
+    BuildOne(root, true, frame);
 }
+
+void RenderListBuilder::AddViewportInternal(Viewport* viewport) {
+    ObjectId id = viewport->GetInstanceId();
+    if (std::find(gNestedViewports.begin(), gNestedViewports.end(), id) == gNestedViewports.end()) gNestedViewports.push_back(id);
+}
+
+void RenderListBuilder::RemoveViewportInternal(Viewport* viewport) { std::erase(gNestedViewports, viewport->GetInstanceId()); }
 
 void RenderListBuilder::AttachTree(SceneTree* tree) {
     if (!tree) return;

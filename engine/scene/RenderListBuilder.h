@@ -17,6 +17,10 @@ public:
 
     // Builds `frame` from the tree under `root` (its viewports are cleared first).
     static void Build(Viewport* root, RenderFrame& frame);
+
+    // Nested viewports register while inside a tree, so the frame finds them without a search.
+    static void AddViewportInternal(Viewport* viewport);
+    static void RemoveViewportInternal(Viewport* viewport);
 };
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 // A 2D texture: a size, a CPU copy of its pixels, and a slot where the renderer keeps its GPU copy.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "engine/core/Math.h"
+#include "engine/core/Variant.h"
 #include "engine/core/Resource.h"
 #include "engine/scene/Image.h"
 
@@ -30,6 +30,8 @@ public:
         bool HasMipmaps = false;
     };
     GpuState& GpuInternal() const { return _gpu; }
+    // Non-zero for a viewport's texture: the renderer samples that viewport's render target instead.
+    virtual ObjectId RenderTargetViewportInternal() const { return 0; }
     // Called with the handle of every texture freed while holding one, from whichever thread dropped
     // the last reference; the renderer queues the deletion for the main thread.
     using GpuReleaseHook = std::function<void(uint32_t handle)>;

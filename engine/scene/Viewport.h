@@ -11,6 +11,8 @@ namespace engine {
 
 class Control;
 class ViewportGui;
+class Camera2D;
+class ViewportTexture;
 
 class Viewport : public Node {
 public:
@@ -45,25 +47,42 @@ private:
 
 public:
     // ---- Canvas ----
-    // World canvas to viewport pixels (the current camera sets it).
-    Transform2D GetCanvasTransform() const { return _canvasTransform; }
+    // World canvas to viewport pixels: the current camera's view, else what SetCanvasTransform set.
+    Transform2D GetCanvasTransform() const;
     void SetCanvasTransform(const Transform2D& transform) { _canvasTransform = transform; }
-    // The part of the canvas the viewport shows, in its own pixels.
+    // The part of the canvas the viewport shows, in its own (logical) pixels.
     virtual Rect2 GetVisibleRect() const;
+    // The viewport's size in pixels of its render target (physical for the root window).
+    virtual Vector2i GetRenderSizeInternal() const;
+    // Logical pixels to render-target pixels (the root window's content scale).
+    virtual Transform2D GetStretchTransform() const { return {}; }
     // What items with the ParentNode filter fall back to at the top of the tree.
     CanvasItem::TextureFilterEnum CanvasItemDefaultTextureFilter() const { return _defaultFilter; }
     void SetCanvasItemDefaultTextureFilter(CanvasItem::TextureFilterEnum filter);
     // The mouse in viewport pixels: the input state's for the root, the last one set for others.
     Vector2 GetMousePosition() const;
     void SetMousePositionInternal(Vector2 position) { _mousePosition = position; }
+    // What the viewport last drew, as a texture (its pixels through GetImage).
+    Ref<ViewportTexture> GetTexture() const;
+    // The camera that places the world canvas; null when none.
+    Camera2D* GetCamera2D() const;
+    void SetCurrentCameraInternal(Camera2D* camera);
+    // The first enabled camera of this viewport in tree order (cameras of nested viewports excluded).
+    Camera2D* FindEnabledCameraInternal(const Camera2D* except) const;
+    bool TransparentBg() const { return _transparentBg; }
+    void SetTransparentBg(bool transparent) { _transparentBg = transparent; }
 
 protected:
     void OnEnterTreeInternal() override;
+    void OnExitTreeInternal() override;
 
 private:
     Transform2D _canvasTransform;
     CanvasItem::TextureFilterEnum _defaultFilter = CanvasItem::TextureFilterEnum::Linear;
     Vector2 _mousePosition;
+    ObjectId _camera = 0;
+    bool _transparentBg = false;
+    mutable Ref<ViewportTexture> _texture;
     // ---- end Canvas ----
 };
 
@@ -73,8 +92,21 @@ public:
     const std::string& Title() const { return _title; }
     void SetTitle(const std::string& title);
 
+    // ---- Canvas ----
+    // The window's size in physical pixels.
+    Vector2i Size() const;
+    void SetSize(Vector2i size);
+    // Enlarges all 2D and GUI drawing: the logical size is the physical size divided by it.
+    float ContentScaleFactor() const { return _contentScale; }
+    void SetContentScaleFactor(float factor);
+    Rect2 GetVisibleRect() const override;
+    Vector2i GetRenderSizeInternal() const override { return Size(); }
+    Transform2D GetStretchTransform() const override;
+    // ---- end Canvas ----
+
 private:
     std::string _title;
+    float _contentScale = 1;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@ std::unique_ptr<RenderingBackend> gBackend;
 RenderFrame gFrame;
 uint64_t gFrameCount = 0;
 double gTime = 0;
+Color gClearColor{0.3f, 0.3f, 0.3f, 1.0f};
 
 RenderingBackend& BackendOrNull() {
     if (!gBackend) gBackend = std::make_unique<NullRenderingBackend>();
@@ -21,6 +22,9 @@ RenderingBackend* RenderingServer::Backend() { return &BackendOrNull(); }
 const RenderFrame& RenderingServer::LastFrame() { return gFrame; }
 
 double RenderingServer::ShaderTime() { return gTime; }
+
+Color RenderingServer::DefaultClearColor() { return gClearColor; }
+void RenderingServer::SetDefaultClearColor(Color color) { gClearColor = color; }
 
 RenderFrame& RenderingServer::BeginFrameInternal(double delta) {
     gTime += delta;

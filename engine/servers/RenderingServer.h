@@ -40,6 +40,10 @@ public:
     // The last frame built, for tests and tools. Its command pointers stay valid until the tree changes.
     static const RenderFrame& LastFrame();
 
+    // What viewports without a transparent background are cleared to.
+    static Color DefaultClearColor();
+    static void SetDefaultClearColor(Color color);
+
     // The engine's shader time in seconds; advances with every rendered frame.
     static double ShaderTime();
 
