@@ -8,6 +8,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
 #include "engine/scene/Material.h"
+#include "engine/scene/ResourceLoader.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/Sprite2D.h"
 #include "engine/scene/StyleBox.h"

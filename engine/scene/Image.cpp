@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "engine/core/GD.h"
-#include "engine/scene/ResourcePaths.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace engine {
 
@@ -220,7 +220,7 @@ void Image::FixAlphaEdges() {
 }
 
 Error Image::Load(const std::string& path) {
-    std::string file = ResourcePaths::Globalize(path);
+    std::string file = ProjectSettings::GlobalizePath(path);
     std::vector<uint8_t> bytes;
     if (file.empty() || !ReadFile(file, bytes)) {
         GD::PushError("[image] cannot open \"" + path + "\"");
@@ -284,7 +284,7 @@ Error Image::SavePng(const std::string& path) const {
         GD::PushError("[image] cannot save an empty image to \"" + path + "\"");
         return Error::InvalidData;
     }
-    std::string file = ResourcePaths::Globalize(path);
+    std::string file = ProjectSettings::GlobalizePath(path);
     std::vector<uint8_t> bytes = SavePngToBuffer();
     if (bytes.empty()) return Error::Failed;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
