@@ -15,6 +15,7 @@ class SceneTree;
 class Viewport;
 class Window;
 class InputEvent;
+class Tween;
 
 class Node : public Object {
 public:
@@ -56,6 +57,9 @@ public:
     SceneTree* GetTree() const { return _tree; }
     Viewport* GetViewport() const;
     Window* GetWindow() const;
+
+    // A tween bound to this node: killed when the node is freed, paused while it is outside the tree.
+    Ref<Tween> CreateTween();
 
     // Deleted at the end of the frame with its subtree; stays in the tree until then.
     void QueueFree();

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Node;
+class Tween;
 class Window;
 
 // A one-shot timer made by SceneTree::CreateTimer.
@@ -52,6 +53,9 @@ public:
     void SetPaused(bool paused) { _paused = paused; }
 
     Ref<SceneTreeTimer> CreateTimer(double seconds, bool processAlways = true, bool processInPhysics = false, bool ignoreTimeScale = false);
+
+    // A tween bound to no node.
+    Ref<Tween> CreateTween();
 
     // Nodes of a group, in tree order.
     std::vector<Node*> GetNodesInGroup(const std::string& group) const;

@@ -22,8 +22,8 @@ public:
 
     // Renderer side (main thread). The renderer uploads PeekImageInternal() whenever ContentVersion()
     // differs from the version it last uploaded, keeping its own handle in GpuHandle.
-    const Image* PeekImageInternal() const { return _image.get(); }
-    uint64_t ContentVersion() const { return _version; }
+    virtual const Image* PeekImageInternal() const { return _image.get(); }
+    virtual uint64_t ContentVersion() const { return _version; }
     struct GpuState {
         uint32_t Handle = 0;
         uint64_t UploadedVersion = 0;

@@ -4,6 +4,7 @@
 #include "engine/core/GD.h"
 #include "engine/scene/Camera2D.h"
 #include "engine/scene/RenderListBuilder.h"
+#include "engine/scene/Tween.h"
 #include "engine/scene/ViewportTexture.h"
 #include "engine/servers/DisplayServer.h"
 
@@ -60,6 +61,7 @@ void Viewport::OnEnterTreeInternal() {
     Node::OnEnterTreeInternal();
     // The tree draws its canvases once a frame from its render stage.
     RenderListBuilder::AttachTree(GetTree());
+    Tween::AttachTreeInternal(GetTree());
     if (GetParent()) RenderListBuilder::AddViewportInternal(this);
 }
 
