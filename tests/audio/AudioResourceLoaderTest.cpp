@@ -1,4 +1,3 @@
-#if __has_include("engine/scene/ResourceLoader.h")
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixture.h"
@@ -63,4 +62,3 @@ TEST_F(AudioResourceLoaderTest, ABrokenSoundFailsItsThreadedLoadWithOneError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("truncated WAV"), std::string::npos) << errors[0];
 }
-#endif

@@ -413,7 +413,6 @@ uint32_t GlRenderer::Sampler(int filter, bool repeat) {
 uint32_t GlRenderer::TextureHandle(const Texture2D* texture, int filter, bool* isValid) {
     if (isValid) *isValid = true;
     if (!texture) return _white;
-#if __has_include("engine/scene/ViewportTexture.h")
     if (ObjectId viewport = texture->RenderTargetViewportInternal()) {
         // A viewport's texture is its render target (drawn earlier this frame, nested viewports first).
         auto it = _targets.find(viewport);
@@ -425,7 +424,6 @@ uint32_t GlRenderer::TextureHandle(const Texture2D* texture, int filter, bool* i
         }
         return it->second->Color;
     }
-#endif
     const Image* img = texture->PeekImageInternal();
     auto& gpu = texture->GpuInternal();
     if (!img || img->IsEmpty()) {

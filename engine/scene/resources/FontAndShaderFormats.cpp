@@ -1,7 +1,5 @@
 // The resource loader's formats for fonts (.ttf, .otf -> FontFile) and shaders (.gdshader -> Shader).
 // Both decode on any thread: neither touches the renderer (a shader compiles on first use).
-// Active once the resource loader is part of the engine.
-#if __has_include("engine/scene/ResourceLoader.h")
 #include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
 #include "engine/scene/ResourceLoader.h"
@@ -40,4 +38,3 @@ const bool gRegistered = [] {
 } // namespace
 
 } // namespace engine
-#endif

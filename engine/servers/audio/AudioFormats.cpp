@@ -1,7 +1,6 @@
 // The resource loader's formats for sounds (.wav -> AudioStreamWav, .ogg -> AudioStreamOggVorbis), also for
 // threaded loads with the type hint "AudioStream". Decoding runs on the loader's worker; a stream needs no
-// main-thread step before it plays. Active once the resource loader is part of the engine.
-#if __has_include("engine/scene/ResourceLoader.h")
+// main-thread step before it plays.
 #include "engine/scene/ResourceLoader.h"
 #include "engine/servers/audio/AudioStreamLoader.h"
 
@@ -18,4 +17,3 @@ const bool gSoundFormatsRegistered = [] {
 } // namespace
 
 } // namespace engine
-#endif

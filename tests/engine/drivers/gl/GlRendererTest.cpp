@@ -280,7 +280,6 @@ TEST_F(Offscreen, WindowModeAndSizeFollowTheCallsAndTheFrameFollowsTheSize) {
     DisplayServer::Present(); // copies the frame to the (offscreen) window without error
 }
 
-#if __has_include("engine/scene/SubViewport.h")
 TEST_F(Offscreen, SubViewportDrawsIntoATextureThatOthersShow) {
     auto* sub = new SubViewport();
     sub->SetSize({8, 8});
@@ -304,4 +303,3 @@ TEST_F(Offscreen, SubViewportDrawsIntoATextureThatOthersShow) {
     ExpectPixel(own, 0, 0, Color(1, 0, 0));
     ExpectPixel(own, 7, 7, Color(0, 0, 1));
 }
-#endif

@@ -1,4 +1,3 @@
-#if __has_include("engine/scene/ResourceLoader.h")
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,4 +47,3 @@ TEST(ResourceFormats, FontsAndShadersLoadByExtension) {
     EXPECT_NE(errors[1].find("bad.ttf"), std::string::npos) << errors[1];
     for (auto& p : {good, bad, notFont}) std::filesystem::remove(p);
 }
-#endif
