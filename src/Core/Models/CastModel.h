@@ -68,7 +68,9 @@ public:
     // ms of the last accepted potion use (none yet: far in the past).
     std::optional<uint64_t> LastPotionMs() const { return _lastPotion; }
     // The HUD's gate: a potion less than PotionIntervalMs after the last one waits.
-    bool PotionWaits(uint64_t nowMs) const { return _lastPotion && nowMs < *_lastPotion + PotionIntervalMs; }
+    bool PotionWaits(uint64_t nowMs) const {
+        return _lastPotion && nowMs >= *_lastPotion && nowMs - *_lastPotion < PotionIntervalMs;
+    }
 
     Timing& CastTiming() { return _timing; }
     const Timing& CastTiming() const { return _timing; }

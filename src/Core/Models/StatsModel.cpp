@@ -19,7 +19,10 @@ int StatsModel::Take(const Protocol::Stats& msg) {
 
 void StatsModel::Take(const Protocol::StatsBoost& msg, uint64_t nowMs) {
     _boost = msg;
-    _boostEndMs = msg.BoostRemainingMs > 0 ? nowMs + msg.BoostRemainingMs : 0;
+    // Saturating, so a clock near its end never wraps the boost into the past.
+    _boostEndMs = msg.BoostRemainingMs == 0 ? 0
+                  : nowMs > UINT64_MAX - msg.BoostRemainingMs ? UINT64_MAX
+                                                              : nowMs + msg.BoostRemainingMs;
     ++_version;
 }
 
