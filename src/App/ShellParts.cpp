@@ -1,0 +1,88 @@
+#include "App/ShellParts.h"
+
+#include "App/Main.h"
+
+namespace Morvek::App {
+
+void ShellParts::Missing(const std::string& what) {
+    static std::set<std::string> logged; // main thread only
+    if (logged.insert(what).second) GD::Print("[main] " + what + " is not part of this build yet: left out");
+}
+
+Node* ShellParts::MakeLogin(Main&) {
+    Missing("LoginScreen");
+    return nullptr;
+}
+
+Node* ShellParts::MakeCharacters(Main&, const Core::Protocol::CharacterList&, const std::string&) {
+    Missing("CharacterSelectScreen");
+    return nullptr;
+}
+
+Node* ShellParts::MakeCreation(Main&, const std::string&, const std::vector<Core::Protocol::BirthCity>&) {
+    Missing("CharacterCreationScreen");
+    return nullptr;
+}
+
+Node* ShellParts::MakeGame(Main&, const Core::Protocol::EnterWorld&) {
+    Missing("GameController");
+    return nullptr;
+}
+
+Node* ShellParts::MakeEnterOverlay() {
+    Missing("EnterOverlay");
+    return nullptr;
+}
+
+Node* ShellParts::MakeAudioSystem(const Core::Data::SoundTable&) {
+    Missing("AudioSystem");
+    return nullptr;
+}
+
+Node* ShellParts::MakeMusicPlayer() {
+    Missing("MusicPlayer");
+    return nullptr;
+}
+
+Node* ShellParts::MakePresence(Main&) {
+    Missing("DiscordRichPresence");
+    return nullptr;
+}
+
+bool ShellParts::ApplyUpdateAtStart(const Arguments&) {
+    Missing("UpdateBoot");
+    return false;
+}
+
+bool ShellParts::ClaimInstance(bool, double) {
+    Missing("InstanceGuard");
+    return true;
+}
+
+void ShellParts::LoadSettings() { Missing("ClientSettings"); }
+
+void ShellParts::ApplyInputMap() { Missing("InputSetup"); }
+
+void ShellParts::EnsureLocalServer(bool) { Missing("LocalServer"); }
+
+GameData::Result<std::shared_ptr<GameData>> ShellParts::LoadData() { return GameData::Load(); }
+
+void ShellParts::RestoreScreenMode() { Missing("ScreenMode"); }
+
+void ShellParts::StopAllSounds() {}
+
+void ShellParts::Alert(const std::string& text) { OS::Alert(text, Main::Title); }
+
+void ShellParts::ApplyServerSheets(const std::optional<std::string>&) { Missing("ClientSettings"); }
+
+bool ShellParts::SheetsDirty() { return false; }
+
+void ShellParts::SetSheetsDirty(bool) {}
+
+std::string ShellParts::SheetsText() { return ""; }
+
+void ShellParts::RememberAccount(const std::string&, const std::string&) { Missing("AccountMemory"); }
+
+std::string ShellParts::DevAutoLoginPassword() { return OS::GetEnvironment("MRV_DEV_PASSWORD"); }
+
+} // namespace Morvek::App

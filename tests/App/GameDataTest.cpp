@@ -1,0 +1,164 @@
+// Static data loading from res://data/ over the generated pack: the summary line, absent optional files, broken
+// and missing ones, and map loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "App/GameData.h"
+#include "Morvek.h"
+
+using namespace Morvek;
+using namespace Morvek::App;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private copy of the pack's data folder as res://, so files can be removed or broken.
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() / ("morvek-gamedata-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        fs::copy(fs::path(MORVEK_PACK_DIR) / "data", _root / "data", fs::copy_options::recursive);
+        ProjectSettings::SetResourcePathInternal(_root.string());
+        GD::SetSink([this](LogLevel level, const std::string& line) {
+            std::lock_guard g(_lock);
+            _lines.push_back((level == LogLevel::Error ? "E " : "I ") + line);
+        });
+        GD::SetQuiet(true);
+    }
+    void TearDown() override {
+        GD::SetQuiet(false);
+        GD::SetSink({});
+        fs::remove_all(_root);
+    }
+    void Remove(const std::string& name) { ASSERT_TRUE(fs::remove(_root / "data" / name)) << name; }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(_root / "data" / name) << text; }
+    std::vector<std::string> Lines() {
+        std::lock_guard g(_lock);
+        return _lines;
+    }
+    std::string SummaryLine() {
+        for (const auto& l : Lines())
+            if (l.rfind("I [data] gfx=", 0) == 0) return l.substr(2);
+        return "";
+    }
+
+    fs::path _root;
+    std::mutex _lock;
+    std::vector<std::string> _lines;
+};
+
+} // namespace
+
+TEST_F(GameDataTest, LoadsThePackAndPrintsOneSummaryLine) {
+    auto data = GameData::Load();
+    ASSERT_TRUE(data) << data.ErrorText();
+    const GameData& d = *data.Value();
+    const std::string want = "[data] gfx=" + std::to_string(d.Gfx().Count()) + " bodies=" +
+                             std::to_string(d.Chars().BodyCount()) + " maps=" + std::to_string(d.Layout().MapCount()) +
+                             " sounds=" + std::to_string(d.Sounds().Count()) + " in ";
+    const std::string line = SummaryLine();
+    EXPECT_EQ(line.rfind(want, 0), 0u) << line;
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[data\] gfx=[1-9]\d* bodies=[1-9]\d* maps=[1-9]\d* sounds=[1-9]\d* in \d+ ms)")))
+        << line;
+    EXPECT_TRUE(d.Atlas().has_value());
+    EXPECT_NE(d.Battle(), d.Retos()) << "the pack has both files";
+    EXPECT_NE(d.Terrain().get(), &Core::Data::TerrainArt::Empty());
+    EXPECT_FALSE(d.OccluderMasks().Masks.empty());
+}
+
+TEST_F(GameDataTest, AbsentOptionalFilesBecomeTheirDefaults) {
+    for (const char* name : {"sounds.json", "worldmap.json", "battle.json", "retos.json", "class_icons.json", "exits.json",
+                             "doors.json", "work.json", "terrain_art.json", "occluders.json"})
+        Remove(name);
+    auto data = GameData::Load();
+    ASSERT_TRUE(data) << data.ErrorText();
+    const GameData& d = *data.Value();
+    EXPECT_NE(SummaryLine().find(" sounds=0 in "), std::string::npos) << SummaryLine();
+    EXPECT_EQ(d.Sounds().Count(), 0);
+    EXPECT_FALSE(d.Atlas().has_value());
+    EXPECT_EQ(d.Battle(), d.Retos()) << "one shared empty default";
+    EXPECT_TRUE(d.OccluderMasks().Masks.empty());
+    EXPECT_EQ(d.Terrain().get(), &Core::Data::TerrainArt::Empty());
+    for (const auto& l : Lines()) EXPECT_NE(l[0], 'E') << l;
+}
+
+TEST_F(GameDataTest, AMissingOrBrokenFileFailsWithItsNameAndTheParsersError) {
+    struct Case {
+        std::string file;
+        std::optional<std::string> text; // none: removed
+        bool summaryPrinted;             // the late tables come after the summary line
+    } cases[] = {
+        {"gfx.lag", std::nullopt, false},       {"chars.json", "{", false},       {"world.json", std::nullopt, false},
+        {"balance.json", "[1, 2]", false},      {"sounds.json", "{\"x\":", false}, {"retos.json", "nope", false},
+        {"terrain_art.json", "{]", true},        {"occluders.json", "7", true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        _lines.clear();
+        if (c.text) Write(c.file, *c.text);
+        else Remove(c.file);
+        auto data = GameData::Load();
+        ASSERT_FALSE(data) << c.file;
+        EXPECT_EQ(data.ErrorText().rfind(c.file, 0), 0u) << data.ErrorText();
+        bool logged = false;
+        for (const auto& l : Lines()) logged |= l == "E [data] " + data.ErrorText();
+        EXPECT_TRUE(logged) << c.file;
+        EXPECT_EQ(!SummaryLine().empty(), c.summaryPrinted) << c.file;
+    }
+}
+
+TEST_F(GameDataTest, AnUnreadableFileIsReportedAsSuch) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fs::permissions(_root / "data" / "doors.json", fs::perms::none);
+    auto data = GameData::Load();
+    ASSERT_FALSE(data);
+    EXPECT_EQ(data.ErrorText().rfind("doors.json: cannot be read", 0), 0u) << data.ErrorText();
+}
+
+TEST_F(GameDataTest, LoadsMapsOfTheLayoutOnDemand) {
+    auto data = GameData::Load();
+    ASSERT_TRUE(data) << data.ErrorText();
+    const GameData& d = *data.Value();
+    ASSERT_GT(d.Layout().MapCount(), 0);
+    const auto& first = d.Layout().Maps().front();
+    auto map = d.LoadMap(first.Number);
+    ASSERT_TRUE(map) << map.ErrorText();
+    EXPECT_EQ(d.DesignOf(first.Number), first.Design);
+    EXPECT_EQ(d.DesignOf(60000), 60000) << "a map the layout does not know is its own design";
+
+    auto unknown = d.LoadMap(60000);
+    ASSERT_FALSE(unknown);
+    EXPECT_NE(unknown.ErrorText().find("not in the world layout"), std::string::npos);
+    Remove(first.File);
+    auto missing = d.LoadMap(first.Number);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.ErrorText(), first.File + ": missing");
+    Write(first.File, "broken");
+    auto broken = d.LoadMap(first.Number);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.ErrorText().rfind(first.File, 0), 0u) << broken.ErrorText();
+}
+
+TEST_F(GameDataTest, MapsLoadOnSeveralWorkersAtOnce) {
+    auto data = GameData::Load();
+    ASSERT_TRUE(data) << data.ErrorText();
+    std::shared_ptr<const GameData> d = data.Value();
+    std::vector<std::thread> workers;
+    std::atomic<int> ok{0};
+    for (int i = 0; i < 8; ++i)
+        workers.emplace_back([&, i] {
+            const auto& maps = d->Layout().Maps();
+            if (d->LoadMap(maps[std::size_t(i) % maps.size()].Number)) ++ok;
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(ok.load(), 8);
+}
