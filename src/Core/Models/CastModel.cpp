@@ -52,6 +52,7 @@ std::optional<Protocol::TrapRequest> CastModel::TrapRequest(Protocol::Pos p) {
 }
 
 std::optional<Protocol::WorkRequest> CastModel::WorkRequest(Protocol::Pos p, uint64_t nowMs) {
+    _tooEarly = false;
     if (_armed != Armed::Work || !Due(_lastSkill, SkillIntervalMs, nowMs)) return std::nullopt;
     _lastSkill = nowMs;
     Drop();
@@ -59,6 +60,7 @@ std::optional<Protocol::WorkRequest> CastModel::WorkRequest(Protocol::Pos p, uin
 }
 
 std::optional<Protocol::ShotRequest> CastModel::ShotRequest(Protocol::Pos p, uint64_t nowMs) {
+    _tooEarly = false;
     if (_armed != Armed::Shot || !Due(_lastShot, ShotIntervalMs, nowMs)) return std::nullopt;
     _lastShot = nowMs;
     Drop();
@@ -66,6 +68,7 @@ std::optional<Protocol::ShotRequest> CastModel::ShotRequest(Protocol::Pos p, uin
 }
 
 std::optional<Protocol::SpellRequest> CastModel::SpellRequest(Protocol::Pos p, uint64_t nowMs) {
+    _tooEarly = false;
     if (_armed != Armed::Spell || !Due(_lastSpell, SpellIntervalMs, nowMs)) return std::nullopt;
     _lastSpell = nowMs;
     _timing.Sent(nowMs);
@@ -75,6 +78,7 @@ std::optional<Protocol::SpellRequest> CastModel::SpellRequest(Protocol::Pos p, u
 }
 
 std::optional<Protocol::HideRequest> CastModel::HideRequest(Protocol::Pos own, uint64_t nowMs) {
+    _tooEarly = false;
     if (!Due(_lastSkill, SkillIntervalMs, nowMs)) return std::nullopt;
     _lastSkill = nowMs;
     return Protocol::HideRequest{own, ClientMs(nowMs)};

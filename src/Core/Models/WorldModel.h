@@ -42,6 +42,8 @@ public:
     uint8_t Trigger(engine::Vector2i tile) const;
     uint8_t Zone(engine::Vector2i tile) const { return Trigger(tile); }
     bool IsWater(engine::Vector2i tile) const;
+    // Whether a character on that tile sails (its footsteps are the boat's).
+    bool Sailing(engine::Vector2i tile) const { return IsWater(tile); }
     // 2 water, 1 land, 0 outside the loaded maps.
     int GroundKind(engine::Vector2i tile) const;
 

@@ -107,3 +107,18 @@ TEST(CastModel, AutoSpellAttackAndUseTimers) {
     ASSERT_TRUE(late);
     EXPECT_EQ(late->ClientMs, 0x1000u);
 }
+
+TEST(CastModel, TooEarlyFlagDescribesOnlyTheLastAttempt) {
+    const SpellListModel spells = Spells();
+    CastModel c;
+    c.ArmSpell(spells, 1);
+    ASSERT_TRUE(c.SpellRequest(P, 1000));
+    c.ArmSpell(spells, 1);
+    EXPECT_FALSE(c.SpellRequest(P, 1100));
+    EXPECT_TRUE(c.TooEarly());
+    c.ArmShot(); // the next attempt is a shot with nothing against it
+    EXPECT_FALSE(c.SpellRequest(P, 1200)); // not armed: refused, but not "too early"
+    EXPECT_FALSE(c.TooEarly());
+    EXPECT_TRUE(c.ShotRequest(P, 1200));
+    EXPECT_FALSE(c.TooEarly());
+}
