@@ -187,7 +187,7 @@ std::string_view CreationModel::GenderName(int gender) {
 
 std::string_view CreationModel::RealmName(int realm) {
     if (realm == 1) return "Reino de Corvessa";
-    if (realm == 2) return "Dominio de Duskhal";
+    if (realm == 2) return "Reino de Duskhal";
     return {};
 }
 
@@ -204,8 +204,8 @@ uint8_t CreationModel::NameStatusCode(int realm, int /*status*/) {
 }
 
 CreationModel::Colour CreationModel::NameColour(uint8_t statusCode) {
-    if (statusCode == RealmStatus1) return {0x6a, 0xa8, 0xff};
-    if (statusCode == RealmStatus2) return {0xe8, 0x45, 0x3a};
+    if (statusCode == RealmStatus1) return {0x6f, 0xa8, 0xe0};
+    if (statusCode == RealmStatus2) return {0xe8, 0x55, 0x3f};
     return {};
 }
 

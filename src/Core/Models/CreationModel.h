@@ -92,7 +92,7 @@ public:
     const std::vector<int32_t>& HeadsFor(int32_t race, int gender) const { return _balance.HeadsFor(race, gender); }
     static std::string_view AttributeName(int index);
     static std::string_view GenderName(int gender);  // "Hombre", "Mujer"; "" otherwise
-    static std::string_view RealmName(int realm);    // "Reino de Corvessa", "Dominio de Duskhal"; "" otherwise
+    static std::string_view RealmName(int realm);    // "Reino de Corvessa", "Reino de Duskhal"; "" otherwise
     static std::string_view RealmEpithet(int realm);
     // The name-status code of a character of that realm (41, 73; 0 for none).
     static uint8_t NameStatusCode(int realm, int status);
