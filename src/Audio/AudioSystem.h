@@ -1,0 +1,23 @@
+#pragma once
+// The sound singleton, as far as the interface kit uses it so far: the running instance and the
+// interface click. The sound system itself (buses, voices, positional sound) is built on this.
+#include <optional>
+#include <string>
+
+#include "Morvek.h"
+
+namespace Morvek::Audio {
+
+class AudioSystem : public Node {
+public:
+    // The running audio system, or null when none has been started; callers skip their sound then.
+    static AudioSystem* Instance() { return _instance; }
+
+    // Plays an interface sound once, without position, on the "Ui" bus; no key means "ui_click".
+    virtual void Ui(std::optional<std::string> key = std::nullopt) = 0;
+
+protected:
+    static inline AudioSystem* _instance = nullptr;
+};
+
+} // namespace Morvek::Audio
