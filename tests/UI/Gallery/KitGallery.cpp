@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/ResourceLoader.h"
 
@@ -63,6 +64,7 @@ Stage::~Stage() {
 void Stage::Settle() {
     for (int i = 0; i < SettleFrames; ++i) {
         ResourceLoader::WaitForAllInternal();
+        Gfx::TextureStore::Poll();
         _tree->ProcessFrame(FrameSeconds);
     }
 }
