@@ -129,7 +129,7 @@ void Main::PlayLoginMusic() {
 
 void Main::_Ready() {
     ParseArgs();
-    if (_parts->ApplyUpdateAtStart(_args)) return QuitNow(0);
+    if (std::optional<int> code = _parts->ApplyUpdateAtStart(_args)) return QuitNow(*code);
     if (!_parts->ClaimInstance(Has("ui-preview") || Has("autopilot"), Has("updated") ? UpdatedWaitSeconds : 0.0))
         return QuitNow(0);
     _parts->LoadSettings();

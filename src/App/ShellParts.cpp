@@ -1,6 +1,10 @@
 #include "App/ShellParts.h"
 
+#include "App/ClientSettings.h"
+#include "App/InputSetup.h"
+#include "App/InstanceGuard.h"
 #include "App/Main.h"
+#include "App/UpdateBoot.h"
 
 namespace Morvek::App {
 
@@ -49,19 +53,18 @@ Node* ShellParts::MakePresence(Main&) {
     return nullptr;
 }
 
-bool ShellParts::ApplyUpdateAtStart(const Arguments&) {
-    Missing("UpdateBoot");
-    return false;
+std::optional<int> ShellParts::ApplyUpdateAtStart(const Arguments& args) {
+    if (!UpdateBoot::ApplyAtStart(args)) return std::nullopt;
+    return UpdateBoot::ExitCode();
 }
 
-bool ShellParts::ClaimInstance(bool, double) {
-    Missing("InstanceGuard");
-    return true;
+bool ShellParts::ClaimInstance(bool allowMultiple, double waitSeconds) {
+    return InstanceGuard::Claim(allowMultiple, waitSeconds);
 }
 
-void ShellParts::LoadSettings() { Missing("ClientSettings"); }
+void ShellParts::LoadSettings() { ClientSettings::Load(); }
 
-void ShellParts::ApplyInputMap() { Missing("InputSetup"); }
+void ShellParts::ApplyInputMap() { InputSetup::Apply(ClientSettings::Keys()); }
 
 void ShellParts::EnsureLocalServer(bool) { Missing("LocalServer"); }
 
@@ -73,13 +76,13 @@ void ShellParts::StopAllSounds() {}
 
 void ShellParts::Alert(const std::string& text) { OS::Alert(text, Main::Title); }
 
-void ShellParts::ApplyServerSheets(const std::optional<std::string>&) { Missing("ClientSettings"); }
+void ShellParts::ApplyServerSheets(const std::optional<std::string>& text) { ClientSettings::ApplyServerSheets(text); }
 
-bool ShellParts::SheetsDirty() { return false; }
+bool ShellParts::SheetsDirty() { return ClientSettings::SheetsDirty(); }
 
-void ShellParts::SetSheetsDirty(bool) {}
+void ShellParts::SetSheetsDirty(bool dirty) { ClientSettings::SetSheetsDirty(dirty); }
 
-std::string ShellParts::SheetsText() { return ""; }
+std::string ShellParts::SheetsText() { return ClientSettings::Sheets().ToText(); }
 
 void ShellParts::RememberAccount(const std::string&, const std::string&) { Missing("AccountMemory"); }
 

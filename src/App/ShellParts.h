@@ -73,7 +73,9 @@ public:
     virtual Node* MakePresence(Main& main);
 
     // Start-up services, in the order the root script calls them.
-    virtual bool ApplyUpdateAtStart(const Arguments& args); // true: an update was installed and the client relaunched
+    // An exit code when a staged update was installed and the client relaunched (non-zero when the relaunch
+    // failed and was shown): the run ends with it.
+    virtual std::optional<int> ApplyUpdateAtStart(const Arguments& args);
     virtual bool ClaimInstance(bool allowMultiple, double waitSeconds); // false: another client runs
     virtual void LoadSettings();
     virtual void ApplyInputMap();

@@ -114,9 +114,9 @@ public:
     Node* MakeMusicPlayer() override { return Named(new FakeMusic(_log), "music"); }
     Node* MakePresence(Main&) override { return Named(new Node(), "presence"); }
 
-    bool ApplyUpdateAtStart(const Arguments&) override {
+    std::optional<int> ApplyUpdateAtStart(const Arguments&) override {
         _log.Add("update");
-        return updateInstalled;
+        return updateExit;
     }
     bool ClaimInstance(bool allowMultiple, double waitSeconds) override {
         _log.Add("claim:" + std::to_string(allowMultiple) + ":" + std::to_string(int(waitSeconds)));
@@ -150,7 +150,7 @@ public:
         return n;
     }
 
-    bool updateInstalled = false;
+    std::optional<int> updateExit;
     bool claimGranted = true;
     std::optional<std::string> dataError;
     bool dirty = false;
@@ -294,20 +294,28 @@ TEST_F(MainStart, ArgumentsChangeTheSteps) {
     }
 }
 
-TEST_F(MainStart, AnInstalledUpdateOrAnotherClientEndsTheRunWithCodeZeroBeforeAnything) {
-    for (int which = 0; which < 2; ++which) {
+TEST_F(MainStart, AnInstalledUpdateOrAnotherClientEndsTheRunBeforeAnything) {
+    struct Case {
+        std::optional<int> updateExit;
+        bool claimGranted;
+        std::vector<std::string> steps;
+        int exitCode;
+    } cases[] = {
+        {0, true, {"update"}, 0},
+        {1, true, {"update"}, 1}, // the relaunch did not start: shown by the update start, run ends with an error
+        {std::nullopt, false, {"update", "claim:0:0"}, 0},
+    };
+    for (const auto& c : cases) {
         log = Log();
         SceneTree fresh;
         auto parts = std::make_unique<FakeParts>(log);
-        if (which == 0) parts->updateInstalled = true;
-        else parts->claimGranted = false;
+        parts->updateExit = c.updateExit;
+        parts->claimGranted = c.claimGranted;
         auto* m = new Main(std::move(parts));
         fresh.Root()->AddChild(m);
-        const std::vector<std::string> want =
-            which == 0 ? std::vector<std::string>{"update"} : std::vector<std::string>{"update", "claim:0:0"};
-        EXPECT_EQ(Steps(), want);
+        EXPECT_EQ(Steps(), c.steps);
         EXPECT_TRUE(fresh.IsQuitRequested());
-        EXPECT_EQ(fresh.ExitCode(), 0);
+        EXPECT_EQ(fresh.ExitCode(), c.exitCode);
         EXPECT_FALSE(m->IsProcessing());
         EXPECT_TRUE(ChildNames(m).empty());
     }
