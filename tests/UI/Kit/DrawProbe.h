@@ -1,0 +1,32 @@
+#pragma once
+// Reading what a kit widget recorded in its last draw: the commands by kind, in order.
+#include <vector>
+
+#include "Morvek.h"
+
+namespace kittest {
+
+using namespace Morvek;
+
+inline std::vector<const CanvasCommand*> Commands(const CanvasItem& item, CanvasCommandType type) {
+    std::vector<const CanvasCommand*> out;
+    for (const auto& c : item.GetCommandsInternal())
+        if (c.Type == type) out.push_back(&c);
+    return out;
+}
+
+inline size_t CountOf(const CanvasItem& item, CanvasCommandType type) { return Commands(item, type).size(); }
+
+// The strings drawn (outlines excluded), in order.
+inline std::vector<std::string> Texts(const CanvasItem& item) {
+    std::vector<std::string> out;
+    for (const auto* c : Commands(item, CanvasCommandType::String)) out.push_back(c->Text);
+    return out;
+}
+
+inline bool Near(Color a, Color b, float eps = 1e-4f) {
+    return std::abs(a.R - b.R) < eps && std::abs(a.G - b.G) < eps && std::abs(a.B - b.B) < eps &&
+           std::abs(a.A - b.A) < eps;
+}
+
+} // namespace kittest
