@@ -1,0 +1,15 @@
+#include "UI/Kit/SkillRowBack.h"
+
+namespace Morvek::UI {
+
+void SkillRowBack::SetBand(bool band) {
+    if (band == _band) return;
+    _band = band;
+    QueueRedraw();
+}
+
+void SkillRowBack::_Draw() {
+    if (_band) DrawRect(Rect2({0, 0}, Size()), Color(0, 0, 0, 0.22f));
+}
+
+}
