@@ -1,0 +1,16 @@
+#pragma once
+// A square tinted picture of the jail; empty (and silent) when the image is not in the pack.
+#include <optional>
+
+#include "Morvek.h"
+
+namespace Morvek::UI {
+
+class JailIcon : public TextureRect {
+public:
+    static constexpr const char* ImagePath = "res://assets/icons/jail.png";
+
+    explicit JailIcon(float size, std::optional<Color> tint = std::nullopt);
+};
+
+}
