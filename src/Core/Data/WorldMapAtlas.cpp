@@ -190,6 +190,16 @@ std::optional<SheetPoint> WorldMapAtlas::TilePoint(const AtlasSheet& sheet, uint
     return SheetPoint{o->X + at(x, CellPixelWidth), o->Y + at(y, CellPixelHeight)};
 }
 
+std::optional<SheetPoint> WorldMapAtlas::Toward(uint16_t fromMap, int32_t fromX, int32_t fromY, uint16_t toMap, int32_t toX,
+                                                int32_t toY) const {
+    const AtlasSheet* sheet = SheetOf(fromMap);
+    if (!sheet || !sheet->Cells.count(toMap)) return std::nullopt;
+    auto a = TilePoint(*sheet, fromMap, fromX, fromY);
+    auto b = TilePoint(*sheet, toMap, toX, toY);
+    if (!a || !b) return std::nullopt;
+    return SheetPoint{b->X - a->X, b->Y - a->Y};
+}
+
 std::vector<AtlasHit> WorldMapAtlas::FindHits(std::string_view text, size_t limit, const std::function<bool(uint16_t)>& open) const {
     std::vector<AtlasHit> hits;
     std::string needle = Fold(Trim(text));

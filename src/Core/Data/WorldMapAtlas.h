@@ -85,6 +85,9 @@ public:
     uint16_t MapAt(const AtlasSheet& sheet, double px, double py) const;
     std::optional<AtlasTile> TileAt(const AtlasSheet& sheet, double px, double py) const;
     std::optional<SheetPoint> TilePoint(const AtlasSheet& sheet, uint16_t map, int32_t x, int32_t y) const;
+    // Sheet-pixel offset from one map tile to another, when both maps lie on the same sheet (the direction
+    // toward a party member on another map); none when the first map has no sheet or the other is elsewhere.
+    std::optional<SheetPoint> Toward(uint16_t fromMap, int32_t fromX, int32_t fromY, uint16_t toMap, int32_t toX, int32_t toY) const;
     // Maps and creatures whose name contains the text (case-insensitive), on open maps only, up to limit.
     std::vector<AtlasHit> FindHits(std::string_view text, size_t limit, const std::function<bool(uint16_t)>& open) const;
 

@@ -59,6 +59,14 @@ TEST(WorldMapAtlas, SheetsEntriesAndCreatures) {
     EXPECT_EQ(*back, a);
 }
 
+TEST(WorldMapAtlas, DirectionTowardAMapOnTheSameSheet) {
+    auto a = *WorldMapAtlas::Parse(Sample);
+    EXPECT_EQ(a.Toward(1, 51, 51, 2, 51, 51), (SheetPoint{100, 0}));
+    EXPECT_EQ(a.Toward(1, 1, 1, 3, 1, 1), (SheetPoint{200, 80}));
+    EXPECT_EQ(a.Toward(1, 50, 50, 20, 50, 50), std::nullopt);  // a dungeon sheet
+    EXPECT_EQ(a.Toward(9, 50, 50, 1, 50, 50), std::nullopt);   // no sheet for the own map
+}
+
 TEST(WorldMapAtlas, FindsMapsAndCreaturesOnOpenMaps) {
     auto a = *WorldMapAtlas::Parse(Sample);
     auto all = [](uint16_t) { return true; };
