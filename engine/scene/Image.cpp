@@ -271,8 +271,8 @@ std::vector<uint8_t> Image::SavePngToBuffer() const {
     png.width = png_uint_32(_width);
     png.height = png_uint_32(_height);
     png.format = _format == Format::L8 ? PNG_FORMAT_GRAY : (_format == Format::Rgb8 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, _data.data(), 0, nullptr)) return {};
+    // One pass into a buffer of the worst-case size: asking libpng for the exact size first compresses twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) return {};
     out.resize(size);

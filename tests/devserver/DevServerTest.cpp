@@ -1,3 +1,4 @@
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -188,8 +189,11 @@ TEST(DevServer, ClientThatDoesNotReadIsDropped) {
     TestClient c(server.Port(), false);
     ASSERT_TRUE(c.Greet());
     // Pings whose pongs are never read pile up on the server until it gives up on us.
+    // The kernel's socket buffers soak up a few megabytes first, so keep sending until the server's drop
+    // shows as a failed send, bounded by time rather than a count that a busy machine may not reach.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool sending = true;
-    for (int i = 0; i < 200000 && sending; ++i) sending = c.Send(P::Ping{uint32_t(i)});
+    for (uint32_t i = 0; sending && std::chrono::steady_clock::now() < deadline; ++i) sending = c.Send(P::Ping{i});
     EXPECT_TRUE(c.ClosedByServer());
 }
 

@@ -7,10 +7,30 @@
 #include "Sounds.h"
 #include "UiSkin.h"
 #include "ContactSheet.h"
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace Morvek::Pack {
 
 namespace {
+// Runs parts that write disjoint files and share no mutable state at the same time; each gets an output of
+// its own and the list of written files is joined in the given order, so the result does not depend on timing.
+void SideBySide(PackOut& out, const std::vector<std::function<void(PackOut&)>>& parts) {
+    std::vector<PackOut> outs(parts.size(), PackOut(out.Root(), out.Small()));
+    std::vector<std::exception_ptr> failures(parts.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < parts.size(); ++i)
+        threads.emplace_back([&, i] {
+            try { parts[i](outs[i]); } catch (...) { failures[i] = std::current_exception(); }
+        });
+    for (auto& t : threads) t.join();
+    for (auto& f : failures)
+        if (f) std::rethrow_exception(f);
+    for (auto& o : outs) out.Adopt(o);
+}
+
 void UiSkinCmd(PackOut& out) { WriteUiSkin(out); }
 void SoundsCmd(PackOut& out) { WriteSoundTable(out, MakeSounds(out)); }
 void MusicCmd(PackOut& out) { WriteMusicPlan(out, MakeMusic(out)); }
@@ -31,12 +51,16 @@ WorldArt DrawWorld(bool small) {
     return w;
 }
 void MapCmd(PackOut& out, const WorldArt& w, const World& world) {
-    w.Pages.WritePages(out);
-    WriteMaterials(out);
-    WriteFxStrips(out);
-    WriteShaders(out);
-    WriteGameData(out, w.Pages, w.Art, w.Chars, world);
-    WriteMinimaps(out, world, w.Pages);
+    SideBySide(out, {
+        [&](PackOut& o) { w.Pages.WritePages(o); },
+        WriteMaterials,
+        WriteFxStrips,
+        [&](PackOut& o) {
+            WriteShaders(o);
+            WriteGameData(o, w.Pages, w.Art, w.Chars, world);
+            WriteMinimaps(o, world, w.Pages);
+        },
+    });
 }
 void WorldMapCmd(PackOut& out, const WorldArt& w, const World& world) {
     WriteWorldMapData(out, world);
@@ -79,13 +103,17 @@ bool RunCommand(const std::string& command, PackOut& out) {
     else if (command == "import-music") MusicCmd(out);
     else if (command == "contact-sheet") ContactSheets(out);
     else if (command == "all") {
-        UiSkinCmd(out);
-        WorldArt w = DrawWorld(out.Small());
-        World world = MakeWorld(out.Small());
-        MapCmd(out, w, world);
-        WorldMapCmd(out, w, world);
-        SoundsCmd(out);
-        MusicCmd(out);
+        SideBySide(out, {
+            UiSkinCmd,
+            [](PackOut& o) {
+                WorldArt w = DrawWorld(o.Small());
+                World world = MakeWorld(o.Small());
+                MapCmd(o, w, world);
+                WorldMapCmd(o, w, world);
+            },
+            SoundsCmd,
+            MusicCmd,
+        });
     }
     else return false;
     return true;

@@ -27,6 +27,8 @@ public:
     bool CopyFrom(const std::string& rel, const std::filesystem::path& source);
 
     const std::vector<std::string>& Written() const { return _written; }
+    // Takes over the list of another output's written files (parts generated side by side).
+    void Adopt(const PackOut& other) { _written.insert(_written.end(), other._written.begin(), other._written.end()); }
 
 private:
     std::filesystem::path _root;
