@@ -1,5 +1,6 @@
 #include "Core/Data/DataSet.h"
 #include "Core/Data/MusicPlan.h"
+#include "Core/Data/ParticleDefs.h"
 #include "Core/Data/RoofIndex.h"
 #include "PackFiles.h"
 #include <gtest/gtest.h>
@@ -90,6 +91,26 @@ TEST(PackData, TheGraphicsTheClientNamesExist) {
         const GfxRecord* r = data->Gfx.Get(g);
         ASSERT_NE(r, nullptr) << g;
         EXPECT_GT(r->Page, 0) << "coast graphics must be on atlas pages";
+    }
+}
+
+// Every emitter a map places has a definition, and every particle graphic is drawable.
+TEST(PackData, EveryParticleSourceHasADefinitionWithDrawableGraphics) {
+    auto data = LoadPack(Small);
+    ASSERT_TRUE(data.Ok()) << data.ErrorText();
+    auto defs = ParticleDefs::Parse(PackTest::ReadText(Small / "data/particles.json"));
+    ASSERT_TRUE(defs.Ok()) << defs.ErrorText();
+    ASSERT_NE(defs->Of(104), nullptr) << "the campfire definition";
+    for (const auto& [id, def] : defs->Defs)
+        for (int32_t g : def.Gfx) {
+            const GfxRecord* r = data->Gfx.Get(g);
+            ASSERT_NE(r, nullptr) << "definition " << id << " graphic " << g;
+            EXPECT_GT(r->Page, 0) << g;
+        }
+    for (const LayoutMap& m : data->Layout.Maps()) {
+        auto map = DataSet::LoadMap(data->Layout, m.Number, DataSet::Folder((Small / "data").string()));
+        ASSERT_TRUE(map.Ok()) << map.ErrorText();
+        for (const auto& source : map->Particles) EXPECT_NE(defs->Of(source.Def), nullptr) << m.File;
     }
 }
 

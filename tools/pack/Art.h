@@ -32,6 +32,8 @@ void DrawObjects(Atlas& atlas, TerrainArtTypes& art);
 void DrawItems(Atlas& atlas);
 CharacterArt DrawCharacters(Atlas& atlas, bool small);
 void DrawEffects(Atlas& atlas, CharacterArt& chars);
+// Sprites of the ambient particle emitters.
+void DrawParticles(Atlas& atlas);
 
 // The dungeon material textures (assets/terrain/materials, assets/terrain/handpainted).
 void WriteMaterials(PackOut& out);

@@ -113,6 +113,17 @@ void DrawEffects(Atlas& a, CharacterArt& chars) {
     }
 }
 
+void DrawParticles(Atlas& a) {
+    // Embers: a hot core in a soft halo, a size each so a swarm does not look stamped.
+    for (int i = 0; i < 4; ++i) {
+        Raster r(8, 8);
+        float radius = 1.6f + i * 0.6f;
+        r.RadialGradient(3.5f, 3.5f, radius + 1.5f, Rgba(255, 240, 210, 150), Rgba(255, 200, 140, 0));
+        r.FillCircle(3.5f, 3.5f, radius * 0.55f, Rgba(255, 255, 240, 255));
+        a.Add(GfxIds::Ember + i, r);
+    }
+}
+
 void WriteFxStrips(PackOut& out) {
     // The unbound spirit: 25 cells (intro 0-9, loop 10-19, outro 20-24) of a pale flame spirit.
     const int cell = 128;

@@ -5,6 +5,7 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Data/MusicPlan.h"
 #include "Core/Data/OccluderMasks.h"
+#include "Core/Data/ParticleDefs.h"
 #include "Core/Data/SoundTable.h"
 #include "Core/Data/WorkCatalog.h"
 #include "GfxIds.h"
@@ -131,6 +132,25 @@ OccluderMasks MakeOccluders(const Atlas& atlas) {
     return masks;
 }
 
+// The ambient emitters that maps place (World.h names the ids).
+ParticleDefs MakeParticles() {
+    ParticleDefs p;
+    ParticleDef embers;  // sparks rising from a campfire, drifting and fading
+    for (int i = 0; i < 4; ++i) embers.Gfx.push_back(GfxIds::Ember + i);
+    embers.Additive = true;
+    embers.Tint = {255, 170, 80};
+    embers.Rate = 10;
+    embers.Max = 24;
+    embers.LifeMs = {500, 1200};
+    embers.AreaX = {-6, 6};
+    embers.AreaY = {-2, 2};
+    embers.VelocityX = {-2, 2};
+    embers.VelocityY = {-14, -6};
+    embers.Spin = {-90, 90};
+    p.Defs[Objects::CampfireParticles] = embers;
+    return p;
+}
+
 template <class T> void CheckRoundTrip(const std::string& name, const std::string& text) {
     // What the pack writes must be what the client accepts: refuse to ship a table its parser rejects.
     auto parsed = T::Parse(text, name);
@@ -164,6 +184,9 @@ void WriteGameData(PackOut& out, const Atlas& atlas, const TerrainArtTypes& art,
     if (!parsed.Ok()) throw std::runtime_error("terrain_art.json does not parse: " + parsed.ErrorText());
     out.WriteText("data/terrain_art.json", text);
     out.WriteText("data/occluders.json", MakeOccluders(atlas).Write());
+    text = MakeParticles().Write();
+    CheckRoundTrip<ParticleDefs>("particles.json", text);
+    out.WriteText("data/particles.json", text);
 }
 
 void WriteSoundTable(PackOut& out, const SoundSet& sounds) {

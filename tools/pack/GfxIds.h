@@ -24,6 +24,8 @@ inline constexpr int32_t ArenaSand = 152;
 inline constexpr int32_t Water = 1500;
 inline constexpr int32_t WaterFrames = 1501;   // 4 frames
 inline constexpr int32_t WaterLast = 1519;     // water range end (inclusive)
+// Particle sprites (particles.json): small and pale, so a definition's tint colours them.
+inline constexpr int32_t Ember = 1600;         // 4 sparks
 
 // Layer-2 overlays on the atlas.
 inline constexpr int32_t Flowers = 200;     // 8

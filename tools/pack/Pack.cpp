@@ -48,6 +48,7 @@ WorldArt DrawWorld(bool small) {
     DrawItems(w.Pages);
     w.Chars = DrawCharacters(w.Pages, small);
     DrawEffects(w.Pages, w.Chars);
+    DrawParticles(w.Pages);
     return w;
 }
 void MapCmd(PackOut& out, const WorldArt& w, const World& world) {

@@ -1,3 +1,4 @@
+#include <charconv>
 #include "Core/Data/Json.h"
 
 #include <cmath>
@@ -166,15 +167,10 @@ Writer& Writer::Int(int64_t v) { Separate(); _out += std::to_string(v); return *
 Writer& Writer::Number(double v) {
     Separate();
     if (!std::isfinite(v)) v = 0;
+    // Shortest form that reads back the same value, independent of the machine's locale.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    // Shortest form that reads back the same value.
-    for (int prec = 1; prec <= 17; ++prec) {
-        char tryBuf[40];
-        std::snprintf(tryBuf, sizeof tryBuf, "%.*g", prec, v);
-        if (std::strtod(tryBuf, nullptr) == v) { std::snprintf(buf, sizeof buf, "%s", tryBuf); break; }
-    }
-    std::string s = buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    std::string s(buf, end);
     if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
     _out += s;
     return *this;
