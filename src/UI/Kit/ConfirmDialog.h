@@ -1,0 +1,37 @@
+#pragma once
+// The generic modal question: a text, "Cancelar" and an action button. The action runs after the dialog
+// has closed; cancelling, the seal and Esc close it without running it.
+#include <functional>
+#include <string>
+
+#include "UI/Kit/ParchmentWindow.h"
+
+namespace Morvek::UI {
+
+class ConfirmDialog : public ParchmentWindow {
+public:
+    static constexpr Vector2 TextMinSize{340, 0};
+    static constexpr Vector2 CancelSize{120, 38};
+    static constexpr Vector2 OkSize{140, 38};
+
+    ConfirmDialog();
+    ~ConfirmDialog() override;
+
+    // Replaces the texts and the action and opens the dialog, with the keyboard focus on the action button.
+    void Ask(const std::string& title, const std::string& text, const std::string& verb, std::function<void()> onOk, bool danger = false);
+
+    engine::Button* OkForTests() const { return _ok; }
+    engine::Button* CancelForTests() const { return _cancel; }
+    engine::Label* TextForTests() const { return _text; }
+
+protected:
+    void _Ready() override;
+
+private:
+    engine::Label* _text;
+    engine::Button* _ok;
+    engine::Button* _cancel;
+    std::function<void()> _onOk;
+};
+
+} // namespace Morvek::UI

@@ -1,0 +1,28 @@
+#include "UI/Kit/SealCloseButton.h"
+
+#include "UI/Kit/UiClick.h"
+#include "UI/MorvekTheme.h"
+
+namespace Morvek::UI {
+
+SealCloseButton::SealCloseButton(const std::string& tooltip) {
+    SetName("SealClose");
+    SetTooltipText(tooltip);
+    SetMouseDefaultCursorShape(CursorShape::PointingHand);
+    SetIgnoreTextureSize(true);
+    SetStretchMode(StretchModeEnum::KeepAspectCentered);
+    SetFocusMode(FocusModeEnum::None);
+    SetTextureFilter(TextureFilterEnum::LinearWithMipmaps);
+    SetTextureNormal(MorvekTheme::Tex("seal_close"));
+    SetTextureHover(MorvekTheme::Tex("seal_close_hover"));
+    SetTexturePressed(MorvekTheme::Tex("seal_close_hover"));
+    SetAnchorsPreset(LayoutPreset::TopRight);
+    SetOffsetLeft(-(SizePx + Margin));
+    SetOffsetTop(Margin);
+    SetOffsetRight(-Margin);
+    SetOffsetBottom(SizePx + Margin);
+    SetMeta(NoClickMeta, true);
+    Pressed.Connect([] { PlayUiClick(); }, this);
+}
+
+} // namespace Morvek::UI
