@@ -35,6 +35,7 @@ public:
         if (_instance == this) _instance = nullptr;
     }
     void Ui(std::optional<std::string> key = std::nullopt) override { Sounds.push_back(key.value_or("ui_click")); }
+    void CurtainSound() override { Sounds.push_back("spectate_interlude"); }
 
     std::vector<std::string> Sounds;
 };
