@@ -40,17 +40,18 @@ TEST_F(ProfTest, OffRecordsNothing) {
 
 TEST_F(ProfTest, ScopesOfOneNameAddUpAndTheLineIsOrderedByTotal) {
     Prof::Enabled = true;
-    Work("hud", 2);
-    Work("streamer", 6);
-    Work("hud", 2);
+    // Far apart, so a loaded machine's late wake-ups cannot swap the order.
+    Work("hud", 1);
+    Work("streamer", 60);
+    Work("hud", 1);
     EXPECT_EQ(Prof::CallsForTests("hud"), 2);
     std::string line = Prof::Report(2);
     auto rows = Parse(line);
     ASSERT_EQ(rows.size(), 2u) << line;
     EXPECT_EQ(rows[0].first, "streamer");
     EXPECT_EQ(rows[1].first, "hud");
-    EXPECT_GE(rows[0].second, 3.0); // 6 ms over 2 frames
-    EXPECT_GE(rows[1].second, 2.0); // 2 × 2 ms over 2 frames
+    EXPECT_GE(rows[0].second, 30.0); // 60 ms over 2 frames
+    EXPECT_GE(rows[1].second, 1.0);  // 2 × 1 ms over 2 frames
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(streamer=\d+\.\d{3}ms/f hud=\d+\.\d{3}ms/f)"))) << line;
     // The totals start again after a report.
     EXPECT_EQ(Prof::CallsForTests("hud"), 0);
