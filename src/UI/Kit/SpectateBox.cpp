@@ -66,7 +66,6 @@ void SpectateBox::_Process(double delta) {
             _hp->Set(_model.Health(), _model.MaxHealth());
             _mana->Set(_model.Mana(), _model.MaxMana());
             _mana->SetTextOverride(_model.MaxMana() <= 0 ? std::optional<std::string>("Sin maná") : std::nullopt);
-            _mana->QueueRedraw();
         }
     }
     _show = Mathf::MoveToward(_show, _model.Spectating() ? 1.0f : 0.0f, float(delta) / FadeSeconds);

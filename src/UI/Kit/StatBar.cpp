@@ -20,6 +20,12 @@ void StatBar::Set(int32_t min, int32_t max) {
     QueueRedraw();
 }
 
+void StatBar::SetTextOverride(std::optional<std::string> text) {
+    if (text == _textOverride) return;
+    _textOverride = std::move(text);
+    QueueRedraw();
+}
+
 std::string StatBar::Caption() const {
     if (_textOverride) return *_textOverride;
     return std::to_string(_min) + "/" + std::to_string(_max);

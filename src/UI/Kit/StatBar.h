@@ -19,9 +19,9 @@ public:
     // min is the current value.
     void Set(int32_t min, int32_t max);
 
-    // Drawn instead of the numbers when set; shows at the next redraw.
+    // Drawn instead of the numbers when set.
     const std::optional<std::string>& TextOverride() const { return _textOverride; }
-    void SetTextOverride(std::optional<std::string> text) { _textOverride = std::move(text); }
+    void SetTextOverride(std::optional<std::string> text);
 
     int32_t Min() const { return _min; }
     int32_t Max() const { return _max; }

@@ -78,11 +78,17 @@ TEST_F(Bars, StatBarOverrideReplacesNumbersButNotTooltip) {
     auto* bar = Add(new StatBar("mana", "Maná"), {200, 20});
     bar->Set(0, 0);
     bar->Set(3, 0);
+    kittest::Settle(tree);
     bar->SetTextOverride("Sin maná");
-    bar->QueueRedraw();
+    EXPECT_TRUE(bar->IsRedrawPendingInternal());
     kittest::Settle(tree);
     EXPECT_EQ(kittest::Texts(*bar), std::vector<std::string>{"Sin maná"});
     EXPECT_EQ(bar->TooltipText(), "Maná: 3 / 0");
+    bar->SetTextOverride("Sin maná");
+    EXPECT_FALSE(bar->IsRedrawPendingInternal());
+    bar->SetTextOverride(std::nullopt);
+    kittest::Settle(tree);
+    EXPECT_EQ(kittest::Texts(*bar), std::vector<std::string>{"3/0"});
 }
 
 TEST_F(Bars, StatBarSameValuesDoNotRedraw) {
