@@ -30,3 +30,19 @@ inline bool Near(Color a, Color b, float eps = 1e-4f) {
 }
 
 } // namespace kittest
+
+namespace kittest {
+
+// A parent that counts the mouse-button presses bubbling up to it from its children.
+class PressSink : public Morvek::Control {
+public:
+    PressSink() { SetMouseFilter(MouseFilterEnum::Stop); }
+    int Presses = 0;
+
+protected:
+    void _GuiInput(const Morvek::Ref<Morvek::InputEvent>& event) override {
+        if (auto* mb = dynamic_cast<Morvek::InputEventMouseButton*>(event.get()); mb && mb->IsPressed()) ++Presses;
+    }
+};
+
+} // namespace kittest

@@ -2,6 +2,7 @@
 
 #include "UI/Kit/AmountField.h"
 #include "UI/Kit/CycleSelector.h"
+#include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/FormField.h"
 #include "UI/Kit/Stepper.h"
 #include "UI/KitTestUtil.h"
@@ -256,6 +257,28 @@ TEST_F(Fields, CycleSelectorLabelTakesClicksAndWheel) {
     kittest::Settle(tree);
     EXPECT_EQ(c->Value(), 10);
     EXPECT_EQ(changed, 4);
+}
+
+TEST_F(Fields, WheelAndPressesTakenByTheFieldsDoNotReachTheParent) {
+    auto* sink = Add(new kittest::PressSink());
+    sink->SetSize({700, 300});
+    auto* amount = new AmountField();
+    auto* stepper = new Stepper(0, 10);
+    auto* cycle = new CycleSelector("Tipo");
+    auto* box = new VBoxContainer();
+    box->AddChild(amount);
+    box->AddChild(stepper);
+    box->AddChild(cycle);
+    sink->AddChild(box);
+    kittest::Settle(tree);
+    amount->SetMax(10);
+    Wheel(amount->Edit(), MouseButton::WheelUp);
+    Wheel(stepper->Edit(), MouseButton::WheelUp);
+    EXPECT_EQ(amount->Value(), 2);
+    EXPECT_EQ(stepper->Value(), 1);
+    tree.Root()->PushInput(guitest::Click(Centre(cycle->ValueLabel()), true, MouseButton::Middle));
+    kittest::Settle(tree);
+    EXPECT_EQ(sink->Presses, 0);
 }
 
 TEST_F(Fields, PlainFormFieldHasNoRevealButtonAndNoCapsNotice) {

@@ -88,6 +88,20 @@ TEST_F(Tabs, OnlyALeftPressClicksATextTab) {
     EXPECT_FALSE(t->Active());  // the owner decides
 }
 
+TEST_F(Tabs, WheelOverATextTabReachesItsParentButALeftClickDoesNot) {
+    auto* sink = Add(new kittest::PressSink());
+    sink->SetSize({300, 100});
+    auto* t = new TextTab("General", "", 12);
+    sink->AddChild(t);
+    t->SetPosition({10, 10});
+    kittest::Settle(tree);
+    tree.Root()->PushInput(guitest::Click(Centre(t), true, MouseButton::WheelDown));
+    kittest::Settle(tree);
+    EXPECT_EQ(sink->Presses, 1);
+    PushPress(t, MouseButton::Left);
+    EXPECT_EQ(sink->Presses, 1);
+}
+
 TEST_F(Tabs, TextTabHoverChangesColourAndUnderline) {
     auto* t = Add(new TextTab("General", "", 12));
     EXPECT_EQ(t->TextColor(), P::BoneMuted);
