@@ -179,7 +179,7 @@ void SkillAllocator::Refresh() {
         const int32_t cur = _current(i);
         const auto entry = _model.Pending(i);
         const int32_t pend = entry.value_or(0);
-        const int32_t total = cur + pend;
+        const int64_t total = int64_t(cur) + pend;  // committed values come from the server
         auto* value = _values[size_t(i)];
         auto* name = _names[size_t(i)];
         value->SetText(std::to_string(total));

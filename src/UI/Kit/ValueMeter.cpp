@@ -31,7 +31,7 @@ void ValueMeter::_Draw() {
     DrawLine({0, h - 0.5f}, {w, h - 0.5f}, Color(P::SteelHi, 0.35f), -1, false);
     if (_maxValue < 1) return;
     const float u = Mathf::Clamp(float(_value) / float(_maxValue), 0.0f, 1.0f);
-    const float v = Mathf::Clamp(float(_value + _pending) / float(_maxValue), 0.0f, 1.0f);
+    const float v = Mathf::Clamp(float(int64_t(_value) + _pending) / float(_maxValue), 0.0f, 1.0f);
     if (u > 0) {
         DrawRect(Rect2(0, 0, w * u, h), u >= 1 ? Color(P::GoldHi, 0.85f) : Color(_fillColor, 0.75f));
         DrawRect(Rect2(0, 0, w * u, 1), Color(P::GoldHi, 0.35f));

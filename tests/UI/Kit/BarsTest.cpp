@@ -125,6 +125,10 @@ TEST_F(Bars, ValueMeterSegments) {
     EXPECT_FLOAT_EQ(rects[3]->Rect.Position.X, 80);
     EXPECT_FLOAT_EQ(rects[3]->Rect.Size.X, 20);
 
+    m->Set(INT32_MAX, INT32_MAX);  // no overflow: full, nothing pending beyond the edge
+    kittest::Settle(tree);
+    EXPECT_EQ(CountOf(*m, CanvasCommandType::Rect), 3u);
+
     m->Set(50, -10);  // negative pending draws no segment
     kittest::Settle(tree);
     EXPECT_EQ(CountOf(*m, CanvasCommandType::Rect), 3u);

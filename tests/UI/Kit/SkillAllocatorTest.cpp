@@ -120,6 +120,16 @@ TEST_F(Allocator, SkillAtTheCapCannotTakeMore) {
     EXPECT_TRUE(a->PlusButton(1)->Disabled());
 }
 
+TEST_F(Allocator, HugeCommittedValueFromTheServerIsShownWithoutOverflow) {
+    free = 5;
+    auto* a = Make(1, 1);
+    model->TryAdd(0, 0, free);
+    committed[0] = INT32_MAX;
+    a->Refresh();
+    EXPECT_EQ(a->ValueLabel(0)->Text(), std::to_string(int64_t(INT32_MAX) + 1));
+    EXPECT_TRUE(a->PlusButton(0)->Disabled());
+}
+
 TEST_F(Allocator, PendingValueAndTooltip) {
     free = 5;
     auto* a = Make(2, 1);
