@@ -5,6 +5,7 @@ namespace Morvek::Core::Data {
 std::optional<std::vector<uint8_t>> WaterMask::Build(const std::vector<bool>& ground, const std::vector<bool>& open, int width, int height,
                                                      int px, const std::vector<bool>& tide, const std::vector<const CoastSample*>& coast) {
     if (width < 1 || height < 1 || width > MaxCells || height > MaxCells || px < 1 || px > 64) return std::nullopt;
+    if (width * px > MaxPixels || height * px > MaxPixels) return std::nullopt;
     size_t cells = size_t(width) * size_t(height);
     if (ground.size() != cells || open.size() != cells || tide.size() != cells || (!coast.empty() && coast.size() != cells)) return std::nullopt;
     bool any = false;

@@ -42,14 +42,11 @@ engine::Vector2i MinimapRules::ToTile(float x, float y, engine::Vector2 canvasSi
 std::optional<engine::Vector2> MinimapRules::MateToward(const Data::WorldMapAtlas* atlas, uint16_t ownMap, int32_t ownX,
                                                         int32_t ownY, const Protocol::PartyMember& member) {
     if (!atlas || ownMap == 0 || member.Map == 0) return std::nullopt;
-    const Data::AtlasSheet* sheet = atlas->SheetOf(ownMap);
-    if (!sheet || atlas->SheetOf(member.Map) != sheet) return std::nullopt;
     // Map tiles run 1..100; anything else is read as the nearest edge tile.
     auto tile = [](int32_t t) { return std::clamp(t, 1, Data::WorldMapAtlas::MapCells); };
-    auto own = atlas->TilePoint(*sheet, ownMap, tile(ownX), tile(ownY));
-    auto mate = atlas->TilePoint(*sheet, member.Map, tile(member.X), tile(member.Y));
-    if (!own || !mate) return std::nullopt;
-    return engine::Vector2{float(int64_t(mate->X) - own->X), float(int64_t(mate->Y) - own->Y)};
+    auto d = atlas->Toward(ownMap, tile(ownX), tile(ownY), member.Map, tile(member.X), tile(member.Y));
+    if (!d) return std::nullopt;
+    return engine::Vector2{float(d->X), float(d->Y)};
 }
 
 } // namespace Morvek::Core

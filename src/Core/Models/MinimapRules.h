@@ -29,8 +29,8 @@ struct MinimapRules {
     // The tile (1..100 on both axes) under a canvas pixel, on the picture's scale; points off the picture give the
     // nearest edge tile.
     static engine::Vector2i ToTile(float x, float y, engine::Vector2 canvasSize);
-    // The direction from the own place toward a member on the world-map sheet that holds both maps (member minus
-    // own, in sheet pixels); none when there is no atlas, either map is on no sheet or they are on different sheets.
+    // The direction from the own place toward a member on the world-map sheet that holds both maps (the atlas's
+    // offset, member minus own, in sheet pixels); none without an atlas, a known member map or a shared sheet.
     static std::optional<engine::Vector2> MateToward(const Data::WorldMapAtlas* atlas, uint16_t ownMap, int32_t ownX,
                                                      int32_t ownY, const Protocol::PartyMember& member);
 };

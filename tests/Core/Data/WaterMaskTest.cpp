@@ -28,6 +28,12 @@ TEST(WaterMask, NoneWithoutWaterOrWithMismatchedInputs) {
     EXPECT_FALSE(WaterMask::Build({false, false}, {false, false}, 2, 1, 8, {false, false}, {}));
     EXPECT_FALSE(WaterMask::Build({true}, {true}, 2, 1, 8, {false}, {}));
     EXPECT_FALSE(WaterMask::Build({true}, {true}, 1, 1, 0, {false}, {}));
+    // Images beyond MaxPixels a side are refused rather than allocated (1024 cells at 64 px would be 12 GB).
+    std::vector<bool> many(1024 * 1024, true);
+    EXPECT_FALSE(WaterMask::Build(many, many, 1024, 1024, 64, many, {}));
+    std::vector<bool> row(512, true);
+    EXPECT_FALSE(WaterMask::Build(row, row, 512, 1, 9, row, {}));
+    EXPECT_TRUE(WaterMask::Build(row, row, 512, 1, 8, row, {}));
     // A tide cell without a sample shows no shore water, only the body.
     auto rgb = WaterMask::Build({true}, {false}, 1, 1, 8, {true}, {nullptr});
     ASSERT_TRUE(rgb);
