@@ -18,10 +18,8 @@ StepTiming StepTiming::For(double nominal, bool idle, double overshoot, bool rec
     return {0, d};
 }
 
-double StepTiming::NpcStepTime(uint8_t npcFlags, double walkSec, double npcStepSec) {
-    const double walk = Seconds(walkSec, DefaultSeconds);
-    if ((npcFlags & NpcPlayerPace) != 0) return walk;
-    return Seconds(npcStepSec, walk);
+double StepTiming::NpcStepTime(uint8_t /*npcFlags*/, double walkSec, double npcStepSec) {
+    return Seconds(npcStepSec, Seconds(walkSec, DefaultSeconds));
 }
 
 } // namespace Morvek::Core

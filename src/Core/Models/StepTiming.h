@@ -16,15 +16,14 @@ struct StepTiming {
     static constexpr double DefaultSeconds = 0.2;  // nominal step time used for a nominal that is not a time
     static constexpr double MinSeconds = 0.01;     // a step never takes less
     static constexpr double MaxCarry = 0.5;        // start progress carried from an overshoot, at most
-    // NPC flag bit: the NPC keeps a player's pace (pets and escorts following a player).
-    static constexpr uint8_t NpcPlayerPace = 0x80;
 
     double StartProgress = 0;  // 0..1
     double Duration = DefaultSeconds;  // seconds, > 0
 
     static StepTiming For(double nominal, bool idle, double overshoot, bool recent, double since);
 
-    // Step time of an NPC in seconds: the NPC step time, or the players' one for an NPC that keeps their pace.
+    // Step time of an NPC in seconds: the server's NPC step time for every NPC (no NPC flag names a pace of its
+    // own); the players' step time when the NPC time is not a time.
     static double NpcStepTime(uint8_t npcFlags, double walkSec, double npcStepSec);
 
     bool operator==(const StepTiming&) const = default;

@@ -68,18 +68,18 @@ TEST(StepTiming, HeldWalkingKeepsTheNominalPaceWhateverTheFrameTime) {
     }
 }
 
-TEST(StepTiming, NpcStepTimeFollowsTheirFlags) {
+TEST(StepTiming, NpcStepTimeIsTheServersForEveryNpc) {
     const struct {
         uint8_t Flags;
         double Walk, Npc, Expected;
     } cases[] = {
         {0, 0.2, 0.4028, 0.4028},
         {0x7F, 0.2, 0.4028, 0.4028},
-        {StepTiming::NpcPlayerPace, 0.2, 0.4028, 0.2},
-        {0xFF, 0.3, 0.318, 0.3},
+        {0xFF, 0.3, 0.318, 0.318},
         {0, 0.2, NaN, 0.2},  // no NPC time: the players'
         {0, 0.2, -1, 0.2},
-        {StepTiming::NpcPlayerPace, -1, 0.4, StepTiming::DefaultSeconds},
+        {0x80, -1, 0.4, 0.4},
+        {0, -1, Inf, StepTiming::DefaultSeconds},
         {0, NaN, NaN, StepTiming::DefaultSeconds},
         {0, 0.2, 1e-9, StepTiming::MinSeconds},
     };
