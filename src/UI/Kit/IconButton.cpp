@@ -1,0 +1,43 @@
+#include "UI/Kit/IconButton.h"
+
+#include "UI/Kit/UiClick.h"
+#include "UI/MorvekTheme.h"
+
+namespace Morvek::UI {
+
+IconButton::IconButton(const std::string& name, const std::string& tooltip, float size) {
+    SetName("Icon_" + name);
+    LoadTextures(name);
+    SetIgnoreTextureSize(true);
+    SetStretchMode(StretchModeEnum::KeepAspectCentered);
+    SetCustomMinimumSize({size, size});
+    SetTooltipText(tooltip);
+    SetFocusMode(FocusModeEnum::None);
+    SetMouseDefaultCursorShape(CursorShape::PointingHand);
+    SetTextureFilter(TextureFilterEnum::LinearWithMipmaps);
+    SetMeta(NoClickMeta, true);
+    Pressed.Connect([] { PlayUiClick(); }, this);
+}
+
+void IconButton::LoadTextures(const std::string& base) {
+    SetTextureNormal(MorvekTheme::Tex("btn_" + base));
+    SetTextureHover(MorvekTheme::Tex("btn_" + base + "_hover"));
+    SetTexturePressed(MorvekTheme::Tex("btn_" + base + "_pressed"));
+}
+
+void IconButton::SetBadge(bool badge) {
+    if (badge == _badge) return;
+    _badge = badge;
+    QueueRedraw();
+}
+
+void IconButton::_Draw() {
+    if (!_badge) return;
+    const float w = Size().X;
+    const Vector2 centre(w - BadgeInset.X, BadgeInset.Y);
+    DrawCircle(centre, BadgeRadius, MorvekTheme::Palette::BurnDark);
+    DrawCircle(centre, BadgeInnerRadius, MorvekTheme::Palette::WaxHi);
+    DrawCircle(centre + Vector2(-1, -1), BadgeShineRadius, MorvekTheme::Palette::Candle);
+}
+
+} // namespace Morvek::UI
