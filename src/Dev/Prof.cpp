@@ -11,10 +11,7 @@ namespace Morvek::Dev {
 using engine::platform::QueryPerformanceCounter;
 using engine::platform::QueryPerformanceFrequency;
 
-Prof::Handle Prof::Scope(const char* name) {
-    if (!Enabled || !name) return Handle();
-    return Handle(name, QueryPerformanceCounter());
-}
+Prof::Handle Prof::Begin(const char* name) { return Handle(name, QueryPerformanceCounter()); }
 
 Prof::Handle& Prof::Handle::operator=(Handle&& other) noexcept {
     if (this != &other) {
@@ -26,8 +23,7 @@ Prof::Handle& Prof::Handle::operator=(Handle&& other) noexcept {
     return *this;
 }
 
-void Prof::Handle::Dispose() {
-    if (!_name) return;
+void Prof::Handle::End() {
     double ms = double(QueryPerformanceCounter() - _start) * 1000.0 / double(QueryPerformanceFrequency());
     Add(_name, ms);
     _name = nullptr;

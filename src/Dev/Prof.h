@@ -24,15 +24,18 @@ public:
         Handle(const Handle&) = delete;
         Handle& operator=(const Handle&) = delete;
 
-        void Dispose();
+        void Dispose() {
+            if (_name) End();
+        }
 
     private:
+        void End();
         const char* _name = nullptr; // none when empty; names are string literals
         int64_t _start = 0;
     };
 
-    // `name` must outlive the scope (a literal).
-    static Handle Scope(const char* name);
+    // `name` must outlive the scope (a literal). Off: no clock read, no allocation, no call.
+    static Handle Scope(const char* name) { return Enabled && name ? Begin(name) : Handle(); }
     // "name=1.234ms/f ..." by total, largest first, divided by max(frames, 1); clears the totals.
     static std::string Report(int frames);
 
@@ -44,6 +47,7 @@ private:
         double Ms = 0;
         int32_t Calls = 0;
     };
+    static Handle Begin(const char* name);
     static void Add(const char* name, double ms);
     static inline std::map<std::string, Total, std::less<>> _totals;
 };

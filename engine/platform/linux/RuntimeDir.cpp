@@ -1,12 +1,17 @@
 #include "engine/platform/linux/RuntimeDir.h"
 
+#include <sys/stat.h>
+
 #include "engine/core/OS.h"
 
 namespace engine::platform {
 
 namespace {
-// Relative values are ignored, as the XDG base directories say.
-std::string Absolute(const std::string& dir) { return !dir.empty() && dir[0] == '/' ? dir : std::string(); }
+// Relative values are ignored, as the XDG base directories say, and so is a folder that does not exist.
+std::string Absolute(const std::string& dir) {
+    struct stat st {};
+    return !dir.empty() && dir[0] == '/' && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : std::string();
+}
 } // namespace
 
 std::string RuntimeDir() {

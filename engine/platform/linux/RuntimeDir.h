@@ -1,5 +1,6 @@
 #pragma once
-// The per-user folder for sockets and locks: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+// The per-user folder for sockets and locks: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the first that is an
+// existing absolute folder).
 #include <string>
 
 namespace engine::platform {

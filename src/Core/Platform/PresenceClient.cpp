@@ -78,7 +78,7 @@ std::string ActivityText(int kind) {
 std::string ActivityJson(const Activity& activity, int pid, std::string_view nonce) {
     std::string a = "{\"details\":" + JsonString(ActivityText(activity.Kind));
     if (activity.Start > 0) a += ",\"timestamps\":{\"start\":" + std::to_string(activity.Start) + "}";
-    a += ",\"assets\":{\"large_text\":\"Morvek\"}}";
+    a += "}";
     return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(pid) + ",\"activity\":" + a +
            "},\"nonce\":" + JsonString(nonce) + "}";
 }

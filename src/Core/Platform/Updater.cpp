@@ -260,7 +260,10 @@ std::optional<std::string> Pending(const std::string& installDir) {
         auto text = ReadSmall(ManifestPath(installDir), MaxManifestBytes);
         if (!text) return std::nullopt;
         Manifest m = ParseManifest(*text);
-        return "versión " + m.Version + ", " + std::to_string(m.Files.size()) + " archivos";
+        // Not verified yet: only printable characters of the version reach the log.
+        std::string version;
+        for (char c : m.Version.substr(0, 40)) version += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
+        return "versión " + version + ", " + std::to_string(m.Files.size()) + " archivos";
     } catch (const UpdateError&) {
         return std::string("una actualización con el manifiesto dañado");
     }
