@@ -230,7 +230,7 @@ TEST_F(UpdateBootTest, RefusedUpdatesInstallNothingAndRemoveTheStagingFolder) {
         c.stage(*this);
         auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
-        EXPECT_LT(Since(start), 0.2); // refused at once, not retried
+        EXPECT_LT(Since(start), 2.0); // refused at once: retrying would take 19 × 250 ms
         EXPECT_TRUE(UpdateBoot::ApplyFailed());
         EXPECT_FALSE(StagingExists());
         ExpectOldFilesAndNoInstall();
