@@ -1,6 +1,6 @@
 #include "UI/Kit/IconButton.h"
 
-#include "UI/Kit/UiClick.h"
+#include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
 
 namespace Morvek::UI {
@@ -15,8 +15,9 @@ IconButton::IconButton(const std::string& name, const std::string& tooltip, floa
     SetFocusMode(FocusModeEnum::None);
     SetMouseDefaultCursorShape(CursorShape::PointingHand);
     SetTextureFilter(TextureFilterEnum::LinearWithMipmaps);
-    SetMeta(NoClickMeta, true);
-    Pressed.Connect([] { PlayUiClick(); }, this);
+    // It clicks by itself: the audio system's hook on every button leaves buttons with this meta alone.
+    SetMeta("no_click", true);
+    Pressed.Connect([] { PlayClick(); }, this);
 }
 
 void IconButton::LoadTextures(const std::string& base) {

@@ -1,6 +1,6 @@
 #include "UI/Kit/SealCloseButton.h"
 
-#include "UI/Kit/UiClick.h"
+#include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
 
 namespace Morvek::UI {
@@ -21,8 +21,9 @@ SealCloseButton::SealCloseButton(const std::string& tooltip) {
     SetOffsetTop(Margin);
     SetOffsetRight(-Margin);
     SetOffsetBottom(SizePx + Margin);
-    SetMeta(NoClickMeta, true);
-    Pressed.Connect([] { PlayUiClick(); }, this);
+    // It clicks by itself: the audio system's hook on every button leaves buttons with this meta alone.
+    SetMeta("no_click", true);
+    Pressed.Connect([] { PlayClick(); }, this);
 }
 
 } // namespace Morvek::UI
