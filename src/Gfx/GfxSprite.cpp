@@ -1,5 +1,6 @@
 #include "Gfx/GfxSprite.h"
 
+#include "Core/Models/GameTexts.h"
 #include "Gfx/GfxDraw.h"
 #include "Gfx/GfxOutline.h"
 #include "UI/MorvekTheme.h"
@@ -60,7 +61,8 @@ void GfxSprite::_Draw() {
     }
 }
 
-void GfxSprite::SetPileText(std::optional<std::string> text) {
+void GfxSprite::SetPile(int64_t count) {
+    std::optional<std::string> text = Core::GameTexts::PileText(count);
     if (text == _pile) return;
     _pile = std::move(text);
     QueueRedraw();

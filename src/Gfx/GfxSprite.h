@@ -24,8 +24,8 @@ public:
 
     int32_t Gfx() const { return _gfx; }
     void SetGfx(int32_t gfx);
-    // The pile count text shown under the pointer; none hides it.
-    void SetPileText(std::optional<std::string> text);
+    // The pile count shown under the pointer: the game's pile text for the count (none for a single object).
+    void SetPile(int64_t count);
     const std::optional<std::string>& PileText() const { return _pile; }
 
     bool Pickable() const { return _pickable; }

@@ -145,10 +145,10 @@ TEST_F(GfxSpriteTest, OutlineDrawsTheFrameEightTimesOnePixelOff) {
 TEST_F(GfxSpriteTest, PileCountShowsOnlyUnderThePointerAndSameTextRedrawsNothing) {
     GfxSprite* s = Add(100);
     for (int i = 0; i < 3; ++i) Frame();
-    s->SetPileText("12");
+    s->SetPile(12);
     EXPECT_TRUE(s->IsRedrawPendingInternal());
     CanvasItem::RunPendingRedrawsInternal();
-    s->SetPileText("12");
+    s->SetPile(12);
     EXPECT_FALSE(s->IsRedrawPendingInternal());
     EXPECT_TRUE(OfType(s->GetCommandsInternal(), CanvasCommandType::String).empty()) << "not hovered";
 
@@ -167,7 +167,7 @@ TEST_F(GfxSpriteTest, PileCountShowsOnlyUnderThePointerAndSameTextRedrawsNothing
     EXPECT_EQ(outline[0].OutlineSize, 4);
     EXPECT_EQ(outline[0].GetColor(), Color(0, 0, 0, 0.85f));
 
-    s->SetPileText(std::nullopt);
+    s->SetPile(1);  // a single object shows no count
     CanvasItem::RunPendingRedrawsInternal();
     EXPECT_TRUE(OfType(s->GetCommandsInternal(), CanvasCommandType::String).empty());
 }
