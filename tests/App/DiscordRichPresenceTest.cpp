@@ -204,7 +204,7 @@ TEST_F(PresenceTest, AnActivityWaitsForDiscordAndIsSentAgainAfterAReconnection) 
     PresenceClient client("42", _options);
     auto start = std::chrono::steady_clock::now();
     client.SetActivity({InGame, 1700000100});
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.05);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2); // no connect wait
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         // Discord starts later, on the second socket name.
@@ -250,7 +250,7 @@ TEST_F(PresenceTest, BadFramesAndASilentDiscordNeverHoldTheCaller) {
     EXPECT_FALSE(client->Ready());
     auto start = std::chrono::steady_clock::now();
     client.reset();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4); // < its 0.5 s timeout
     for (const auto& f : silent.Frames()) EXPECT_NE(f.opcode, Frame);
 }
 

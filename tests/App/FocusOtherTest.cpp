@@ -82,10 +82,12 @@ protected:
     struct Requests {
         std::vector<Window> mapped, activated;
     };
-    // What reached the window manager within a short while.
-    Requests Collect() {
+    // What reached the window manager: waits for `expected` requests (at most 3 s), then a little longer for
+    // any that should not come.
+    Requests Collect(size_t expected) {
         Requests r;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        bool settling = false;
         while (std::chrono::steady_clock::now() < end) {
             while (XPending(_wm)) {
                 XEvent e;
@@ -93,6 +95,10 @@ protected:
                 if (e.type == MapRequest) r.mapped.push_back(e.xmaprequest.window);
                 if (e.type == ClientMessage && e.xclient.message_type == A("_NET_ACTIVE_WINDOW"))
                     r.activated.push_back(e.xclient.window);
+            }
+            if (!settling && r.mapped.size() + r.activated.size() >= expected) {
+                settling = true;
+                end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -118,18 +124,18 @@ TEST_F(FocusOtherTest, RestoresAndActivatesOnlyTheOtherClientsVisibleWindowWithT
     Client("Morvek", Other + 1, NormalState); // after the first match: never looked at
 
     InstanceGuard_Win32::FocusOther("Morvek");
-    Requests r = Collect();
+    Requests r = Collect(2);
     EXPECT_EQ(r.mapped, std::vector<Window>{wanted});
     EXPECT_EQ(r.activated, std::vector<Window>{wanted});
 }
 
 TEST_F(FocusOtherTest, AShownWindowIsActivatedWithoutRestoringAndAMissingOneIsNoError) {
     InstanceGuard_Win32::FocusOther("Morvek"); // no client list yet
-    EXPECT_TRUE(Collect().activated.empty());
+    EXPECT_TRUE(Collect(0).activated.empty());
 
     Window wanted = Client("Morvek", Other, NormalState);
     InstanceGuard_Win32::FocusOther("Morvek");
-    Requests r = Collect();
+    Requests r = Collect(1);
     EXPECT_TRUE(r.mapped.empty());
     EXPECT_EQ(r.activated, std::vector<Window>{wanted});
 }

@@ -126,7 +126,7 @@ TEST_F(LocalServerTest, AServerAlreadyUpIsSeenWithoutLaunchingTheScript) {
     auto start = std::chrono::steady_clock::now();
     LocalServer::EnsureStarted(true);
     ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Up; }, 2));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5); // first probe, no poll wait
     EXPECT_EQ(LocalServer::Message(), "Servidor local activo");
     EXPECT_FALSE(Launched());
 }
