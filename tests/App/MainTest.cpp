@@ -628,7 +628,7 @@ TEST_F(MainPump, ADropOnTheLoginScreenShowsTheReasonThereWithoutRebuildingIt) {
     peer.CloseClient();
     FramesUntil([&] { return log.Has("status:" + std::string(ConnectionTexts::EndOfStream) + ":error"); });
     EXPECT_EQ(main->Login(), login);
-    EXPECT_FALSE(log.Has("add:login") && log.Only({"add:login"}).size() > 1);
+    EXPECT_EQ(log.Only({"add:login"}).size(), 1u);
 }
 
 TEST_F(MainPump, ADropInGameReturnsToLogin) {
