@@ -2,6 +2,7 @@
 
 #include "App/LaunchArgs.h"
 #include "Core/Protocol/ConnectionTexts.h"
+#include "Dev/Prof.h"
 
 namespace Morvek::App {
 
@@ -253,6 +254,7 @@ void Main::Route(const ServerMessage& message) {
 }
 
 void Main::_Process(double delta) {
+    Dev::Prof::Handle scope = Dev::Prof::Scope("main.net");
     ServerMessage message;
     while (_net->TryDequeue(message)) Route(message);
 

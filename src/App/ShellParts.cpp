@@ -1,10 +1,13 @@
 #include "App/ShellParts.h"
 
+#include "App/AccountMemory.h"
 #include "App/ClientSettings.h"
+#include "App/DiscordRichPresence.h"
 #include "App/InputSetup.h"
 #include "App/InstanceGuard.h"
 #include "App/Main.h"
 #include "App/UpdateBoot.h"
+#include "Dev/LocalServer.h"
 
 namespace Morvek::App {
 
@@ -48,10 +51,7 @@ Node* ShellParts::MakeMusicPlayer() {
     return nullptr;
 }
 
-Node* ShellParts::MakePresence(Main&) {
-    Missing("DiscordRichPresence");
-    return nullptr;
-}
+Node* ShellParts::MakePresence(Main& main) { return new DiscordRichPresence(main); }
 
 std::optional<int> ShellParts::ApplyUpdateAtStart(const Arguments& args) {
     if (!UpdateBoot::ApplyAtStart(args)) return std::nullopt;
@@ -66,7 +66,7 @@ void ShellParts::LoadSettings() { ClientSettings::Load(); }
 
 void ShellParts::ApplyInputMap() { InputSetup::Apply(ClientSettings::Keys()); }
 
-void ShellParts::EnsureLocalServer(bool) { Missing("LocalServer"); }
+void ShellParts::EnsureLocalServer(bool allowed) { Dev::LocalServer::EnsureStarted(allowed); }
 
 GameData::Result<std::shared_ptr<GameData>> ShellParts::LoadData() { return GameData::Load(); }
 
@@ -84,7 +84,9 @@ void ShellParts::SetSheetsDirty(bool dirty) { ClientSettings::SetSheetsDirty(dir
 
 std::string ShellParts::SheetsText() { return ClientSettings::Sheets().ToText(); }
 
-void ShellParts::RememberAccount(const std::string&, const std::string&) { Missing("AccountMemory"); }
+void ShellParts::RememberAccount(const std::string& email, const std::string& token) {
+    AccountMemory::Save(RememberedAccount{email, token});
+}
 
 std::string ShellParts::DevAutoLoginPassword() { return OS::GetEnvironment("MRV_DEV_PASSWORD"); }
 

@@ -10,6 +10,7 @@
 #include "App/LaunchArgs.h"
 #include "App/Main.h"
 #include "Core/Protocol/ConnectionTexts.h"
+#include "Dev/Prof.h"
 #include "MainTestPeer.h"
 
 using namespace Morvek;
@@ -721,4 +722,13 @@ TEST(MainDefault, StartsOnThePackWithTheRealParts) {
     EXPECT_EQ(summaries, 1);
     std::filesystem::remove_all(user);
     ::unsetenv("MORVEK_USER_DIR");
+}
+
+TEST_F(MainFlow, ThePumpIsOneProfilerScopePerFrame) {
+    Dev::Prof::ClearForTests();
+    Dev::Prof::Enabled = true;
+    for (int i = 0; i < 3; ++i) tree.ProcessFrame(0.016);
+    Dev::Prof::Enabled = false;
+    EXPECT_EQ(Dev::Prof::CallsForTests("main.net"), 3);
+    Dev::Prof::ClearForTests();
 }
