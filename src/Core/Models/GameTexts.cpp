@@ -184,6 +184,44 @@ std::string GameTexts::PrepareName(std::string_view name) {
 
 std::string GameTexts::GreetingLine(std::string_view name) { return "¡Hola, " + PrepareName(name) + "!"; }
 
+std::optional<GameTexts::Rgb> GameTexts::ChatColour(uint8_t code) {
+    switch (code) {
+    case 1: return Rgb{0xff, 0xff, 0xff};
+    case 2: return Rgb{0xe8, 0x55, 0x3f};
+    case 3: return Rgb{0x6f, 0xa8, 0xe0};
+    case 4: return Rgb{0x86, 0xc4, 0x6a};
+    case 5: return Rgb{0xe8, 0xb0, 0x40};
+    case 6: return Rgb{0xb4, 0x8a, 0xe6};
+    case 7: return Rgb{0xc8, 0xa5, 0x7a};
+    default: return std::nullopt;
+    }
+}
+
+std::string GameTexts::ChatSubmitLine(std::string_view text, int tab) {
+    std::string trimmed = Str::Trim(text);
+    if (trimmed.empty()) return "";
+    if (trimmed[0] == '/' || tab == 0) return std::string(text);
+    if (tab == 1) return "/fmsg " + trimmed;
+    if (tab == 2) return "/pmsg " + trimmed;
+    return std::string(text);
+}
+
+std::string GameTexts::ChatPlaceholder(int tab) {
+    switch (tab) {
+    case 1: return "Mensaje a tu facción…";
+    case 2: return "Mensaje a tu grupo…";
+    default: return "Escribí y Enter para hablar…";
+    }
+}
+
+std::string GameTexts::PetTooltip(const Protocol::PetEntry& pet) {
+    std::string out = pet.Name.empty() ? "Mascota" : pet.Name;
+    if (pet.Life == 0) out += "\nSin fuerzas";
+    else out += "\nVida " + std::to_string(std::min<int>(pet.HealthPercent, 100)) + "%";
+    if (pet.Mark != 0) out += "\nMarcada";
+    return out;
+}
+
 std::vector<MenuCatalog::Entry> MenuCatalog::NpcEntries(uint8_t flags, bool ownPet, bool removalAllowed) {
     std::vector<Entry> out;
     if (flags & NpcFlags::Merchant) out.push_back({"Comerciar", Trade});

@@ -70,6 +70,14 @@ struct GameTexts {
     static std::string PrepareName(std::string_view name);
     // The greeting the player menu sends to a player (menu id 23).
     static std::string GreetingLine(std::string_view name);
+    // ChatLine.Colour: 0 plain; 1 white, 2 red, 3 blue, 4 green, 5 amber, 6 violet, 7 parchment; others plain.
+    static std::optional<Rgb> ChatColour(uint8_t code);
+    // The line a typed text sends from a console tab: General as typed, the faction and party tabs through their
+    // channel commands ("/fmsg ", "/pmsg "); a command is always sent as typed; a blank text sends nothing ("").
+    static std::string ChatSubmitLine(std::string_view text, int tab);
+    static std::string ChatPlaceholder(int tab);
+    // A pet's disc tooltip: name, health (or spent), mark.
+    static std::string PetTooltip(const Protocol::PetEntry& pet);
 };
 
 // The entries of the context menus; ids are fixed numbers the HUD acts on.

@@ -80,6 +80,24 @@ TEST(GameTexts, ChatAndNames) {
     EXPECT_FALSE(GameTexts::TypingShown(" /salir"));
     EXPECT_EQ(GameTexts::PrepareName("  Ana   María "), "Ana María");
     EXPECT_EQ(GameTexts::GreetingLine(" Beto "), "¡Hola, Beto!");
+
+    EXPECT_FALSE(GameTexts::ChatColour(0));
+    EXPECT_FALSE(GameTexts::ChatColour(200));
+    EXPECT_EQ(GameTexts::ChatColour(2), (GameTexts::Rgb{0xe8, 0x55, 0x3f}));
+    struct Case {
+        const char* text;
+        int tab;
+        const char* line;
+    } cases[] = {{" hola ", 0, " hola "}, {"   ", 0, ""},         {" hola ", 1, "/fmsg hola"}, {"hola", 2, "/pmsg hola"},
+                 {"/salir", 2, "/salir"}, {"", 1, ""},            {"hola", 9, "hola"}};
+    for (const auto& c : cases) EXPECT_EQ(GameTexts::ChatSubmitLine(c.text, c.tab), c.line) << c.text << c.tab;
+    EXPECT_NE(GameTexts::ChatPlaceholder(1), GameTexts::ChatPlaceholder(0));
+    EXPECT_EQ(GameTexts::ChatPlaceholder(-1), GameTexts::ChatPlaceholder(0));
+    P::PetEntry pet{5, "Lobo", 1, 1, 30, 80, 1};
+    EXPECT_EQ(GameTexts::PetTooltip(pet), "Lobo\nVida 80%\nMarcada");
+    pet.Life = 0;
+    pet.Mark = 0;
+    EXPECT_EQ(GameTexts::PetTooltip(pet), "Lobo\nSin fuerzas");
 }
 
 TEST(MenuCatalog, EntriesFollowTheFacts) {
