@@ -333,6 +333,11 @@ void GlRenderer::DeleteQueued() {
 
 void GlRenderer::Finish() { glFinish(); }
 
+size_t GlRenderer::TexturesOnGpu() const {
+    std::lock_guard g(gUploadedLock);
+    return gUploaded.size();
+}
+
 std::string GlRenderer::CompileForTests(const shader::Translation& t) {
     std::string stage, log;
     GLuint p = LinkProgram(t, stage, log);

@@ -47,6 +47,8 @@ public:
     const FrameStats& LastFrameStats() const { return _stats; }
     // Waits until the GPU has drawn everything submitted (benchmarks).
     void Finish();
+    // Textures that hold a GPU copy now (a texture's copy goes with its last reference).
+    size_t TexturesOnGpu() const;
     static GlRenderer* Current();
 
     // Compiles a translated shader for real; empty on success, else the driver's log (tests).

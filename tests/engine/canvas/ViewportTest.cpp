@@ -60,6 +60,33 @@ TEST(Camera2DView, ShowsPositionPlusOffsetAtTheCentreScaledByZoom) {
     ExpectNear(Find(*root, hud)->Transform.Origin, {5, 5}); // layers ignore the camera
 }
 
+TEST(Camera2DView, GlobalMousePositionGoesThroughTheCameraButNotIntoLayers) {
+    SceneTree tree;
+    tree.Root()->SetContentScaleFactor(2); // mouse positions arrive in logical units
+    Vector2 centre = tree.Root()->GetVisibleRect().Size * 0.5f;
+    auto* camera = new Camera2D();
+    camera->SetPosition({500, 300});
+    camera->SetZoom({2, 2});
+    tree.Root()->AddChild(camera);
+    auto* world = new Box("W", {490, 300});
+    tree.Root()->AddChild(world);
+    auto* layer = new CanvasLayer();
+    layer->SetOffset({100, 0});
+    tree.Root()->AddChild(layer);
+    auto* hud = new Box("H", {10, 10});
+    layer->AddChild(hud);
+
+    auto motion = MakeRef<InputEventMouseMotion>();
+    motion->SetGlobalPosition(centre + Vector2(20, 10));
+    Input::UpdateStateFrom(*motion);
+    ExpectNear(world->GetGlobalMousePosition(), {510, 305});
+    ExpectNear(world->GetLocalMousePosition(), {20, 5});
+    ExpectNear(hud->GetGlobalMousePosition(), centre + Vector2(-80, 10));
+    ExpectNear(hud->GetLocalMousePosition(), centre + Vector2(-90, 0));
+    motion->SetGlobalPosition({});
+    Input::UpdateStateFrom(*motion);
+}
+
 TEST(Camera2DView, CurrentCameraHandsOverWhenFreedAndSurvivesReparenting) {
     SceneTree tree;
     auto* a = new Camera2D();

@@ -137,6 +137,35 @@ TEST_F(Offscreen, TextureRegionsAndFilters) {
     EXPECT_EQ(Stats().DrawCalls, 1) << "three draws of one texture batch into one call";
 }
 
+TEST_F(Offscreen, ATextureLeavesTheGpuWithItsLastReference) {
+    size_t before = gl::GlRenderer::Current()->TexturesOnGpu();
+    Ref<Texture2D> tex = Quadrants();
+    auto* painter = AddPainter(tree->Root(), [tex](Painter& p) { p.DrawTextureRect(tex, Rect2(0, 0, 8, 8), false); });
+    Frame();
+    EXPECT_EQ(gl::GlRenderer::Current()->TexturesOnGpu(), before + 1);
+    EXPECT_EQ(Stats().TextureUploads, 1);
+    Frame();
+    EXPECT_EQ(Stats().TextureUploads, 0) << "uploaded once, then reused";
+    painter->Free(); // its commands and its paint function held the other references
+    Frame();
+    EXPECT_EQ(gl::GlRenderer::Current()->TexturesOnGpu(), before + 1) << "still held here";
+    tex.reset();
+    Frame();
+    EXPECT_EQ(gl::GlRenderer::Current()->TexturesOnGpu(), before);
+}
+
+TEST_F(Offscreen, TheRootViewportsTextureGivesTheFrameAsAnImage) {
+    AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(0, 0, 10, 5), Color(1, 0, 0)); });
+    Frame();
+    Ref<Image> img = tree->Root()->GetTexture()->GetImage();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->GetSize(), ViewSize);
+    ExpectPixel(img, 0, 0, Color(1, 0, 0)); // top row first
+    ExpectPixel(img, 9, 4, Color(1, 0, 0));
+    ExpectPixel(img, 10, 5, Background);
+    EXPECT_EQ(img->GetPixel(30, 30).A, 1.0f);
+}
+
 TEST_F(Offscreen, HigherZDrawsOnTop) {
     auto* red = AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(0, 0, 32, 32), Color(1, 0, 0)); });
     AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(16, 16, 32, 32), Color(0, 1, 0)); });
