@@ -14,7 +14,10 @@ std::vector<ObjectId> gPendingRedraws; // main thread only
 constexpr int MaxRedrawPasses = 8;     // items queueing each other from _Draw wait for the next frame after this
 } // namespace
 
-CanvasItem::CanvasItem() { SetName("CanvasItem"); }
+CanvasItem::CanvasItem() {
+    SetName("CanvasItem");
+    SetKindInternal(KindEnum::CanvasItem);
+}
 CanvasItem::~CanvasItem() = default;
 
 // ---- visibility ----
@@ -22,9 +25,9 @@ CanvasItem::~CanvasItem() = default;
 bool CanvasItem::IsVisibleInTree() const {
     if (!_visible || !IsInsideTree()) return false;
     for (Node* p = GetParent(); p; p = p->GetParent()) {
-        if (auto* layer = dynamic_cast<CanvasLayer*>(p)) return layer->Visible();
-        if (dynamic_cast<Viewport*>(p)) return true;
-        if (auto* item = dynamic_cast<CanvasItem*>(p); item && !item->_visible) return false;
+        if (auto* layer = CanvasLayer::FromNodeInternal(p)) return layer->Visible();
+        if (p->KindInternal() == KindEnum::Viewport) return true;
+        if (auto* item = FromNodeInternal(p); item && !item->_visible) return false;
     }
     return true;
 }
@@ -52,9 +55,9 @@ void CanvasItem::PropagateVisibilityBelowInternal(Node* parent, bool visibleInTr
     auto children = parent->GetChildren();
     for (Node* c : children) {
         if (!IsInstanceValid(c) || c->GetParent() != parent) continue;
-        if (auto* item = dynamic_cast<CanvasItem*>(c)) {
+        if (auto* item = FromNodeInternal(c)) {
             item->PropagateVisibilityInternal(visibleInTree);
-        } else if (!dynamic_cast<CanvasLayer*>(c) && !dynamic_cast<Viewport*>(c)) {
+        } else if (c->KindInternal() == KindEnum::Plain) {
             PropagateVisibilityBelowInternal(c, visibleInTree);
         }
     }
@@ -93,7 +96,7 @@ CanvasItem::TextureFilterEnum CanvasItem::GetEffectiveTextureFilter() const {
 
 // ---- coordinates ----
 
-CanvasItem* CanvasItem::GetParentItem() const { return dynamic_cast<CanvasItem*>(GetParent()); }
+CanvasItem* CanvasItem::GetParentItem() const { return FromNodeInternal(GetParent()); }
 
 Transform2D CanvasItem::GetGlobalTransform() const {
     Transform2D local = GetTransform();
@@ -104,8 +107,8 @@ Transform2D CanvasItem::GetGlobalTransform() const {
 
 CanvasLayer* CanvasItem::GetCanvasLayerNode() const {
     for (Node* p = GetParent(); p; p = p->GetParent()) {
-        if (auto* layer = dynamic_cast<CanvasLayer*>(p)) return layer;
-        if (dynamic_cast<Viewport*>(p)) return nullptr;
+        if (auto* layer = CanvasLayer::FromNodeInternal(p)) return layer;
+        if (p->KindInternal() == KindEnum::Viewport) return nullptr;
     }
     return nullptr;
 }

@@ -160,6 +160,10 @@ public:
     static void PropagateVisibilityBelowInternal(Node* parent, bool visibleInTree);
     // CanvasModulate reports the colour it gives its canvas.
     virtual bool GetCanvasModulateInternal(Color& out) const { return false; }
+    // The node as a canvas item, or null (a cheap dynamic_cast).
+    static CanvasItem* FromNodeInternal(Node* node) {
+        return node && node->KindInternal() == KindEnum::CanvasItem ? static_cast<CanvasItem*>(node) : nullptr;
+    }
 
 protected:
     // The script's drawing, after the class's own (DrawInternal) and the Draw event.

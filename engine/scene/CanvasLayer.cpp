@@ -4,7 +4,10 @@
 
 namespace engine {
 
-CanvasLayer::CanvasLayer() { SetName("CanvasLayer"); }
+CanvasLayer::CanvasLayer() {
+    SetName("CanvasLayer");
+    SetKindInternal(KindEnum::CanvasLayer);
+}
 
 void CanvasLayer::SetVisible(bool visible) {
     if (_visible == visible) return;

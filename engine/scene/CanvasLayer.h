@@ -31,6 +31,11 @@ public:
 
     Event<> VisibilityChanged;
 
+    // The node as a canvas layer, or null (a cheap dynamic_cast).
+    static CanvasLayer* FromNodeInternal(Node* node) {
+        return node && node->KindInternal() == KindEnum::CanvasLayer ? static_cast<CanvasLayer*>(node) : nullptr;
+    }
+
 private:
     int _layer = 1;
     bool _visible = true;

@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene tree: children, the tree callbacks, processing, groups and freeing.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,14 @@ public:
     Event<> TreeExiting;
     Event<> Ready;
 
+    // The engine classes the per-frame walks tell apart. Asking this instead of dynamic_cast matters
+    // there: a cast compares type names, thousands of times a frame.
+    enum class KindEnum : uint8_t { Plain, CanvasItem, CanvasLayer, Viewport };
+    KindEnum KindInternal() const { return _kind; }
+
+protected:
+    void SetKindInternal(KindEnum kind) { _kind = kind; }
+
 private:
     friend class SceneTree;
     void PropagateEnterTree(SceneTree* tree);
@@ -118,6 +127,7 @@ private:
     std::unordered_map<std::string, int> _nextSuffix;
     SceneTree* _tree = nullptr;
     std::vector<std::string> _groups;
+    KindEnum _kind = KindEnum::Plain;
     bool _ready = false;
     bool _queuedForDeletion = false;
     bool _process = true;

@@ -15,6 +15,7 @@ namespace {
 
 std::vector<ObjectId> gAttachedTrees;
 std::vector<ObjectId> gNestedViewports; // main thread only
+std::vector<RenderItem> gSortScratch;    // main thread only; keeps its capacity between frames
 
 // What an item hands down to its children.
 struct ItemState {
@@ -51,7 +52,8 @@ public:
         RenderCanvas& world = NewCanvas();
         world.Layer = 0;
         world.Transform = _stretch * viewport->GetCanvasTransform();
-        WalkCanvas(_out.Canvases.size() - 1, viewport);
+        WalkCanvas(0, viewport);
+        _out.Canvases.resize(_canvases);
         // Ascending layer; the world canvas was added first, so it leads its layer number.
         std::stable_sort(_out.Canvases.begin(), _out.Canvases.end(),
                          [](const RenderCanvas& a, const RenderCanvas& b) { return a.Layer < b.Layer; });
@@ -67,8 +69,26 @@ private:
         bool AnyItem = false;
     };
 
+    // Ascending z, tree order within equal z: a counting sort (z is bounded), each item moved once.
+    void SortByZ(std::vector<RenderItem>& items) {
+        constexpr int Range = CanvasItem::ZMax - CanvasItem::ZMin + 1;
+        std::vector<uint32_t> start(Range + 1, 0);
+        for (const RenderItem& item : items) ++start[size_t(item.ZIndex - CanvasItem::ZMin) + 1];
+        for (int z = 0; z < Range; ++z) start[size_t(z) + 1] += start[size_t(z)];
+        gSortScratch.clear();
+        gSortScratch.resize(items.size());
+        for (RenderItem& item : items) gSortScratch[start[size_t(item.ZIndex - CanvasItem::ZMin)]++] = std::move(item);
+        items.swap(gSortScratch);
+    }
+
+    // Canvases (and their item lists) of the previous frame are reused, so a steady frame allocates nothing.
     RenderCanvas& NewCanvas() {
-        RenderCanvas& c = _out.Canvases.emplace_back();
+        if (_canvases == _out.Canvases.size()) _out.Canvases.emplace_back();
+        RenderCanvas& c = _out.Canvases[_canvases++];
+        std::vector<RenderItem> items = std::move(c.Items);
+        items.clear();
+        c = RenderCanvas{};
+        c.Items = std::move(items);
         return c;
     }
     RenderCanvas& Canvas(CanvasCtx& ctx) { return _out.Canvases[ctx.Index]; }
@@ -79,25 +99,19 @@ private:
         for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
         // Top-level items draw after the rest of their canvas; they may add more.
         for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
-        if (ctx.MixedZ) {
-            auto& items = Canvas(ctx).Items;
-            std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) { return a.ZIndex < b.ZIndex; });
-        }
+        if (ctx.MixedZ) SortByZ(Canvas(ctx).Items);
     }
 
     void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx) {
-        if (auto* item = dynamic_cast<CanvasItem*>(node)) {
-            VisitItem(item, parent, ctx, false);
+        switch (node->KindInternal()) {
+        case Node::KindEnum::CanvasItem: VisitItem(static_cast<CanvasItem*>(node), parent, ctx, false); return;
+        case Node::KindEnum::CanvasLayer: VisitLayer(static_cast<CanvasLayer*>(node)); return;
+        case Node::KindEnum::Viewport: return; // a nested viewport draws its own world
+        case Node::KindEnum::Plain:
+            // Its items start afresh (no transform, colour or z from above).
+            for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx);
             return;
         }
-        if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
-            VisitLayer(layer);
-            return;
-        }
-        // A nested viewport draws its own world.
-        if (dynamic_cast<Viewport*>(node)) return;
-        // A plain node: its items start afresh (no transform, colour or z from above).
-        for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx);
     }
 
     void VisitLayer(CanvasLayer* layer) {
@@ -106,7 +120,7 @@ private:
         canvas.Layer = layer->Layer();
         canvas.LayerNode = layer->GetInstanceId();
         canvas.Transform = _stretch * layer->GetTransform();
-        WalkCanvas(_out.Canvases.size() - 1, layer);
+        WalkCanvas(_canvases - 1, layer);
     }
 
     void VisitItem(CanvasItem* item, const ItemState* parent, CanvasCtx& ctx, bool asTopLevel) {
@@ -151,7 +165,7 @@ private:
             order.reserve(children.size() + 1);
             order.push_back({0, nullptr});
             for (Node* child : children) {
-                auto* ci = dynamic_cast<CanvasItem*>(child);
+                auto* ci = CanvasItem::FromNodeInternal(child);
                 order.push_back({ci ? ci->GetTransform().Origin.Y : 0.0f, child});
             }
             std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.Y < b.Y; });
@@ -161,14 +175,20 @@ private:
             }
             return;
         }
+        bool anyBehind = false;
         for (Node* child : children) {
-            auto* ci = dynamic_cast<CanvasItem*>(child);
-            if (ci && ci->ShowBehindParent()) VisitItem(ci, &s, ctx, false);
+            auto* ci = CanvasItem::FromNodeInternal(child);
+            if (ci && ci->ShowBehindParent()) {
+                VisitItem(ci, &s, ctx, false);
+                anyBehind = true;
+            }
         }
         Emit(item, s, ctx);
         for (Node* child : children) {
-            auto* ci = dynamic_cast<CanvasItem*>(child);
-            if (ci && ci->ShowBehindParent()) continue;
+            if (anyBehind) {
+                auto* ci = CanvasItem::FromNodeInternal(child);
+                if (ci && ci->ShowBehindParent()) continue;
+            }
             VisitNode(child, &s, ctx);
         }
     }
@@ -198,6 +218,7 @@ private:
     RenderViewport& _out;
     TextureFilterMode _defaultFilter;
     Transform2D _stretch;
+    size_t _canvases = 0; // in use this frame
 };
 
 int Depth(const Node* node) {
@@ -206,8 +227,10 @@ int Depth(const Node* node) {
     return d;
 }
 
-void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame) {
-    RenderViewport& vp = frame.Viewports.emplace_back();
+// Fills the next viewport slot of `frame` (kept from the previous frame when there is one).
+void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used) {
+    if (used == frame.Viewports.size()) frame.Viewports.emplace_back();
+    RenderViewport& vp = frame.Viewports[used++];
     vp.Viewport = viewport->GetInstanceId();
     vp.IsRoot = isRoot;
     vp.Size = viewport->GetRenderSizeInternal();
@@ -220,8 +243,11 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame) {
 } // namespace
 
 void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
-    frame.Viewports.clear();
-    if (!root) return;
+    if (!root) {
+        frame.Viewports.clear();
+        return;
+    }
+    size_t used = 0;
     // Nested viewports first, the deepest first, so each texture is ready before its user draws.
     std::vector<std::pair<int, SubViewport*>> nested;
     for (ObjectId id : gNestedViewports) {
@@ -229,8 +255,9 @@ void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
         if (sub && sub->GetTree() == root->GetTree() && sub->ShouldRenderInternal()) nested.emplace_back(Depth(sub), sub);
     }
     std::stable_sort(nested.begin(), nested.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [depth, sub] : nested) BuildOne(sub, false, frame);
-    BuildOne(root, true, frame);
+    for (auto& [depth, sub] : nested) BuildOne(sub, false, frame, used);
+    BuildOne(root, true, frame, used);
+    frame.Viewports.resize(used);
 }
 
 void RenderListBuilder::AddViewportInternal(Viewport* viewport) {

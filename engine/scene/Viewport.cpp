@@ -10,7 +10,10 @@
 
 namespace engine {
 
-Viewport::Viewport() { SetName("Viewport"); }
+Viewport::Viewport() {
+    SetName("Viewport");
+    SetKindInternal(KindEnum::Viewport);
+}
 
 // ---- Canvas ----
 Transform2D Viewport::GetCanvasTransform() const {

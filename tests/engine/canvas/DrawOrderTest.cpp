@@ -325,3 +325,36 @@ TEST(CanvasFrame, FramePostDrawFiresAfterEachFrame) {
 }
 
 } // namespace
+
+TEST(CanvasFrame, EachFrameListsOnlyWhatIsThereNow) {
+    // Frames reuse the previous frame's lists; nothing of an earlier frame may stay behind.
+    SceneTree tree;
+    auto* w = Add(tree.Root(), "W");
+    auto* top = new CanvasLayer();
+    top->SetLayer(9);
+    tree.Root()->AddChild(top);
+    Add(top, "T");
+    auto* low = new CanvasLayer();
+    low->SetLayer(3);
+    tree.Root()->AddChild(low);
+    Add(low, "L");
+    auto* high = Add(tree.Root(), "Z");
+    high->SetZIndex(2);
+    Add(tree.Root(), "V");
+    auto* sub = new SubViewport();
+    sub->SetRenderTargetUpdateMode(SubViewport::UpdateMode::Always);
+    tree.Root()->AddChild(sub);
+    Add(sub, "S");
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(Describe(RenderingServer::LastFrame()), "world: W V Z | 3: L | 9: T");
+    EXPECT_EQ(RenderingServer::LastFrame().Viewports.size(), 2u);
+
+    low->Hide();
+    high->SetZIndex(0);
+    w->Free();
+    sub->Free();
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(Describe(RenderingServer::LastFrame()), "world: Z V | 9: T");
+    ASSERT_EQ(RenderingServer::LastFrame().Viewports.size(), 1u);
+    EXPECT_EQ(RenderingServer::LastFrame().Viewports[0].Canvases[1].LayerNode, top->GetInstanceId());
+}
