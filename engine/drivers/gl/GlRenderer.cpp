@@ -171,39 +171,6 @@ struct GlRenderer::Target {
     bool Transparent = false;
 };
 
-struct GlRenderer::BatchKey {
-    Program* Prog = nullptr;
-    const ShaderMaterial* Params = nullptr;
-    BlendMode Blend = BlendMode::Mix;
-    GLuint Texture = 0;
-    GLuint Sampler = 0;
-    Vector2 TexturePixelSize{1, 1};
-    int Filter = 2;
-    bool Clip = false;
-    Rect2i ClipRect;
-    Color CanvasModulate;
-    bool Local = false;       // vertices in item space, transformed by Model in the shader
-    Transform2D Model;
-    ObjectId Item = 0;
-    bool SameAs(const BatchKey& o) const {
-        return Prog == o.Prog && Params == o.Params && Blend == o.Blend && Texture == o.Texture && Sampler == o.Sampler &&
-               Clip == o.Clip && (!Clip || ClipRect == o.ClipRect) && CanvasModulate == o.CanvasModulate && Local == o.Local &&
-               (!Local || Item == o.Item);
-    }
-};
-
-struct GlRenderer::DrawState {
-    struct Batch {
-        BatchKey Key;
-        uint32_t First = 0, Count = 0;
-    };
-    std::vector<Batch> Batches;
-    Target* Tgt = nullptr;
-    double Time = 0;
-    BatchKey Last;
-    bool HasLast = false;
-};
-
 GlRenderer* GlRenderer::Current() { return gCurrent; }
 
 GlRenderer::GlRenderer() = default;
@@ -261,9 +228,9 @@ bool GlRenderer::Initialize() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(16));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
@@ -275,6 +242,7 @@ bool GlRenderer::Initialize() {
         std::lock_guard g(_queueLock);
         _deadTextures.push_back(handle);
     });
+    _batcher.ShaderUsable = [this](const Shader& shader) { return ProgramFor(shader) != nullptr; };
     Shader::SetReleaseHook([this](uint64_t id) {
         std::lock_guard g(_queueLock);
         _deadShaders.push_back(id);
@@ -501,19 +469,53 @@ uint32_t GlRenderer::GlyphPageHandle(int page) {
     return _glyphTextures[size_t(page)];
 }
 
-void GlRenderer::Flush(DrawState& ds) {
-    if (ds.Batches.empty()) return;
+GLuint GlRenderer::BatchTexture(const BatchKey& k) {
+    switch (k.TextureSource) {
+    case BatchKey::Source::White: return _white;
+    case BatchKey::Source::GlyphPage: return GlyphPageHandle(k.GlyphPage);
+    case BatchKey::Source::Texture: {
+        bool valid = false;
+        GLuint h = TextureHandle(k.Texture, k.Filter, &valid);
+        return valid ? h : _transparent;
+    }
+    }
+    return _white;
+}
+
+void GlRenderer::CopyScreen(const Target& target, const Program& program) {
+    if (!_screenTex) glGenTextures(1, &_screenTex);
+    glBindTexture(GL_TEXTURE_2D, _screenTex);
+    if (_screenSize != target.Size) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Size.X, target.Size.Y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        _screenSize = target.Size;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Fbo);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.Size.X, target.Size.Y);
+    _screenMipmaps = false;
+    for (auto& u : program.T.Uniforms)
+        if (u.ScreenTexture && IsMipmapFilter(u.Filter)) _screenMipmaps = true;
+    if (_screenMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    ++_stats.ScreenCopies;
+}
+
+void GlRenderer::DrawBatches(const Target& target, double time) {
+    const auto& batches = _batcher.Batches;
+    if (batches.empty()) return;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices.size() * sizeof(BatchVertex)), _batcher.Vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(), GL_STREAM_DRAW);
-    _stats.Vertices += _vertices.size();
-    Vector2i size = ds.Tgt->Size;
-    for (auto& b : ds.Batches) {
-        if (b.Count == 0) continue;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_batcher.Indices.size() * sizeof(uint32_t)), _batcher.Indices.data(), GL_STREAM_DRAW);
+    _stats.Vertices += _batcher.Vertices.size();
+    Vector2i size = target.Size;
+    for (const CanvasBatch& b : batches) {
         const BatchKey& k = b.Key;
-        Program& p = *k.Prog;
+        // The batcher only keeps shaders that compiled (ShaderUsable), so this finds the program.
+        Program* prog = k.Shader ? ProgramFor(*k.Shader) : nullptr;
+        Program& p = prog ? *prog : *DefaultProgram();
+        if (b.CopyScreenBefore) CopyScreen(target, p);
+        if (b.Count == 0) continue;
+        GLuint texture = BatchTexture(k);
         glUseProgram(p.Id);
         float model[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         if (k.Local) {
@@ -524,25 +526,26 @@ void GlRenderer::Flush(DrawState& ds) {
         glUniformMatrix3fv(p.Model, 1, GL_FALSE, model);
         glUniform2f(p.TargetSize, float(size.X), float(size.Y));
         glUniform4f(p.CanvasModulate, k.CanvasModulate.R, k.CanvasModulate.G, k.CanvasModulate.B, k.CanvasModulate.A);
-        if (p.Time >= 0) glUniform1f(p.Time, float(ds.Time));
+        if (p.Time >= 0) glUniform1f(p.Time, float(time));
         if (p.TexPixel >= 0) glUniform2f(p.TexPixel, k.TexturePixelSize.X, k.TexturePixelSize.Y);
         if (p.ScreenPixel >= 0) glUniform2f(p.ScreenPixel, 1.0f / float(size.X), 1.0f / float(size.Y));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, k.Texture);
-        glBindSampler(0, k.Sampler);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0, Sampler(k.Filter, k.Repeat));
         if (p.Screen >= 0 || p.T.UsesScreenTexture) {
             glActiveTexture(GL_TEXTURE0 + ScreenUnit);
             glBindTexture(GL_TEXTURE_2D, _screenTex ? _screenTex : _black);
             glBindSampler(ScreenUnit, Sampler(_screenMipmaps ? 4 : 2, false));
         }
+        const ShaderMaterial* params = prog ? k.Params : nullptr;
         for (size_t i = 0; i < p.T.Uniforms.size(); ++i) {
             const auto& u = p.T.Uniforms[i];
             if (u.Type == UniformType::Sampler2D) {
                 if (u.ScreenTexture) continue;
                 int filter = u.Filter ? u.Filter : k.Filter;
                 GLuint tex = u.DefaultTexture == 1 ? _black : u.DefaultTexture == 2 ? _transparent : _white;
-                if (k.Params) {
-                    Ref<Texture2D> t = k.Params->GetShaderTexture(u.Name);
+                if (params) {
+                    Ref<Texture2D> t = params->GetShaderTexture(u.Name);
                     bool valid = false;
                     if (t) {
                         GLuint h = TextureHandle(t.get(), filter, &valid);
@@ -557,9 +560,9 @@ void GlRenderer::Flush(DrawState& ds) {
             float c[16];
             int n = 0;
             const float* value = u.Default.data();
-            if (k.Params) {
-                auto it = k.Params->ParametersInternal().find(u.Name);
-                if (it != k.Params->ParametersInternal().end() && ToComponents(it->second, u.Type, c, n)) value = c;
+            if (params) {
+                auto it = params->ParametersInternal().find(u.Name);
+                if (it != params->ParametersInternal().end() && ToComponents(it->second, u.Type, c, n)) value = c;
             }
             SetUniform(p.Locations[i], u.Type, value);
         }
@@ -575,9 +578,6 @@ void GlRenderer::Flush(DrawState& ds) {
         ++_stats.DrawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
-    ds.Batches.clear();
-    _vertices.clear();
-    _indices.clear();
 }
 
 void GlRenderer::RenderFrame(const engine::RenderFrame& frame) {
@@ -608,259 +608,10 @@ void GlRenderer::RenderViewport(const engine::RenderViewport& vp, double time) {
     glClear(GL_COLOR_BUFFER_BIT);
     target.Drawn = true;
 
-    DrawState ds;
-    ds.Tgt = &target;
-    ds.Time = time;
-    std::vector<GlyphQuad> quads;
-
-    for (const auto& canvas : vp.Canvases) {
-        for (const auto& item : canvas.Items) {
-            if (!item.Commands || item.Commands->empty()) continue;
-            BatchKey key;
-            key.CanvasModulate = canvas.Modulate;
-            key.Filter = int(item.Filter);
-            key.Item = item.Item;
-            key.Prog = DefaultProgram();
-            if (item.Material) {
-                if (auto* sm = dynamic_cast<const ShaderMaterial*>(item.Material.get())) {
-                    if (sm->Shader()) {
-                        if (Program* p = ProgramFor(*sm->Shader())) {
-                            key.Prog = p;
-                            key.Params = sm;
-                            key.Blend = p->T.Blend;
-                            key.Local = p->T.UsesVertexInVertexStage;
-                        }
-                    }
-                } else if (auto* cm = dynamic_cast<const CanvasItemMaterial*>(item.Material.get())) {
-                    key.Blend = BlendMode(int(cm->BlendMode()));
-                }
-            }
-            if (key.Local) key.Model = item.Transform;
-            if (item.HasClip) {
-                key.Clip = true;
-                int x0 = int(std::floor(item.ClipRect.Position.X)), y0 = int(std::floor(item.ClipRect.Position.Y));
-                int x1 = int(std::ceil(item.ClipRect.End().X)), y1 = int(std::ceil(item.ClipRect.End().Y));
-                key.ClipRect = Rect2i(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            }
-            if (key.Prog->T.UsesScreenTexture) {
-                // The shader reads what is drawn so far: draw it, then copy the target.
-                Flush(ds);
-                if (!_screenTex) glGenTextures(1, &_screenTex);
-                glBindTexture(GL_TEXTURE_2D, _screenTex);
-                if (_screenSize != target.Size) {
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Size.X, target.Size.Y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                    _screenSize = target.Size;
-                }
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Fbo);
-                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.Size.X, target.Size.Y);
-                _screenMipmaps = false;
-                for (auto& u : key.Prog->T.Uniforms)
-                    if (u.ScreenTexture && IsMipmapFilter(u.Filter)) _screenMipmaps = true;
-                if (_screenMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-                ++_stats.ScreenCopies;
-                ds.HasLast = false;
-            }
-
-            for (const CanvasCommand& cmd : *item.Commands) {
-                Transform2D m = key.Local ? cmd.Transform : item.Transform * cmd.Transform;
-                auto begin = [&](GLuint texture, Vector2 texSize, int filter, bool repeat) {
-                    BatchKey k = key;
-                    k.Texture = texture;
-                    k.Sampler = Sampler(filter, repeat);
-                    k.TexturePixelSize = {texSize.X > 0 ? 1.0f / texSize.X : 1.0f, texSize.Y > 0 ? 1.0f / texSize.Y : 1.0f};
-                    if (!ds.HasLast || k.Texture != ds.Last.Texture || k.Prog != ds.Last.Prog || k.Params != ds.Last.Params ||
-                        k.Blend != ds.Last.Blend)
-                        ++_stats.StateChanges;
-                    ds.Last = k;
-                    ds.HasLast = true;
-                    if (ds.Batches.empty() || !ds.Batches.back().Key.SameAs(k) ||
-                        (k.Local && !(ds.Batches.back().Key.Model == k.Model))) {
-                        DrawState::Batch b;
-                        b.Key = k;
-                        b.First = uint32_t(_indices.size());
-                        ds.Batches.push_back(b);
-                        ++_stats.Batches;
-                    }
-                };
-                auto vtx = [&](Vector2 p, Vector2 uv, Color c) {
-                    Vector2 q = m.Xform(p);
-                    _vertices.push_back({q.X, q.Y, uv.X, uv.Y, c.R, c.G, c.B, c.A});
-                    return uint32_t(_vertices.size() - 1);
-                };
-                auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
-                    _indices.push_back(a);
-                    _indices.push_back(b);
-                    _indices.push_back(c);
-                    ds.Batches.back().Count += 3;
-                };
-                auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud, Color col) {
-                    uint32_t i0 = vtx(a, ua, col), i1 = vtx(b, ub, col), i2 = vtx(c, uc, col), i3 = vtx(d, ud, col);
-                    tri(i0, i1, i2);
-                    tri(i0, i2, i3);
-                };
-                // UV runs 0..1 across a rectangle, as a shader on a ColorRect expects.
-                auto rect = [&](Rect2 r, Color col) {
-                    Vector2 p0 = r.Position, p1 = r.End();
-                    quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, col);
-                };
-                // Line width in item units; zero or less is one target pixel whatever the scale.
-                auto lineWidth = [&](float w) {
-                    if (w > 0) return w;
-                    float s = std::max(m.X.Length(), 0.0001f);
-                    if (key.Local) s = std::max(s * item.Transform.X.Length(), 0.0001f);
-                    return 1.0f / s;
-                };
-                auto segment = [&](Vector2 a, Vector2 b, float w, Color col) {
-                    Vector2 d = (b - a).Normalized();
-                    if (d == Vector2()) return;
-                    Vector2 n = Vector2(-d.Y, d.X) * (w * 0.5f);
-                    quad(a + n, b + n, b - n, a - n, {}, {}, {}, {}, col);
-                };
-                Color col = cmd.GetColor() * item.Modulate;
-
-                switch (cmd.Type) {
-                case CanvasCommandType::Rect: {
-                    begin(_white, {1, 1}, key.Filter, false);
-                    if (cmd.Filled) {
-                        rect(cmd.Rect, col);
-                    } else {
-                        float w = lineWidth(cmd.Width);
-                        Rect2 r = cmd.Rect;
-                        float h = w * 0.5f;
-                        rect(Rect2(r.Position.X - h, r.Position.Y - h, r.Size.X + w, w), col);            // top
-                        rect(Rect2(r.Position.X - h, r.End().Y - h, r.Size.X + w, w), col);               // bottom
-                        rect(Rect2(r.Position.X - h, r.Position.Y + h, w, std::max(0.0f, r.Size.Y - w)), col); // left
-                        rect(Rect2(r.End().X - h, r.Position.Y + h, w, std::max(0.0f, r.Size.Y - w)), col);    // right
-                    }
-                    break;
-                }
-                case CanvasCommandType::Line:
-                    if (cmd.Points.size() < 2) break;
-                    begin(_white, {1, 1}, key.Filter, false);
-                    segment(cmd.Points[0], cmd.Points[1], lineWidth(cmd.Width), col);
-                    break;
-                case CanvasCommandType::Polyline: {
-                    if (cmd.Points.size() < 2) break;
-                    begin(_white, {1, 1}, key.Filter, false);
-                    float w = lineWidth(cmd.Width);
-                    for (size_t i = 0; i + 1 < cmd.Points.size(); ++i) {
-                        Color c = cmd.Colors.size() == cmd.Points.size() ? cmd.Colors[i] * item.Modulate : col;
-                        segment(cmd.Points[i], cmd.Points[i + 1], w, c);
-                    }
-                    break;
-                }
-                case CanvasCommandType::Circle: {
-                    if (cmd.Radius <= 0 || cmd.Points.empty()) break;
-                    begin(_white, {1, 1}, key.Filter, false);
-                    float scale = m.X.Length() * (key.Local ? item.Transform.X.Length() : 1.0f);
-                    int n = std::clamp(int(cmd.Radius * scale), 16, 96);
-                    Vector2 c0 = cmd.Points[0];
-                    uint32_t center = vtx(c0, {}, col);
-                    uint32_t first = vtx(c0 + Vector2(cmd.Radius, 0), {}, col), prev = first;
-                    for (int i = 1; i < n; ++i) {
-                        float a = Mathf::Tau * float(i) / float(n);
-                        uint32_t cur = vtx(c0 + Vector2(std::cos(a), std::sin(a)) * cmd.Radius, {}, col);
-                        tri(center, prev, cur);
-                        prev = cur;
-                    }
-                    tri(center, prev, first);
-                    break;
-                }
-                case CanvasCommandType::Polygon: {
-                    size_t n = cmd.Points.size();
-                    if (n < 3) break;
-                    GLuint tex = _white;
-                    Vector2 ts{1, 1};
-                    if (cmd.Texture) {
-                        bool valid = false;
-                        tex = TextureHandle(cmd.Texture.get(), key.Filter, &valid);
-                        if (!valid) break;
-                        ts = cmd.Texture->GetSize();
-                    }
-                    begin(tex, ts, key.Filter, false);
-                    uint32_t base = uint32_t(_vertices.size());
-                    for (size_t i = 0; i < n; ++i) {
-                        Color c = cmd.Colors.size() == n ? cmd.Colors[i] * item.Modulate : col;
-                        Vector2 uv = i < cmd.Uvs.size() ? cmd.Uvs[i] : Vector2();
-                        vtx(cmd.Points[i], uv, c);
-                    }
-                    if (!cmd.Indices.empty()) {
-                        for (size_t i = 0; i + 2 < cmd.Indices.size(); i += 3) {
-                            int a = cmd.Indices[i], b = cmd.Indices[i + 1], c = cmd.Indices[i + 2];
-                            if (a < 0 || b < 0 || c < 0 || size_t(a) >= n || size_t(b) >= n || size_t(c) >= n) continue;
-                            tri(base + uint32_t(a), base + uint32_t(b), base + uint32_t(c));
-                        }
-                    } else {
-                        for (size_t i = 1; i + 1 < n; ++i) tri(base, base + uint32_t(i), base + uint32_t(i + 1));
-                    }
-                    break;
-                }
-                case CanvasCommandType::TextureRect:
-                case CanvasCommandType::TextureRectRegion: {
-                    if (!cmd.Texture) break;
-                    bool valid = false;
-                    GLuint tex = TextureHandle(cmd.Texture.get(), key.Filter, &valid);
-                    if (!valid) break;
-                    Vector2 ts = cmd.Texture->GetSize();
-                    Vector2 u0{0, 0}, u1{1, 1};
-                    bool repeat = false;
-                    if (cmd.Type == CanvasCommandType::TextureRect) {
-                        if (cmd.Tile) {
-                            u1 = {cmd.Rect.Size.X / ts.X, cmd.Rect.Size.Y / ts.Y};
-                            repeat = true;
-                        }
-                    } else {
-                        Rect2 s = cmd.SrcRect;
-                        Vector2 inset = cmd.ClipUv ? Vector2(0.5f, 0.5f) : Vector2();
-                        Vector2 a = s.Position, b = s.End();
-                        // Half a texel inside the region, so filtering never reaches a neighbouring cell.
-                        if (cmd.ClipUv) {
-                            if (std::abs(b.X - a.X) > 1) { float sx = a.X < b.X ? 1.0f : -1.0f; a.X += inset.X * sx; b.X -= inset.X * sx; }
-                            if (std::abs(b.Y - a.Y) > 1) { float sy = a.Y < b.Y ? 1.0f : -1.0f; a.Y += inset.Y * sy; b.Y -= inset.Y * sy; }
-                        }
-                        u0 = {a.X / ts.X, a.Y / ts.Y};
-                        u1 = {b.X / ts.X, b.Y / ts.Y};
-                    }
-                    begin(tex, ts, key.Filter, repeat);
-                    Vector2 p0 = cmd.Rect.Position, p1 = cmd.Rect.End();
-                    Vector2 ua = u0, ub{u1.X, u0.Y}, uc = u1, ud{u0.X, u1.Y};
-                    if (cmd.Transpose) std::swap(ub, ud);
-                    quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, ua, ub, uc, ud, col);
-                    break;
-                }
-                case CanvasCommandType::String:
-                case CanvasCommandType::StringOutline:
-                case CanvasCommandType::Char:
-                case CanvasCommandType::CharOutline: {
-                    if (!cmd.Font || cmd.Points.empty()) break;
-                    bool outline = cmd.Type == CanvasCommandType::StringOutline || cmd.Type == CanvasCommandType::CharOutline;
-                    int outlineSize = outline ? std::max(cmd.OutlineSize, 1) : 0;
-                    bool isChar = cmd.Type == CanvasCommandType::Char || cmd.Type == CanvasCommandType::CharOutline;
-                    quads.clear();
-                    cmd.Font->LayoutString(cmd.Points[0], cmd.Text, isChar ? HorizontalAlignment::Left : HorizontalAlignment(cmd.Alignment),
-                                           isChar ? -1.0f : cmd.TextWidth, cmd.FontSize, outlineSize, quads);
-                    // Glyphs are drawn 1:1 from the atlas; mipmaps of an atlas page would mix glyphs.
-                    int filter = key.Filter == 3 ? 1 : key.Filter == 4 ? 2 : key.Filter;
-                    const float inv = 1.0f / float(text::GlyphAtlas::PageSize);
-                    for (const GlyphQuad& q : quads) {
-                        GLuint tex = GlyphPageHandle(q.Page);
-                        if (!tex) continue;
-                        begin(tex, {float(text::GlyphAtlas::PageSize), float(text::GlyphAtlas::PageSize)}, filter, false);
-                        Vector2 p0 = q.Dest.Position, p1 = q.Dest.End();
-                        Vector2 u0 = q.Source.Position * inv, u1 = q.Source.End() * inv;
-                        quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, u0, {u1.X, u0.Y}, u1, {u0.X, u1.Y}, col);
-                    }
-                    break;
-                }
-                }
-            }
-            if (key.Prog->T.UsesScreenTexture) {
-                Flush(ds);
-                ds.HasLast = false;
-            }
-        }
-    }
-    Flush(ds);
+    _batcher.Build(vp);
+    _stats.Batches += int(_batcher.Batches.size());
+    _stats.StateChanges += _batcher.StateChanges;
+    DrawBatches(target, time);
 }
 
 Ref<Image> GlRenderer::ReadViewportImage(ObjectId viewport) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/servers/CanvasBatcher.h"
 #include "engine/servers/RenderingServer.h"
 #include "engine/servers/shader/ShaderTranslator.h"
 
@@ -56,14 +57,8 @@ public:
 
     struct Program;
     struct Target;
-    struct Vertex {
-        float X, Y, U, V;
-        float R, G, B, A;
-    };
 
 private:
-    struct BatchKey;
-    struct DrawState;
 
     Program* DefaultProgram() { return _default.get(); }
     Program* ProgramFor(const Shader& shader);
@@ -72,7 +67,9 @@ private:
     uint32_t GlyphPageHandle(int page);
     uint32_t Sampler(int filter, bool repeat);
     void RenderViewport(const engine::RenderViewport& vp, double time);
-    void Flush(DrawState& ds);
+    uint32_t BatchTexture(const BatchKey& key);
+    void CopyScreen(const Target& target, const Program& program);
+    void DrawBatches(const Target& target, double time);
     void DeleteQueued();
 
     std::unique_ptr<Program> _default;
@@ -90,8 +87,7 @@ private:
     bool _screenMipmaps = false;
     ObjectId _rootViewport = 0;
     FrameStats _stats;
-    std::vector<Vertex> _vertices;
-    std::vector<uint32_t> _indices;
+    CanvasBatcher _batcher;
 
     std::mutex _queueLock;
     std::vector<uint32_t> _deadTextures;

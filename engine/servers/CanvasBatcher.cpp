@@ -1,0 +1,270 @@
+#include "engine/servers/CanvasBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Image.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/servers/text/GlyphAtlas.h"
+
+namespace engine {
+
+bool BatchKey::SameAs(const BatchKey& o) const {
+    return Shader == o.Shader && Params == o.Params && Blend == o.Blend && TextureSource == o.TextureSource &&
+           Texture == o.Texture && GlyphPage == o.GlyphPage && Filter == o.Filter && Repeat == o.Repeat && Clip == o.Clip &&
+           (!Clip || ClipRect == o.ClipRect) && CanvasModulate == o.CanvasModulate && Local == o.Local &&
+           (!Local || (Item == o.Item && Model == o.Model));
+}
+
+namespace {
+// Something to sample: a texture with pixels, or a viewport's render target.
+bool Drawable(const Texture2D& texture) {
+    if (texture.RenderTargetViewportInternal()) return true;
+    const Image* img = texture.PeekImageInternal();
+    return img && !img->IsEmpty();
+}
+} // namespace
+
+void CanvasBatcher::Build(const RenderViewport& vp) {
+    Vertices.clear();
+    Indices.clear();
+    Batches.clear();
+    StateChanges = 0;
+    _hasLast = false;
+    for (const RenderCanvas& canvas : vp.Canvases)
+        for (const RenderItem& item : canvas.Items)
+            if (item.Commands && !item.Commands->empty()) BuildItem(canvas, item);
+}
+
+void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item) {
+    BatchKey key;
+    key.CanvasModulate = canvas.Modulate;
+    key.Filter = int(item.Filter);
+    key.Item = item.Item;
+    bool readsScreen = false;
+    if (item.Material) {
+        if (auto* sm = dynamic_cast<const ShaderMaterial*>(item.Material.get())) {
+            const engine::Shader* s = sm->Shader().get();
+            if (s && s->TranslationInternal().Ok && (ShaderUsable ? ShaderUsable(*s) : s->IsValid())) {
+                const auto& t = s->TranslationInternal();
+                key.Shader = s;
+                key.Params = sm;
+                key.Blend = t.Blend;
+                key.Local = t.UsesVertexInVertexStage;
+                readsScreen = t.UsesScreenTexture;
+            }
+        } else if (auto* cm = dynamic_cast<const CanvasItemMaterial*>(item.Material.get())) {
+            key.Blend = shader::BlendMode(int(cm->BlendMode()));
+        }
+    }
+    if (key.Local) key.Model = item.Transform;
+    if (item.HasClip) {
+        key.Clip = true;
+        int x0 = int(std::floor(item.ClipRect.Position.X)), y0 = int(std::floor(item.ClipRect.Position.Y));
+        int x1 = int(std::ceil(item.ClipRect.End().X)), y1 = int(std::ceil(item.ClipRect.End().Y));
+        key.ClipRect = Rect2i(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    // A shader that reads the screen sees everything drawn before the item: its batches start afresh
+    // after a copy of the target, and nothing after it joins them.
+    bool copyPending = readsScreen;
+    if (readsScreen) _hasLast = false;
+
+    for (const CanvasCommand& cmd : *item.Commands) {
+        Transform2D m = key.Local ? cmd.Transform : item.Transform * cmd.Transform;
+        auto begin = [&](BatchKey::Source source, const Texture2D* texture, int glyphPage, Vector2 texSize, int filter, bool repeat) {
+            BatchKey k = key;
+            k.TextureSource = source;
+            k.Texture = texture;
+            k.GlyphPage = glyphPage;
+            k.Filter = filter;
+            k.Repeat = repeat;
+            k.TexturePixelSize = {texSize.X > 0 ? 1.0f / texSize.X : 1.0f, texSize.Y > 0 ? 1.0f / texSize.Y : 1.0f};
+            if (!_hasLast || k.TextureSource != _last.TextureSource || k.Texture != _last.Texture || k.GlyphPage != _last.GlyphPage ||
+                k.Shader != _last.Shader || k.Params != _last.Params || k.Blend != _last.Blend)
+                ++StateChanges;
+            bool join = _hasLast && !copyPending && !Batches.empty() && Batches.back().Key.SameAs(k);
+            _last = k;
+            _hasLast = true;
+            if (join) return;
+            CanvasBatch b;
+            b.Key = k;
+            b.First = uint32_t(Indices.size());
+            b.CopyScreenBefore = copyPending;
+            copyPending = false;
+            Batches.push_back(b);
+        };
+        auto vtx = [&](Vector2 p, Vector2 uv, Color c) {
+            Vector2 q = m.Xform(p);
+            Vertices.push_back({q.X, q.Y, uv.X, uv.Y, c.R, c.G, c.B, c.A});
+            return uint32_t(Vertices.size() - 1);
+        };
+        auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+            Indices.push_back(a);
+            Indices.push_back(b);
+            Indices.push_back(c);
+            Batches.back().Count += 3;
+        };
+        auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud, Color col) {
+            uint32_t i0 = vtx(a, ua, col), i1 = vtx(b, ub, col), i2 = vtx(c, uc, col), i3 = vtx(d, ud, col);
+            tri(i0, i1, i2);
+            tri(i0, i2, i3);
+        };
+        // UV runs 0..1 across a rectangle, as a shader on a ColorRect expects.
+        auto rect = [&](Rect2 r, Color col) {
+            Vector2 p0 = r.Position, p1 = r.End();
+            quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, col);
+        };
+        // Line width in item units; zero or less is one target pixel whatever the scale.
+        auto lineWidth = [&](float w) {
+            if (w > 0) return w;
+            float s = std::max(m.X.Length(), 0.0001f);
+            if (key.Local) s = std::max(s * item.Transform.X.Length(), 0.0001f);
+            return 1.0f / s;
+        };
+        auto segment = [&](Vector2 a, Vector2 b, float w, Color col) {
+            Vector2 d = (b - a).Normalized();
+            if (d == Vector2()) return;
+            Vector2 n = Vector2(-d.Y, d.X) * (w * 0.5f);
+            quad(a + n, b + n, b - n, a - n, {}, {}, {}, {}, col);
+        };
+        auto white = [&] { begin(BatchKey::Source::White, nullptr, -1, {1, 1}, key.Filter, false); };
+        Color col = cmd.GetColor() * item.Modulate;
+
+        switch (cmd.Type) {
+        case CanvasCommandType::Rect: {
+            white();
+            if (cmd.Filled) {
+                rect(cmd.Rect, col);
+            } else {
+                float w = lineWidth(cmd.Width);
+                Rect2 r = cmd.Rect;
+                float h = w * 0.5f;
+                rect(Rect2(r.Position.X - h, r.Position.Y - h, r.Size.X + w, w), col);                 // top
+                rect(Rect2(r.Position.X - h, r.End().Y - h, r.Size.X + w, w), col);                    // bottom
+                rect(Rect2(r.Position.X - h, r.Position.Y + h, w, std::max(0.0f, r.Size.Y - w)), col); // left
+                rect(Rect2(r.End().X - h, r.Position.Y + h, w, std::max(0.0f, r.Size.Y - w)), col);    // right
+            }
+            break;
+        }
+        case CanvasCommandType::Line:
+            if (cmd.Points.size() < 2) break;
+            white();
+            segment(cmd.Points[0], cmd.Points[1], lineWidth(cmd.Width), col);
+            break;
+        case CanvasCommandType::Polyline: {
+            if (cmd.Points.size() < 2) break;
+            white();
+            float w = lineWidth(cmd.Width);
+            for (size_t i = 0; i + 1 < cmd.Points.size(); ++i) {
+                Color c = cmd.Colors.size() == cmd.Points.size() ? cmd.Colors[i] * item.Modulate : col;
+                segment(cmd.Points[i], cmd.Points[i + 1], w, c);
+            }
+            break;
+        }
+        case CanvasCommandType::Circle: {
+            if (cmd.Radius <= 0 || cmd.Points.empty()) break;
+            white();
+            float scale = m.X.Length() * (key.Local ? item.Transform.X.Length() : 1.0f);
+            int n = std::clamp(int(cmd.Radius * scale), 16, 96);
+            Vector2 c0 = cmd.Points[0];
+            uint32_t center = vtx(c0, {}, col);
+            uint32_t first = vtx(c0 + Vector2(cmd.Radius, 0), {}, col), prev = first;
+            for (int i = 1; i < n; ++i) {
+                float a = Mathf::Tau * float(i) / float(n);
+                uint32_t cur = vtx(c0 + Vector2(std::cos(a), std::sin(a)) * cmd.Radius, {}, col);
+                tri(center, prev, cur);
+                prev = cur;
+            }
+            tri(center, prev, first);
+            break;
+        }
+        case CanvasCommandType::Polygon: {
+            size_t n = cmd.Points.size();
+            if (n < 3) break;
+            if (cmd.Texture) {
+                if (!Drawable(*cmd.Texture)) break;
+                begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, cmd.Texture->GetSize(), key.Filter, false);
+            } else {
+                white();
+            }
+            uint32_t base = uint32_t(Vertices.size());
+            for (size_t i = 0; i < n; ++i) {
+                Color c = cmd.Colors.size() == n ? cmd.Colors[i] * item.Modulate : col;
+                Vector2 uv = i < cmd.Uvs.size() ? cmd.Uvs[i] : Vector2();
+                vtx(cmd.Points[i], uv, c);
+            }
+            if (!cmd.Indices.empty()) {
+                for (size_t i = 0; i + 2 < cmd.Indices.size(); i += 3) {
+                    int a = cmd.Indices[i], b = cmd.Indices[i + 1], c = cmd.Indices[i + 2];
+                    if (a < 0 || b < 0 || c < 0 || size_t(a) >= n || size_t(b) >= n || size_t(c) >= n) continue;
+                    tri(base + uint32_t(a), base + uint32_t(b), base + uint32_t(c));
+                }
+            } else {
+                for (size_t i = 1; i + 1 < n; ++i) tri(base, base + uint32_t(i), base + uint32_t(i + 1));
+            }
+            break;
+        }
+        case CanvasCommandType::TextureRect:
+        case CanvasCommandType::TextureRectRegion: {
+            if (!cmd.Texture || !Drawable(*cmd.Texture)) break;
+            Vector2 ts = cmd.Texture->GetSize();
+            Vector2 u0{0, 0}, u1{1, 1};
+            bool repeat = false;
+            if (cmd.Type == CanvasCommandType::TextureRect) {
+                if (cmd.Tile) {
+                    u1 = {cmd.Rect.Size.X / ts.X, cmd.Rect.Size.Y / ts.Y};
+                    repeat = true;
+                }
+            } else {
+                Rect2 s = cmd.SrcRect;
+                Vector2 a = s.Position, b = s.End();
+                // Half a texel inside the region, so filtering never reaches a neighbouring cell.
+                if (cmd.ClipUv) {
+                    if (std::abs(b.X - a.X) > 1) { float sx = a.X < b.X ? 1.0f : -1.0f; a.X += 0.5f * sx; b.X -= 0.5f * sx; }
+                    if (std::abs(b.Y - a.Y) > 1) { float sy = a.Y < b.Y ? 1.0f : -1.0f; a.Y += 0.5f * sy; b.Y -= 0.5f * sy; }
+                }
+                u0 = {a.X / ts.X, a.Y / ts.Y};
+                u1 = {b.X / ts.X, b.Y / ts.Y};
+            }
+            begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, ts, key.Filter, repeat);
+            Vector2 p0 = cmd.Rect.Position, p1 = cmd.Rect.End();
+            Vector2 ua = u0, ub{u1.X, u0.Y}, uc = u1, ud{u0.X, u1.Y};
+            if (cmd.Transpose) std::swap(ub, ud);
+            quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, ua, ub, uc, ud, col);
+            break;
+        }
+        case CanvasCommandType::String:
+        case CanvasCommandType::StringOutline:
+        case CanvasCommandType::Char:
+        case CanvasCommandType::CharOutline: {
+            if (!cmd.Font || cmd.Points.empty()) break;
+            bool outline = cmd.Type == CanvasCommandType::StringOutline || cmd.Type == CanvasCommandType::CharOutline;
+            int outlineSize = outline ? std::max(cmd.OutlineSize, 1) : 0;
+            bool isChar = cmd.Type == CanvasCommandType::Char || cmd.Type == CanvasCommandType::CharOutline;
+            _quads.clear();
+            cmd.Font->LayoutString(cmd.Points[0], cmd.Text, isChar ? HorizontalAlignment::Left : HorizontalAlignment(cmd.Alignment),
+                                   isChar ? -1.0f : cmd.TextWidth, cmd.FontSize, outlineSize, _quads);
+            // Glyphs are drawn 1:1 from the atlas; mipmaps of an atlas page would mix glyphs.
+            int filter = key.Filter == 3 ? 1 : key.Filter == 4 ? 2 : key.Filter;
+            const float page = float(text::GlyphAtlas::PageSize);
+            const float inv = 1.0f / page;
+            for (const GlyphQuad& q : _quads) {
+                if (q.Page < 0) continue;
+                begin(BatchKey::Source::GlyphPage, nullptr, q.Page, {page, page}, filter, false);
+                Vector2 p0 = q.Dest.Position, p1 = q.Dest.End();
+                Vector2 t0 = q.Source.Position * inv, t1 = q.Source.End() * inv;
+                quad(p0, {p1.X, p0.Y}, p1, {p0.X, p1.Y}, t0, {t1.X, t0.Y}, t1, {t0.X, t1.Y}, col);
+            }
+            break;
+        }
+        }
+    }
+    // Nothing after a screen-reading item joins its batches.
+    if (readsScreen) _hasLast = false;
+}
+
+} // namespace engine
