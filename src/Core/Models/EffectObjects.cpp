@@ -185,6 +185,18 @@ const VoiceTable::Slot& VoiceTable::At(int voice) const {
 StatusTimer::StatusTimer(float fadeInSeconds, float fadeOutSeconds)
     : _fadeIn(std::max(fadeInSeconds, 0.01f)), _fadeOut(std::max(fadeOutSeconds, 0.01f)) {}
 
+StatusTimer StatusTimer::For(Look look) {
+    switch (look) {
+    case Look::Dizzy: return StatusTimer(0.3f, 0.5f);
+    case Look::Stone: return StatusTimer(0.6f, 0.8f);
+    case Look::Pale: return StatusTimer(0.4f, 0.6f);
+    case Look::Vines: return StatusTimer(0.7f, 0.5f);
+    case Look::Unbound: return StatusTimer(0.2f, 0.45f);
+    case Look::Whirl: return StatusTimer(0.15f, 0.3f);
+    }
+    return StatusTimer();
+}
+
 void StatusTimer::Set(int32_t ms) { _remaining = ms > 0 ? ms / 1000.0 : 0.0; }
 
 void StatusTimer::Advance(double seconds) {

@@ -129,7 +129,10 @@ private:
 // while it runs and fades out after its time is up, so strength reaches 0 a fade-out after remaining does.
 class StatusTimer {
 public:
+    enum class Look { Dizzy, Stone, Pale, Vines, Unbound, Whirl };
     explicit StatusTimer(float fadeInSeconds = 0.25f, float fadeOutSeconds = 0.4f);
+    // Each look's own fades: the stone and the vines grow slowly, the powers flare up and die down quickly.
+    static StatusTimer For(Look look);
     // ms <= 0 ends the look (it fades out from where it is).
     void Set(int32_t ms);
     void Advance(double seconds);

@@ -199,3 +199,15 @@ TEST(StatusTimer, FadesInRunsAndFadesOutToZero) {
     EXPECT_FALSE(t.Active());
     EXPECT_EQ(HeldSplit(-5, 300), (std::pair<int32_t, int32_t>{0, 300}));
 }
+
+TEST(StatusTimer, EveryLookFadesOutWithinASecond) {
+    using L = StatusTimer::Look;
+    for (L look : {L::Dizzy, L::Stone, L::Pale, L::Vines, L::Unbound, L::Whirl}) {
+        StatusTimer t = StatusTimer::For(look);
+        t.Set(500);
+        for (int i = 0; i < 10; ++i) t.Advance(0.05); // the time runs out
+        EXPECT_GT(t.Strength(), 0.0f);
+        for (int i = 0; i < 20; ++i) t.Advance(0.05);
+        EXPECT_FALSE(t.Active());
+    }
+}
