@@ -13,11 +13,14 @@
 
 namespace engine {
 
-bool BatchKey::SameAs(const BatchKey& o) const {
-    return Shader == o.Shader && Params == o.Params && Blend == o.Blend && TextureSource == o.TextureSource &&
-           Texture == o.Texture && GlyphPage == o.GlyphPage && Filter == o.Filter && Repeat == o.Repeat && Clip == o.Clip &&
-           (!Clip || ClipRect == o.ClipRect) && CanvasModulate == o.CanvasModulate && Local == o.Local &&
-           (!Local || (Item == o.Item && Model == o.Model));
+bool BatchKey::SameItemState(const BatchKey& o) const {
+    return Shader == o.Shader && Params == o.Params && Blend == o.Blend && Clip == o.Clip && (!Clip || ClipRect == o.ClipRect) &&
+           CanvasModulate == o.CanvasModulate && Local == o.Local && (!Local || (Item == o.Item && Model == o.Model));
+}
+
+bool BatchKey::SameTexture(const BatchKey& o) const {
+    return TextureSource == o.TextureSource && Texture == o.Texture && GlyphPage == o.GlyphPage && Filter == o.Filter &&
+           Repeat == o.Repeat;
 }
 
 namespace {
@@ -43,7 +46,8 @@ void CanvasBatcher::Build(const RenderViewport& vp) {
 void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item) {
     BatchKey key;
     key.CanvasModulate = canvas.Modulate;
-    key.Filter = int(item.Filter);
+    const int itemFilter = int(item.Filter);
+    key.Filter = itemFilter;
     key.Item = item.Item;
     bool readsScreen = false;
     if (item.Material) {
@@ -72,30 +76,28 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
     // after a copy of the target, and nothing after it joins them.
     bool copyPending = readsScreen;
     if (readsScreen) _hasLast = false;
+    // Whether the open batch has this item's shader, blend, clip and canvas colour: then a command
+    // joins it when its texture matches. The last command drawn always belongs to the open batch.
+    bool sameState = _hasLast && Batches.back().Key.SameItemState(key);
 
     for (const CanvasCommand& cmd : *item.Commands) {
         Transform2D m = key.Local ? cmd.Transform : item.Transform * cmd.Transform;
         auto begin = [&](BatchKey::Source source, const Texture2D* texture, int glyphPage, Vector2 texSize, int filter, bool repeat) {
-            BatchKey k = key;
-            k.TextureSource = source;
-            k.Texture = texture;
-            k.GlyphPage = glyphPage;
-            k.Filter = filter;
-            k.Repeat = repeat;
-            k.TexturePixelSize = {texSize.X > 0 ? 1.0f / texSize.X : 1.0f, texSize.Y > 0 ? 1.0f / texSize.Y : 1.0f};
-            if (!_hasLast || k.TextureSource != _last.TextureSource || k.Texture != _last.Texture || k.GlyphPage != _last.GlyphPage ||
-                k.Shader != _last.Shader || k.Params != _last.Params || k.Blend != _last.Blend)
-                ++StateChanges;
-            bool join = _hasLast && !copyPending && !Batches.empty() && Batches.back().Key.SameAs(k);
-            _last = k;
-            _hasLast = true;
-            if (join) return;
-            CanvasBatch b;
-            b.Key = k;
+            key.TextureSource = source;
+            key.Texture = texture;
+            key.GlyphPage = glyphPage;
+            key.Filter = filter;
+            key.Repeat = repeat;
+            if (sameState && Batches.back().Key.SameTexture(key)) return;
+            if (!_hasLast || !Batches.back().Key.SameMaterialAndTexture(key)) ++StateChanges;
+            key.TexturePixelSize = {texSize.X > 0 ? 1.0f / texSize.X : 1.0f, texSize.Y > 0 ? 1.0f / texSize.Y : 1.0f};
+            CanvasBatch& b = Batches.emplace_back();
+            b.Key = key;
             b.First = uint32_t(Indices.size());
             b.CopyScreenBefore = copyPending;
             copyPending = false;
-            Batches.push_back(b);
+            sameState = true;
+            _hasLast = true;
         };
         auto vtx = [&](Vector2 p, Vector2 uv, Color c) {
             Vector2 q = m.Xform(p);
@@ -131,7 +133,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             Vector2 n = Vector2(-d.Y, d.X) * (w * 0.5f);
             quad(a + n, b + n, b - n, a - n, {}, {}, {}, {}, col);
         };
-        auto white = [&] { begin(BatchKey::Source::White, nullptr, -1, {1, 1}, key.Filter, false); };
+        auto white = [&] { begin(BatchKey::Source::White, nullptr, -1, {1, 1}, itemFilter, false); };
         Color col = cmd.GetColor() * item.Modulate;
 
         switch (cmd.Type) {
@@ -187,7 +189,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             if (n < 3) break;
             if (cmd.Texture) {
                 if (!Drawable(*cmd.Texture)) break;
-                begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, cmd.Texture->GetSize(), key.Filter, false);
+                begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, cmd.Texture->GetSize(), itemFilter, false);
             } else {
                 white();
             }
@@ -230,7 +232,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
                 u0 = {a.X / ts.X, a.Y / ts.Y};
                 u1 = {b.X / ts.X, b.Y / ts.Y};
             }
-            begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, ts, key.Filter, repeat);
+            begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, ts, itemFilter, repeat);
             Vector2 p0 = cmd.Rect.Position, p1 = cmd.Rect.End();
             Vector2 ua = u0, ub{u1.X, u0.Y}, uc = u1, ud{u0.X, u1.Y};
             if (cmd.Transpose) std::swap(ub, ud);
@@ -249,7 +251,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             cmd.Font->LayoutString(cmd.Points[0], cmd.Text, isChar ? HorizontalAlignment::Left : HorizontalAlignment(cmd.Alignment),
                                    isChar ? -1.0f : cmd.TextWidth, cmd.FontSize, outlineSize, _quads);
             // Glyphs are drawn 1:1 from the atlas; mipmaps of an atlas page would mix glyphs.
-            int filter = key.Filter == 3 ? 1 : key.Filter == 4 ? 2 : key.Filter;
+            int filter = itemFilter == 3 ? 1 : itemFilter == 4 ? 2 : itemFilter;
             const float page = float(text::GlyphAtlas::PageSize);
             const float inv = 1.0f / page;
             for (const GlyphQuad& q : _quads) {

@@ -42,7 +42,16 @@ struct BatchKey {
     Transform2D Model;
     ObjectId Item = 0;
 
-    bool SameAs(const BatchKey& o) const;
+    // Shader, parameters, blend, clip, canvas colour and placement: what a whole item shares.
+    bool SameItemState(const BatchKey& o) const;
+    // What is sampled, and how.
+    bool SameTexture(const BatchKey& o) const;
+    bool SameAs(const BatchKey& o) const { return SameItemState(o) && SameTexture(o); }
+    // What counts as a state change in draw order: the texture or the material.
+    bool SameMaterialAndTexture(const BatchKey& o) const {
+        return TextureSource == o.TextureSource && Texture == o.Texture && GlyphPage == o.GlyphPage && Shader == o.Shader &&
+               Params == o.Params && Blend == o.Blend;
+    }
 };
 
 struct CanvasBatch {
@@ -71,7 +80,7 @@ public:
 private:
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
 
-    BatchKey _last;
+    // A command was drawn since the start or the last screen read: it belongs to Batches.back().
     bool _hasLast = false;
     std::vector<GlyphQuad> _quads;
 };

@@ -1,15 +1,15 @@
 // A crowded frame: 20 000 textured sprites cut from 8 atlas pages (in runs of 50 per page, as world
-// drawing goes page by page) under a panned and zoomed canvas, plus 500 text labels. Measures the
-// draw-list build and batching with the null renderer, and a full frame (build, batching, GL
-// submission and the software rasteriser finishing) in offscreen mode, with the draw calls per
-// frame against the texture/material changes in draw order.
+// drawing goes page by page) under a zoomed Camera2D, plus 500 outlined text labels above them.
+// Measures, per frame: the tree walk and draw-list build in null mode, the batching of that list
+// (CanvasBatcher, also without OpenGL), and a full frame in offscreen mode (list build, batching, GL
+// submission and the software rasteriser finishing), with the draw calls per frame against the
+// texture/material changes in draw order.
 #include <benchmark/benchmark.h>
-
-#include <functional>
 
 #include "engine/Engine.h"
 #include "engine/drivers/gl/GlRenderer.h"
 #include "engine/scene/ImageTexture.h"
+#include "engine/servers/CanvasBatcher.h"
 #include "engine/servers/RenderingServer.h"
 
 using namespace engine;
@@ -19,6 +19,7 @@ constexpr int Sprites = 20000;
 constexpr int Pages = 8;
 constexpr int RunLength = 50;
 constexpr int Labels = 500;
+constexpr Vector2i ViewSize{1280, 720};
 
 class SpriteNode : public Node2D {
 public:
@@ -80,23 +81,52 @@ void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
         l->SetZIndex(50);
         world->AddChild(l);
     }
-    // The camera: a panned, zoomed-out view of the crowd.
-    tree.Root()->SetCanvasTransform(Transform2D::FromParts({-200, -100}, 0, {0.641f, 0.641f}));
+    // The game's camera: zoomed out to 0.641, looking at the middle of the crowd.
+    auto* camera = new Camera2D();
+    camera->SetZoom({0.641f, 0.641f});
+    camera->SetPosition({1000, 560});
+    world->AddChild(camera);
 }
 
+// Tree walk and draw-list build (the null renderer only keeps the list).
 void BM_DrawListBuildNull(benchmark::State& state) {
-    DisplayServer::Initialize(DisplayMode::Null, "bench", {1280, 720});
+    DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
     auto pages = MakePages();
-    SceneTree tree;
-    BuildScene(tree, pages);
-    tree.ProcessFrame(1.0 / 60); // first frame runs every _Draw
-    for (auto _ : state) tree.ProcessFrame(1.0 / 60);
+    {
+        SceneTree tree;
+        BuildScene(tree, pages);
+        tree.ProcessFrame(1.0 / 60); // the first frame runs every _Draw
+        for (auto _ : state) tree.ProcessFrame(1.0 / 60);
+        state.counters["items"] = double(RenderingServer::LastFrame().Viewports.back().Canvases[0].Items.size());
+    }
     DisplayServer::Shutdown();
 }
 BENCHMARK(BM_DrawListBuildNull)->Unit(benchmark::kMillisecond);
 
+// Batching the list above into vertices and draw batches, without OpenGL.
+void BM_BatchingNull(benchmark::State& state) {
+    DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
+    auto pages = MakePages();
+    {
+        SceneTree tree;
+        BuildScene(tree, pages);
+        tree.ProcessFrame(1.0 / 60);
+        CanvasBatcher batcher;
+        const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
+        batcher.Build(root); // the glyphs are rasterised once, on first use
+        for (auto _ : state) batcher.Build(root);
+        state.counters["batches"] = double(batcher.Batches.size());
+        state.counters["state_changes"] = batcher.StateChanges;
+        state.counters["vertices"] = double(batcher.Vertices.size());
+    }
+    DisplayServer::Shutdown();
+}
+BENCHMARK(BM_BatchingNull)->Unit(benchmark::kMillisecond);
+
+// A whole frame on the real renderer (Mesa's llvmpipe here): CPU time on the main thread, and the
+// wall time until the rasteriser is done.
 void BM_FullFrameOffscreen(benchmark::State& state) {
-    if (!DisplayServer::Initialize(DisplayMode::Offscreen, "bench", {1280, 720}) || !gl::GlRenderer::Current()) {
+    if (!DisplayServer::Initialize(DisplayMode::Offscreen, "bench", ViewSize) || !gl::GlRenderer::Current()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
