@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+#include "Morvek.h"
+
+namespace Morvek::UI {
+
+// The colour of a wear level: 0 good, 1 worn, 2 and above nearly broken.
+struct WearColors {
+    static Color Of(int level);
+};
+
+} // namespace Morvek::UI
