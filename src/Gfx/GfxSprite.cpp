@@ -1,6 +1,7 @@
 #include "Gfx/GfxSprite.h"
 
 #include "Core/Models/GameTexts.h"
+#include "Dev/Prof.h"
 #include "Gfx/GfxDraw.h"
 #include "Gfx/GfxOutline.h"
 #include "UI/MorvekTheme.h"
@@ -32,6 +33,7 @@ void GfxSprite::SetGfx(int32_t gfx) {
 }
 
 void GfxSprite::_Process(double) {
+    auto scope = Dev::Prof::Scope("gfxsprite");
     if (!_ready) {
         _ready = GfxDraw::Ensure(*_table, _gfx);
         if (!_ready) return;

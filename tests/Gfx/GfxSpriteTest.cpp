@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Dev/Prof.h"
 #include "Gfx/GfxOutline.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/GfxTestUtil.h"
@@ -170,4 +171,14 @@ TEST_F(GfxSpriteTest, PileCountShowsOnlyUnderThePointerAndSameTextRedrawsNothing
     s->SetPile(1);  // a single object shows no count
     CanvasItem::RunPendingRedrawsInternal();
     EXPECT_TRUE(OfType(s->GetCommandsInternal(), CanvasCommandType::String).empty());
+}
+
+TEST_F(GfxSpriteTest, PerFrameWorkIsTimedUnderItsOwnName) {
+    Morvek::Dev::Prof::ClearForTests();
+    Morvek::Dev::Prof::Enabled = true;
+    Add(110);
+    Frame();
+    Morvek::Dev::Prof::Enabled = false;
+    EXPECT_GE(Morvek::Dev::Prof::CallsForTests("gfxsprite"), 1);
+    Morvek::Dev::Prof::ClearForTests();
 }
