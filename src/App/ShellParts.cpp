@@ -8,6 +8,7 @@
 #include "App/Main.h"
 #include "App/UpdateBoot.h"
 #include "Dev/LocalServer.h"
+#include "UI/Kit/ScreenMode.h"
 
 namespace Morvek::App {
 
@@ -70,7 +71,7 @@ void ShellParts::EnsureLocalServer(bool allowed) { Dev::LocalServer::EnsureStart
 
 GameData::Result<std::shared_ptr<GameData>> ShellParts::LoadData() { return GameData::Load(); }
 
-void ShellParts::RestoreScreenMode() { Missing("ScreenMode"); }
+void ShellParts::RestoreScreenMode() { UI::ScreenMode::Restore(); }
 
 void ShellParts::StopAllSounds() {}
 
