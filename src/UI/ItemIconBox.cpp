@@ -16,6 +16,12 @@ void ItemIconBox::SetGfx(int32_t gfx) {
     QueueRedraw();
 }
 
+void ItemIconBox::SetSocket(bool socket) {
+    if (socket == _socket) return;
+    _socket = socket;
+    QueueRedraw();
+}
+
 void ItemIconBox::SetUnusable(bool unusable) {
     if (unusable == _unusable) return;
     _unusable = unusable;

@@ -20,7 +20,7 @@ public:
     void SetGfx(int32_t gfx);
     // Set only while the box is being set up, before it is first drawn.
     bool Socket() const { return _socket; }
-    void SetSocket(bool socket) { _socket = socket; }
+    void SetSocket(bool socket);
     bool Unusable() const { return _unusable; }
     void SetUnusable(bool unusable);
 
