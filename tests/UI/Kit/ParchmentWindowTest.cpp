@@ -375,3 +375,23 @@ TEST(SealCloseButton, SitsInTheTopRightCornerAndClicksOnce) {
         EXPECT_EQ(audio.Sounds, std::vector<std::string>{"ui_click"});
     }
 }
+
+TEST_F(WindowTest, WithoutASizedControlParentTheWindowIsNeitherFittedNorMoved) {
+    auto* holder = new Control();  // no size yet
+    layer->AddChild(holder);
+    auto* w = new TestWindow({200, 100});
+    holder->AddChild(w);
+    kittest::Settle(tree);
+    w->Open();
+    w->SetPosition({7, 9});
+    EXPECT_FALSE(w->FitToView());
+    w->Reposition();
+    EXPECT_EQ(w->Position(), Vector2(7, 9));
+    EXPECT_EQ(w->FitForTests(), Vector2(-1, -1));
+
+    holder->SetSize({800, 600});
+    EXPECT_TRUE(w->FitToView(false));
+    EXPECT_EQ(w->ScrollForTests()->CustomMinimumSize(), Vector2(200, 100));
+    w->Reposition();
+    EXPECT_EQ(w->Position(), Vector2(std::nearbyint((800 - w->Size().X) / 2), std::nearbyint((600 - w->Size().Y) / 2)));
+}
