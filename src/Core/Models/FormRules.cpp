@@ -1,5 +1,6 @@
 #include "Core/Models/FormRules.h"
 
+#include "Core/Models/NumberFormat.h"
 #include "engine/core/StringUtil.h"
 
 #include <algorithm>
@@ -83,6 +84,27 @@ int FormRules::LogoHeightFor(float columnWithoutLogo, float rootHeight) {
 
 int FormRules::LogoWidthFor(int height) {
     return static_cast<int>(std::lround(static_cast<double>(std::max(height, 0)) * LogoWidth / LogoHeight));
+}
+
+int FormRules::RealmState(const std::optional<Protocol::StatusReply>& reply, uint16_t protocol, bool failed) {
+    if (reply) return reply->Protocol == protocol ? 1 : 3;
+    return failed ? 2 : 0;
+}
+
+std::string FormRules::RealmText(int state, int64_t online) {
+    switch (state) {
+    case 1: return "Reino en línea · " + NumberFormat::Grouped(std::max<int64_t>(online, 0)) +
+                   (online == 1 ? " jugador" : " jugadores");
+    case 2: return "Reino fuera de línea";
+    case 3: return "Reino en otra versión: actualizá el juego";
+    default: return "Consultando el reino…";
+    }
+}
+
+std::string FormRules::VersionText(std::string_view version, uint16_t protocol) {
+    std::string v = Str::Trim(version);
+    std::string p = "protocolo " + std::to_string(protocol);
+    return v.empty() ? p : "v" + v + " · " + p;
 }
 
 } // namespace Morvek::Core

@@ -1,5 +1,7 @@
 #pragma once
 // Checks of the login and account forms and the small layout rules of the login and character screens.
+#include "Core/Protocol/Messages.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +40,15 @@ struct FormRules {
     static int LogoHeightFor(float columnWithoutLogo, float rootHeight);
     // The width that keeps the logo's proportions.
     static int LogoWidthFor(int height);
+
+    // The login footer's realm dot: 1 online (a reply of our protocol), 2 unreachable (the probe failed),
+    // 3 online on another protocol (the client must update), 0 not known yet.
+    static int RealmState(const std::optional<Protocol::StatusReply>& reply, uint16_t protocol, bool failed);
+    // "Reino en línea · 1.234 jugadores", "Reino fuera de línea", "Reino en otra versión: actualizá el juego",
+    // "Consultando el reino…".
+    static std::string RealmText(int state, int64_t online);
+    // "v1.4.2 · protocolo 67"; "protocolo 67" without a version.
+    static std::string VersionText(std::string_view version, uint16_t protocol);
 };
 
 } // namespace Morvek::Core

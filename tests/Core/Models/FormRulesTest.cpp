@@ -73,3 +73,17 @@ TEST(FormRules, ScreenRules) {
     EXPECT_EQ(FormRules::LogoWidthFor(96), 224);
     EXPECT_EQ(FormRules::LogoWidthFor(-5), 0);
 }
+
+TEST(FormRules, RealmFooter) {
+    using Reply = Morvek::Core::Protocol::StatusReply;
+    EXPECT_EQ(FormRules::RealmState(std::nullopt, 67, false), 0);
+    EXPECT_EQ(FormRules::RealmState(std::nullopt, 67, true), 2);
+    EXPECT_EQ(FormRules::RealmState(Reply{12, 67}, 67, true), 1); // a reply beats a stale failure
+    EXPECT_EQ(FormRules::RealmState(Reply{12, 66}, 67, false), 3);
+    EXPECT_EQ(FormRules::RealmText(1, 1234), "Reino en línea · 1.234 jugadores");
+    EXPECT_EQ(FormRules::RealmText(1, 1), "Reino en línea · 1 jugador");
+    EXPECT_EQ(FormRules::RealmText(0, 0), "Consultando el reino…");
+    EXPECT_EQ(FormRules::RealmText(99, 0), FormRules::RealmText(0, 0));
+    EXPECT_EQ(FormRules::VersionText(" 1.4.2 ", 67), "v1.4.2 · protocolo 67");
+    EXPECT_EQ(FormRules::VersionText("", 67), "protocolo 67");
+}
