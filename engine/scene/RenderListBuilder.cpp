@@ -15,7 +15,9 @@ namespace {
 
 std::vector<ObjectId> gAttachedTrees;
 std::vector<ObjectId> gNestedViewports; // main thread only
-std::vector<RenderItem> gSortScratch;    // main thread only; keeps its capacity between frames
+// Main thread only; they keep their capacity between frames.
+std::vector<RenderItem> gSortScratch;
+std::vector<uint32_t> gSortOrder;
 
 // What an item hands down to its children.
 struct ItemState {
@@ -69,15 +71,17 @@ private:
         bool AnyItem = false;
     };
 
-    // Ascending z, tree order within equal z: a counting sort (z is bounded), each item moved once.
+    // Ascending z, tree order within equal z: a counting sort of the indices (z is bounded), then
+    // each item moved once.
     void SortByZ(std::vector<RenderItem>& items) {
         constexpr int Range = CanvasItem::ZMax - CanvasItem::ZMin + 1;
         std::vector<uint32_t> start(Range + 1, 0);
         for (const RenderItem& item : items) ++start[size_t(item.ZIndex - CanvasItem::ZMin) + 1];
         for (int z = 0; z < Range; ++z) start[size_t(z) + 1] += start[size_t(z)];
+        gSortOrder.resize(items.size());
+        for (uint32_t i = 0; i < items.size(); ++i) gSortOrder[start[size_t(items[i].ZIndex - CanvasItem::ZMin)]++] = i;
         gSortScratch.clear();
-        gSortScratch.resize(items.size());
-        for (RenderItem& item : items) gSortScratch[start[size_t(item.ZIndex - CanvasItem::ZMin)]++] = std::move(item);
+        for (uint32_t i : gSortOrder) gSortScratch.push_back(std::move(items[i]));
         items.swap(gSortScratch);
     }
 

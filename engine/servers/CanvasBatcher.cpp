@@ -30,6 +30,19 @@ bool Drawable(const Texture2D& texture) {
     const Image* img = texture.PeekImageInternal();
     return img && !img->IsEmpty();
 }
+
+// Whether `r`, placed by `m`, lies wholly outside `view`.
+bool Outside(const Transform2D& m, Rect2 r, Rect2 view) {
+    Vector2 p[4] = {m.Xform(r.Position), m.Xform({r.End().X, r.Position.Y}), m.Xform(r.End()), m.Xform({r.Position.X, r.End().Y})};
+    float x0 = p[0].X, x1 = p[0].X, y0 = p[0].Y, y1 = p[0].Y;
+    for (const Vector2& q : p) {
+        x0 = std::min(x0, q.X);
+        x1 = std::max(x1, q.X);
+        y0 = std::min(y0, q.Y);
+        y1 = std::max(y1, q.Y);
+    }
+    return x1 < view.Position.X || y1 < view.Position.Y || x0 > view.End().X || y0 > view.End().Y;
+}
 } // namespace
 
 void CanvasBatcher::Build(const RenderViewport& vp) {
@@ -38,6 +51,7 @@ void CanvasBatcher::Build(const RenderViewport& vp) {
     Batches.clear();
     StateChanges = 0;
     _hasLast = false;
+    _view = Rect2(0, 0, float(vp.Size.X), float(vp.Size.Y));
     for (const RenderCanvas& canvas : vp.Canvases)
         for (const RenderItem& item : canvas.Items)
             if (item.Commands && !item.Commands->empty()) BuildItem(canvas, item);
@@ -79,6 +93,8 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
     // Whether the open batch has this item's shader, blend, clip and canvas colour: then a command
     // joins it when its texture matches. The last command drawn always belongs to the open batch.
     bool sameState = _hasLast && Batches.back().Key.SameItemState(key);
+    // Rectangles and glyphs wholly outside the view are left out; not for shaders that move vertices.
+    const bool cull = !key.Local && _view.Size.X > 0 && _view.Size.Y > 0;
 
     for (const CanvasCommand& cmd : *item.Commands) {
         Transform2D m = key.Local ? cmd.Transform : item.Transform * cmd.Transform;
@@ -140,6 +156,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
         case CanvasCommandType::Rect: {
             white();
             if (cmd.Filled) {
+                if (cull && Outside(m, cmd.Rect, _view)) break;
                 rect(cmd.Rect, col);
             } else {
                 float w = lineWidth(cmd.Width);
@@ -213,6 +230,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
         case CanvasCommandType::TextureRect:
         case CanvasCommandType::TextureRectRegion: {
             if (!cmd.Texture || !Drawable(*cmd.Texture)) break;
+            if (cull && Outside(m, cmd.Rect, _view)) break;
             Vector2 ts = cmd.Texture->GetSize();
             Vector2 u0{0, 0}, u1{1, 1};
             bool repeat = false;
@@ -255,7 +273,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             const float page = float(text::GlyphAtlas::PageSize);
             const float inv = 1.0f / page;
             for (const GlyphQuad& q : _quads) {
-                if (q.Page < 0) continue;
+                if (q.Page < 0 || (cull && Outside(m, q.Dest, _view))) continue;
                 begin(BatchKey::Source::GlyphPage, nullptr, q.Page, {page, page}, filter, false);
                 Vector2 p0 = q.Dest.Position, p1 = q.Dest.End();
                 Vector2 t0 = q.Source.Position * inv, t1 = q.Source.End() * inv;

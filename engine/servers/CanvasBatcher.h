@@ -1,6 +1,6 @@
 #pragma once
 // The CPU half of drawing a canvas: turns one viewport's render list into vertices in viewport
-// pixels and a list of batches. Consecutive commands that share texture, sampler, material, blend
+// pixels and a list of batches (rectangles and glyphs wholly outside the viewport left out). Consecutive commands that share texture, sampler, material, blend
 // mode, clip and canvas colour share a batch. No OpenGL here: the renderer resolves each batch's
 // texture and shader and issues one draw call per batch, and the null display can run (and
 // measure) the same work.
@@ -82,6 +82,7 @@ private:
 
     // A command was drawn since the start or the last screen read: it belongs to Batches.back().
     bool _hasLast = false;
+    Rect2 _view; // the target, in viewport pixels
     std::vector<GlyphQuad> _quads;
 };
 

@@ -119,3 +119,23 @@ TEST(CanvasBatching, VerticesArriveInViewportPixelsUnlessTheShaderMovesThem) {
     EXPECT_EQ(moved.Key.Model.Origin, Vector2(20, 10));
     EXPECT_FLOAT_EQ(batcher.Vertices[batcher.Indices[moved.First]].X, 1);
 }
+
+TEST(CanvasBatching, RectanglesWhollyOutsideTheViewAreLeftOut) {
+    SceneTree tree;
+    Vector2 size = tree.Root()->GetVisibleRect().Size;
+    auto tex = Page();
+    std::vector<Rect2> rects = {{-20, -20, 10, 10},              // off the top left
+                                {size.X + 1, 0, 10, 10},         // off the right
+                                {-5, -5, 10, 10},                // straddles the corner
+                                {size.X - 1, size.Y - 1, 8, 8}}; // one pixel inside
+    AddPainter(tree.Root(), [tex, rects](Painter& p) {
+        for (Rect2 r : rects) p.DrawTextureRect(tex, r, false);
+    });
+    // A shader that moves vertices may bring them into view: nothing of it is left out.
+    auto* moved = AddPainter(tree.Root(), [](Painter& p) { p.DrawRect(Rect2(-50, -50, 10, 10), Color(1, 1, 1)); });
+    moved->SetMaterial(MakeMaterial("shader_type canvas_item;\nvoid vertex() { VERTEX += vec2(60.0); }\n"));
+    CanvasBatcher& batcher = Batch(tree);
+    ASSERT_EQ(batcher.Batches.size(), 2u);
+    EXPECT_EQ(batcher.Batches[0].Count, 2u * 6u);
+    EXPECT_EQ(batcher.Batches[1].Count, 6u);
+}
