@@ -54,6 +54,8 @@ public:
 
     // The own offer may change until the player confirms it.
     bool MayEdit() const { return _open && _active && !_playerConfirmed; }
+    // The HUD's "Ofrecer" entry: offers are taken exactly while the own offer may change.
+    bool AcceptsOffers() const { return MayEdit(); }
     // Something must be on the table (either side) to confirm.
     bool MayConfirm() const;
     // Both offers confirmed, and the player has not accepted yet.

@@ -78,6 +78,7 @@ TEST(UserTradeModel, PermissionsFollowTheFlags) {
     for (const auto& c : cases) {
         m.Take(P::TradeFlags{c.active, c.playerConfirmed, c.partnerConfirmed, c.playerAccepted, false});
         EXPECT_EQ(m.MayEdit(), c.edit);
+        EXPECT_EQ(m.AcceptsOffers(), c.edit);
         EXPECT_EQ(m.MayConfirm(), c.confirm);
         EXPECT_EQ(m.MayAccept(), c.accept);
         EXPECT_EQ(m.OfferItemRequest(inv, 1, 1).has_value(), c.edit);
