@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
+#include "engine/core/ConfigFile.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 
@@ -99,9 +101,41 @@ bool IsConfinedPath(const std::string& path) {
     return SafeRelative(path.substr(isRes ? 6 : 7));
 }
 
+namespace {
+// The pack's project.cfg, read once per resource folder; a missing file is no settings, a broken one
+// is logged once and ignored.
+struct SettingsFile {
+    std::string folder;
+    bool loaded = false;
+    ConfigFile values;
+};
+std::mutex gSettingsLock;
+SettingsFile gSettings;
+
+std::optional<Variant> FileSetting(const std::string& name) {
+    size_t slash = name.find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    std::string folder = ResourcePath();
+    std::lock_guard<std::mutex> lock(gSettingsLock);
+    if (!gSettings.loaded || gSettings.folder != folder) {
+        gSettings = SettingsFile{folder, true, ConfigFile()};
+        fs::path file = fs::path(folder) / SettingsFileName;
+        std::error_code ec;
+        if (fs::exists(file, ec) && gSettings.values.Load(file.string()) != Error::Ok) {
+            GD::PushError("[settings] " + file.string() + " could not be read; the built-in settings apply");
+            gSettings.values = ConfigFile();
+        }
+    }
+    std::string section = name.substr(0, slash), key = name.substr(slash + 1);
+    if (!gSettings.values.HasSectionKey(section, key)) return std::nullopt;
+    return gSettings.values.GetValue(section, key);
+}
+}
+
 Variant GetSetting(const std::string& name, const Variant& fallback) {
     if (name == "application/config/version") return Variant(MORVEK_VERSION);
     if (name == "application/config/name") return Variant("Morvek");
+    if (auto v = FileSetting(name)) return *v;
     return fallback;
 }
 

@@ -14,7 +14,10 @@ std::string GlobalizePath(const std::string& path);
 // True when `path` is one GlobalizePath accepts and maps into a root (res:// or user://).
 bool IsConfinedPath(const std::string& path);
 
-// Build constants: "application/config/version", "application/config/name".
+// "application/config/version" and "application/config/name" are build constants. Any other name
+// "section/key" is read from project.cfg in the pack folder (ConfigFile text format, [section] key=value),
+// so a packager can set it without a rebuild; absent there, `fallback` is the value.
+inline constexpr const char* SettingsFileName = "project.cfg";
 Variant GetSetting(const std::string& name, const Variant& fallback = Variant());
 
 // The pack folder. The host sets it from --res; until then the folder "pack" beside the executable

@@ -100,3 +100,27 @@ TEST(ProjectSettingsTest, VersionIsABuildConstant) {
     EXPECT_FALSE(ProjectSettings::GetSetting("application/config/version").AsString().empty());
     EXPECT_EQ(ProjectSettings::GetSetting("no/such/setting", 5).AsInt(), 5);
 }
+
+TEST_F(Paths, SettingsComeFromThePacksProjectFileElseTheFallback) {
+    fs::path pack = _root / "pack-with-settings";
+    fs::create_directories(pack);
+    std::FILE* f = std::fopen((pack / "project.cfg").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[morvek]\nupdate/site=\"https://example.org/morvek\"\n[application]\nconfig/version=\"9.9.9\"\n", f);
+    std::fclose(f);
+    ProjectSettings::SetResourcePathInternal(pack.string());
+    EXPECT_EQ(ProjectSettings::GetSetting("morvek/update/site", "").AsString(), "https://example.org/morvek");
+    EXPECT_EQ(ProjectSettings::GetSetting("morvek/discord/application_id", "none").AsString(), "none");
+    EXPECT_NE(ProjectSettings::GetSetting("application/config/version").AsString(), "9.9.9") << "build constants stay";
+
+    // No file, or one that does not parse: the fallbacks.
+    ProjectSettings::SetResourcePathInternal((_root / "pack").string());
+    EXPECT_EQ(ProjectSettings::GetSetting("morvek/update/site", "").AsString(), "");
+    fs::path broken = _root / "pack-broken";
+    fs::create_directories(broken);
+    f = std::fopen((broken / "project.cfg").c_str(), "w");
+    std::fputs("[morvek\nupdate/site=\"x\n", f);
+    std::fclose(f);
+    ProjectSettings::SetResourcePathInternal(broken.string());
+    EXPECT_EQ(ProjectSettings::GetSetting("morvek/update/site", "fallback").AsString(), "fallback");
+}
