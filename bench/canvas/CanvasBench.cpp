@@ -71,15 +71,19 @@ void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
         s->SetPosition({float((i % 200) * 16), 0});
         chunks[size_t(i / 200)]->AddChild(s);
     }
+    // Labels hang among the sprites (five per chunk, as name overlays hang under their characters)
+    // and draw above them all with z 50, so the list has to be sorted by z.
     auto font = ThemeDB::FallbackFont();
     for (int i = 0; i < Labels; ++i) {
         auto* l = new LabelNode();
         l->SetName("L" + std::to_string(i));
         l->TextFont = font;
         l->Text = "Guerrero " + std::to_string(i);
-        l->SetPosition({float((i % 25) * 60), float((i / 25) * 40 + 20)});
+        Node2D* chunk = chunks[size_t(i % chunks.size())];
+        l->SetPosition(Vector2(float((i % 25) * 60), float((i / 25) * 40 + 20)) - chunk->Position());
         l->SetZIndex(50);
-        world->AddChild(l);
+        chunk->AddChild(l);
+        chunk->MoveChild(l, int(i / chunks.size()) * 40);
     }
     // The game's camera: zoomed out to 0.641, looking at the middle of the crowd.
     auto* camera = new Camera2D();

@@ -66,9 +66,9 @@ private:
         size_t Index;
         std::vector<CanvasItem*> TopLevel;
         bool ModulateSet = false;
-        bool MixedZ = false;
-        int FirstZ = 0;
-        bool AnyItem = false;
+        // Some item has a lower z than one before it (items come out in tree order).
+        bool OutOfOrder = false;
+        int LastZ = CanvasItem::ZMin;
     };
 
     // Ascending z, tree order within equal z: a counting sort of the indices (z is bounded), then
@@ -103,7 +103,7 @@ private:
         for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
         // Top-level items draw after the rest of their canvas; they may add more.
         for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
-        if (ctx.MixedZ) SortByZ(Canvas(ctx).Items);
+        if (ctx.OutOfOrder) SortByZ(Canvas(ctx).Items);
     }
 
     void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx) {
@@ -211,12 +211,8 @@ private:
         r.Material = item->Material();
         r.Filter = s.Filter;
         r.Commands = &commands;
-        if (!ctx.AnyItem) {
-            ctx.AnyItem = true;
-            ctx.FirstZ = s.Z;
-        } else if (s.Z != ctx.FirstZ) {
-            ctx.MixedZ = true;
-        }
+        if (s.Z < ctx.LastZ) ctx.OutOfOrder = true;
+        ctx.LastZ = s.Z;
     }
 
     RenderViewport& _out;

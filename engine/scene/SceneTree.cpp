@@ -16,8 +16,8 @@ std::vector<ObjectId> gDeleteQueue; // main thread only
 std::atomic<uint64_t> gFrames{0};
 std::atomic<double> gFps{0};
 
-void CollectProcessing(Node* node, std::vector<ObjectId>& out) {
-    if (node->IsProcessing()) out.push_back(node->GetInstanceId());
+template <typename Entry> void CollectProcessing(Node* node, std::vector<Entry>& out) {
+    if (node->IsProcessing()) out.push_back({node, node->GetInstanceId()});
     for (Node* c : node->GetChildren()) CollectProcessing(c, out);
 }
 
@@ -54,9 +54,15 @@ bool SceneTree::ProcessFrame(double delta) {
     // out of the tree by an earlier callback are skipped.
     _processList.clear();
     CollectProcessing(_root, _processList);
-    for (ObjectId id : _processList) {
-        auto* node = static_cast<Node*>(ObjectDB::Get(id));
-        if (!node || node->GetTree() != this || !node->IsProcessing()) continue;
+    const uint64_t exits = _exits;
+    for (const ProcessEntry& entry : _processList) {
+        Node* node = entry.Target;
+        // Once a callback has taken nodes out, each of the rest is looked up by id.
+        if (_exits != exits) {
+            node = dynamic_cast<Node*>(ObjectDB::Get(entry.Id));
+            if (!node || node->GetTree() != this) continue;
+        }
+        if (!node->IsProcessing()) continue;
         node->_Process(delta);
     }
 
@@ -123,12 +129,15 @@ void SceneTree::NodeEntered(SceneTree* tree, Node* node) {
 void SceneTree::NodeExited(SceneTree* tree, Node* node) {
     if (!tree) return;
     tree->_nodeCount--;
+    tree->_exits++;
     tree->NodeRemoved.Emit(node);
 }
 
 void SceneTree::ForgetNode(SceneTree* tree, Node*) {
     // A node deleted while still inside the tree (by `delete` rather than Free).
-    if (tree && tree->_nodeCount > 0) tree->_nodeCount--;
+    if (!tree) return;
+    tree->_exits++;
+    if (tree->_nodeCount > 0) tree->_nodeCount--;
 }
 
 void SceneTree::FlushDeletes() {

@@ -87,7 +87,14 @@ private:
     size_t _nodeCount = 0;
     std::vector<Ref<SceneTreeTimer>> _timers;
     std::vector<std::pair<Stage, std::function<void(double)>>> _hooks;
-    std::vector<ObjectId> _processList; // reused each frame
+    struct ProcessEntry {
+        Node* Target;
+        ObjectId Id;
+    };
+    std::vector<ProcessEntry> _processList; // reused each frame
+    // Nodes that left the tree or were deleted so far: while it stays put, the collected pointers
+    // are good and need no look-up.
+    uint64_t _exits = 0;
 };
 
 namespace Engine {
