@@ -13,18 +13,8 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 
-#if __has_include("engine/core/CoreAll.h")
 #include "engine/core/CoreAll.h"
-#endif
-#if __has_include("engine/scene/CanvasAll.h")
 #include "engine/scene/CanvasAll.h"
-#endif
-#if __has_include("engine/scene/GuiAll.h")
 #include "engine/scene/GuiAll.h"
-#endif
-#if __has_include("engine/servers/AudioAll.h")
 #include "engine/servers/AudioAll.h"
-#endif
-#if __has_include("engine/servers/RenderAll.h")
 #include "engine/servers/RenderAll.h"
-#endif
