@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/gui/Control.h"
 
 namespace engine {
 
@@ -84,6 +85,29 @@ const bool gBuiltinsRegistered = [] {
     Register<Node2D, Vector2>("scale", &Node2D::Scale, &Node2D::SetScale);
     Register<Node2D, float>("rotation", &Node2D::Rotation, &Node2D::SetRotation);
     Register<Node2D, float>("rotation_degrees", &Node2D::RotationDegrees, &Node2D::SetRotationDegrees);
+    Register<Control, Vector2>("scale", &Control::Scale, &Control::SetScale);
+    Register<Control, float>("rotation", &Control::Rotation, &Control::SetRotation);
+    // Controls' position and size setters take a second, defaulted argument.
+    Tween::RegisterProperty(
+        "position", [](Object* o) -> std::optional<Variant> {
+            if (auto* c = dynamic_cast<Control*>(o)) return Variant(c->Position());
+            return std::nullopt;
+        },
+        [](Object* o, const Variant& v) {
+            auto* c = dynamic_cast<Control*>(o);
+            if (c) c->SetPosition(v.AsVector2());
+            return c != nullptr;
+        });
+    Tween::RegisterProperty(
+        "size", [](Object* o) -> std::optional<Variant> {
+            if (auto* c = dynamic_cast<Control*>(o)) return Variant(c->Size());
+            return std::nullopt;
+        },
+        [](Object* o, const Variant& v) {
+            auto* c = dynamic_cast<Control*>(o);
+            if (c) c->SetSize(v.AsVector2());
+            return c != nullptr;
+        });
     return true;
 }();
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "Core/Models/WindowPlacement.h"
-#include "UI/Kit/ControlTweens.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/MorvekTheme.h"
 
@@ -216,7 +215,6 @@ void ParchmentWindow::Open() {
     if (_tween) _tween->Kill();
     SetScale({1.0f, OpenScaleY});
     SetModulate(Color(1, 1, 1, 0));
-    RegisterControlTweens();
     _tween = CreateTween();
     _tween->SetParallel(true).SetEase(Tween::EaseType::Out).SetTrans(Tween::TransitionType::Cubic);
     _tween->TweenProperty(this, "scale", Vector2(1, 1), OpenSeconds);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "UI/Kit/ControlTweens.h"
 #include "UI/MorvekTheme.h"
 
 namespace Morvek::UI {
@@ -20,7 +19,6 @@ Toasts::Toasts() {
     SetMouseFilter(MouseFilterEnum::Ignore);
     AddThemeConstantOverride("separation", 6);
     SetAlignment(AlignmentMode::Begin);
-    RegisterControlTweens();
 }
 
 TextureRect* Toasts::Icon(ToastKind kind) {

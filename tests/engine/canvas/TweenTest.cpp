@@ -62,6 +62,25 @@ TEST(TweenSteps, ParallelStepsRunTogetherAndChainSplitsThem) {
     EXPECT_EQ(n->Position(), Vector2(2, 4));
 }
 
+TEST(TweenSteps, ControlsTweenTheirScalePositionAndSizeByName) {
+    SceneTree tree;
+    auto* c = new Control();
+    tree.Root()->AddChild(c);
+    auto tween = c->CreateTween();
+    tween->SetParallel(true);
+    tween->TweenProperty(c, "scale:y", 0.0, 1.0);
+    tween->TweenProperty(c, "position", Vector2(40, 0), 1.0);
+    tween->TweenProperty(c, "size", Vector2(100, 50), 1.0);
+    tree.ProcessFrame(0.5);
+    EXPECT_FLOAT_EQ(c->Scale().Y, 0.5f);
+    EXPECT_FLOAT_EQ(c->Scale().X, 1.0f);
+    EXPECT_FLOAT_EQ(c->Position().X, 20);
+    EXPECT_FLOAT_EQ(c->Size().X, 50);
+    tree.ProcessFrame(0.5);
+    EXPECT_FLOAT_EQ(c->Scale().Y, 0.0f);
+    EXPECT_FLOAT_EQ(c->Size().Y, 50);
+}
+
 TEST(TweenEasing, EaseChangesNothingWithLinearAndCurvesOtherwise) {
     using T = Tween::TransitionType;
     using E = Tween::EaseType;
