@@ -25,6 +25,7 @@ std::mutex gLock;
 std::optional<Paths> gPaths;
 std::optional<bool> gEnabled;
 std::optional<std::string> gKey;
+std::function<void(int)> gSleep;
 
 Paths MakePaths(const std::string& exe) {
     std::string dir = std::filesystem::path(exe).parent_path().string();
@@ -37,7 +38,15 @@ const Paths& GetPaths() {
     return *gPaths;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+    std::function<void(int)> sleep;
+    {
+        std::lock_guard g(gLock);
+        sleep = gSleep;
+    }
+    if (sleep) sleep(ms);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Another client may be running from this folder: its lock is taken first, waiting a while for a client that
 // has just asked for this relaunch.
@@ -142,12 +151,17 @@ void UpdateBoot::SetPublicKeyForTests(std::optional<std::string> key) {
     std::lock_guard g(gLock);
     gKey = std::move(key);
 }
+void UpdateBoot::SetSleepForTests(std::function<void(int ms)> sleep) {
+    std::lock_guard g(gLock);
+    gSleep = std::move(sleep);
+}
 void UpdateBoot::ResetForTests() {
     {
         std::lock_guard g(gLock);
         gPaths.reset();
         gEnabled.reset();
         gKey.reset();
+        gSleep = nullptr;
     }
     _applyFailed = false;
     _exitCode = 0;

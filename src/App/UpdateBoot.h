@@ -1,6 +1,7 @@
 #pragma once
 // The start-up half of the self-update: before anything else is built, a staged update is checked, installed
 // and the new client started; also the relaunch that both halves use.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,10 +36,12 @@ public:
     // Starts the client executable again; returns the new process id, or -1 (logged, shown, ExitCode 1).
     static int Relaunch(const Args& args);
 
-    // Test seams: another executable and folder, a fixed verdict, another key.
+    // Test seams: another executable and folder, a fixed verdict, another key, and what a wait between two
+    // attempts does instead of sleeping (none: sleeps).
     static void SetExeForTests(const std::string& exe);
     static void SetEnabledForTests(std::optional<bool> enabled);
     static void SetPublicKeyForTests(std::optional<std::string> key);
+    static void SetSleepForTests(std::function<void(int ms)> sleep);
     static void ResetForTests();
 
 private:

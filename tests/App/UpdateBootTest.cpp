@@ -72,7 +72,9 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-const char* const NewExe = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/relaunched.txt\"\n";
+// Writes its arguments beside itself; the rename makes them appear all at once.
+const char* const NewExe = "#!/bin/sh\nd=\"$(dirname \"$0\")\"\nprintf '%s\\n' \"$@\" > \"$d/relaunched.tmp\"\n"
+                           "mv \"$d/relaunched.tmp\" \"$d/relaunched.txt\"\n";
 
 class UpdateBootTest : public ::testing::Test {
 public:
@@ -101,6 +103,7 @@ public:
         engine::GD::SetQuiet(false);
         UpdateBoot::ResetForTests();
         unsetenv("XDG_RUNTIME_DIR");
+        _waits.clear();
         std::error_code ec;
         fs::permissions(_base, fs::perms::owner_all, ec);
         fs::remove_all(_base, ec);
@@ -128,15 +131,23 @@ public:
         return {{"morvek", NewExe}, {"data/gfx.txt", "new gfx"}, {"data/maps/1.map", "map one"}};
     }
     bool StagingExists() const { return fs::exists(Update::StagingDir(_dir.string())); }
+    // Waits between two attempts are counted instead of slept; `onWait` sees each one's number (from 1).
+    void CountWaits(std::function<void(int)> onWait = {}) {
+        UpdateBoot::SetSleepForTests([this, onWait](int ms) {
+            _waits.push_back(ms);
+            if (onWait) onWait(int(_waits.size()));
+        });
+    }
+    std::vector<int> Waits(size_t n) const { return std::vector<int>(n, UpdateBoot::RetryMs); }
     std::string Log() {
         std::lock_guard g(_logLock);
         return _log;
     }
-    // The relaunched executable writes its arguments; a shell needs a moment to start.
+    // The relaunched executable writes its arguments; a shell on a busy machine may take a while to start.
     std::string WaitForRelaunch() {
-        for (int i = 0; i < 200 && !fs::exists(_dir / "relaunched.txt"); ++i)
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(_dir / "relaunched.txt") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Read(_dir / "relaunched.txt");
     }
     void ExpectOldFilesAndNoInstall() {
@@ -150,6 +161,7 @@ public:
     fs::path _base, _dir;
     std::mutex _logLock;
     std::string _log;
+    std::vector<int> _waits;
 };
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -228,9 +240,9 @@ TEST_F(UpdateBootTest, RefusedUpdatesInstallNothingAndRemoveTheStagingFolder) {
         TearDown();
         SetUp();
         c.stage(*this);
-        auto start = std::chrono::steady_clock::now();
+        CountWaits();
         EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
-        EXPECT_LT(Since(start), 2.0); // refused at once: retrying would take 19 × 250 ms
+        EXPECT_EQ(_waits, Waits(0)); // refused at once, never retried
         EXPECT_TRUE(UpdateBoot::ApplyFailed());
         EXPECT_FALSE(StagingExists());
         ExpectOldFilesAndNoInstall();
@@ -243,16 +255,13 @@ TEST_F(UpdateBootTest, RefusedUpdatesInstallNothingAndRemoveTheStagingFolder) {
 
 TEST_F(UpdateBootTest, AFileInTheWayIsRetriedUntilItIsFree) {
     Stage(GoodFiles(), &_keys);
-    // A folder where a file goes fails every replacement until it is gone after 2 seconds.
+    // A folder where a file goes fails every replacement until it is gone, during the eighth wait.
     fs::create_directories(_dir / "data" / "maps" / "1.map" / "in-use");
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        fs::remove_all(_dir / "data" / "maps" / "1.map");
+    CountWaits([this](int wait) {
+        if (wait == 8) fs::remove_all(_dir / "data" / "maps" / "1.map");
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(UpdateBoot::ApplyAtStart({}));
-    release.join();
-    EXPECT_GE(Since(start), 1.9);
+    EXPECT_EQ(_waits, Waits(8));
     EXPECT_EQ(Read(_dir / "data" / "maps" / "1.map"), "map one");
     EXPECT_FALSE(UpdateBoot::ApplyFailed());
     WaitForRelaunch();
@@ -261,9 +270,10 @@ TEST_F(UpdateBootTest, AFileInTheWayIsRetriedUntilItIsFree) {
 TEST_F(UpdateBootTest, AfterTwentyFailedAttemptsTheOldVersionRunsOn) {
     Stage(GoodFiles(), &_keys);
     fs::create_directories(_dir / "data" / "maps" / "1.map" / "in-use");
+    // Real waits: the attempts are spread over 19 × 250 ms.
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
-    EXPECT_GE(Since(start), 19 * 0.25 - 0.1);
+    EXPECT_GE(Since(start), (UpdateBoot::InstallAttempts - 1) * UpdateBoot::RetryMs / 1000.0);
     EXPECT_TRUE(UpdateBoot::ApplyFailed());
     EXPECT_FALSE(StagingExists());
     EXPECT_NE(Log().find("[actualizar] no se pudo instalar: no se pudo reemplazar"), std::string::npos) << Log();
@@ -276,17 +286,18 @@ TEST_F(UpdateBootTest, NothingIsInstalledWhileAnotherClientHoldsTheLock) {
     Stage(GoodFiles(), &_keys);
     auto other = Morvek::Core::SingleInstance::TryAcquire();
     ASSERT_TRUE(other);
+    CountWaits();
     EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
+    EXPECT_EQ(_waits, Waits(0)); // a normal start does not wait for the other client
     EXPECT_TRUE(StagingExists()); // kept for the next start
     EXPECT_FALSE(UpdateBoot::ApplyFailed());
     ExpectOldFilesAndNoInstall();
-    // The relaunched client waits for the old one to let go.
-    std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        other.reset();
+    // The relaunched client waits for the old one to let go, here during its fourth wait.
+    CountWaits([&](int wait) {
+        if (wait == 4) other.reset();
     });
     EXPECT_TRUE(UpdateBoot::ApplyAtStart({{"updated", "1"}}));
-    letGo.join();
+    EXPECT_EQ(_waits, Waits(4));
     EXPECT_EQ(Read(_dir / "data" / "gfx.txt"), "new gfx");
     WaitForRelaunch();
 }
