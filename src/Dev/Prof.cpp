@@ -11,7 +11,9 @@ namespace Morvek::Dev {
 using engine::platform::QueryPerformanceCounter;
 using engine::platform::QueryPerformanceFrequency;
 
-Prof::Handle Prof::Begin(const char* name) { return Handle(name, QueryPerformanceCounter()); }
+int64_t Prof::Now() { return _counter ? _counter() : QueryPerformanceCounter(); }
+
+Prof::Handle Prof::Begin(const char* name) { return Handle(name, Now()); }
 
 Prof::Handle& Prof::Handle::operator=(Handle&& other) noexcept {
     if (this != &other) {
@@ -24,7 +26,7 @@ Prof::Handle& Prof::Handle::operator=(Handle&& other) noexcept {
 }
 
 void Prof::Handle::End() {
-    double ms = double(QueryPerformanceCounter() - _start) * 1000.0 / double(QueryPerformanceFrequency());
+    double ms = double(Now() - _start) * 1000.0 / double(QueryPerformanceFrequency());
     Add(_name, ms);
     _name = nullptr;
 }

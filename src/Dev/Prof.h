@@ -41,6 +41,9 @@ public:
 
     static int CallsForTests(std::string_view name);
     static void ClearForTests() { _totals.clear(); }
+    // The clock scopes read, in nanoseconds (none: the performance counter).
+    using Counter = int64_t (*)();
+    static void SetCounterForTests(Counter counter) { _counter = counter; }
 
 private:
     struct Total {
@@ -48,7 +51,9 @@ private:
         int32_t Calls = 0;
     };
     static Handle Begin(const char* name);
+    static int64_t Now();
     static void Add(const char* name, double ms);
+    static inline Counter _counter = nullptr;
     static inline std::map<std::string, Total, std::less<>> _totals;
 };
 

@@ -10,15 +10,25 @@ using Morvek::Dev::Prof;
 
 namespace {
 
+// A clock that moves only when a test moves it.
+int64_t gFakeNow = 0;
+int64_t FakeNow() { return gFakeNow; }
+
 class ProfTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Prof::Enabled = false;
         Prof::ClearForTests();
+        Prof::SetCounterForTests(nullptr);
     }
     static void Work(const char* name, int ms) {
         auto scope = Prof::Scope(name);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    // A scope that takes exactly `ms` on the fake clock.
+    static void FakeWork(const char* name, int ms) {
+        auto scope = Prof::Scope(name);
+        gFakeNow += int64_t(ms) * 1000000;
     }
     // name -> ms per frame, as the line gives them.
     static std::vector<std::pair<std::string, double>> Parse(const std::string& line) {
@@ -40,19 +50,13 @@ TEST_F(ProfTest, OffRecordsNothing) {
 
 TEST_F(ProfTest, ScopesOfOneNameAddUpAndTheLineIsOrderedByTotal) {
     Prof::Enabled = true;
-    // Far apart, so a loaded machine's late wake-ups cannot swap the order.
-    Work("hud", 1);
-    Work("streamer", 60);
-    Work("hud", 1);
+    Prof::SetCounterForTests(FakeNow);
+    FakeWork("hud", 3);
+    FakeWork("streamer", 5);
+    FakeWork("hud", 3);
     EXPECT_EQ(Prof::CallsForTests("hud"), 2);
-    std::string line = Prof::Report(2);
-    auto rows = Parse(line);
-    ASSERT_EQ(rows.size(), 2u) << line;
-    EXPECT_EQ(rows[0].first, "streamer");
-    EXPECT_EQ(rows[1].first, "hud");
-    EXPECT_GE(rows[0].second, 30.0); // 60 ms over 2 frames
-    EXPECT_GE(rows[1].second, 1.0);  // 2 × 1 ms over 2 frames
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(streamer=\d+\.\d{3}ms/f hud=\d+\.\d{3}ms/f)"))) << line;
+    // 2 × 3 ms and 5 ms over 2 frames.
+    EXPECT_EQ(Prof::Report(2), "hud=3.000ms/f streamer=2.500ms/f");
     // The totals start again after a report.
     EXPECT_EQ(Prof::CallsForTests("hud"), 0);
     EXPECT_EQ(Prof::Report(1), "");
