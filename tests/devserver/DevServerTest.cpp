@@ -186,14 +186,18 @@ TEST(DevServer, ClientThatDoesNotReadIsDropped) {
     ServerOptions options;
     options.MaxPendingPerClient = 16 * 1024;
     RunningServer server(options);
-    TestClient c(server.Port(), false);
+    // A small receive buffer that the kernel may not grow: the pongs pile up on the server after a few
+    // kilobytes instead of the megabytes a growing buffer soaks up, which a busy machine takes minutes to send.
+    TestClient c(server.Port(), false, 4096);
     ASSERT_TRUE(c.Greet());
-    // Pings whose pongs are never read pile up on the server until it gives up on us.
-    // The kernel's socket buffers soak up a few megabytes first, so keep sending until the server's drop
-    // shows as a failed send, bounded by time rather than a count that a busy machine may not reach.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool sending = true;
-    for (uint32_t i = 0; sending && std::chrono::steady_clock::now() < deadline; ++i) sending = c.Send(P::Ping{i});
+    // Pings whose pongs are never read, until the server's drop shows as a failed send. Far more than every
+    // buffer on the way can hold means the server never gave up.
+    P::MessageWriter pings;
+    for (uint32_t i = 0; i < 64; ++i) ASSERT_TRUE(pings.Write(P::Ping{i}));
+    const size_t limit = size_t(256) << 20;
+    size_t sent = 0;
+    while (sent < limit && c.SendBytes(pings.Bytes().data(), pings.Bytes().size())) sent += pings.Bytes().size();
+    EXPECT_LT(sent, limit);
     EXPECT_TRUE(c.ClosedByServer());
 }
 
@@ -322,7 +326,7 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     auto waiting = c.Wait<P::QueuePosition>();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->State, 1);
-    auto turn = c.Wait<P::QueuePosition>(3000);
+    auto turn = c.Wait<P::QueuePosition>(); // the queue moves once a second
     ASSERT_TRUE(turn);
     EXPECT_EQ(turn->State, 2);
     ASSERT_TRUE(c.Wait<P::EnterWorld>());
@@ -331,7 +335,7 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     // Standing elsewhere, a pickup finds nothing.
     ASSERT_TRUE(c.Send(P::PickupRequest{}));
     bool told = false;
-    while (auto line = c.Wait<P::SystemLine>(2000))
+    while (auto line = c.Wait<P::SystemLine>())
         if (line->Text == "No hay nada aquí.") { told = true; break; }
     EXPECT_TRUE(told);
 }

@@ -15,8 +15,9 @@
 
 namespace Morvek::DevServer::Testing {
 
-TestClient::TestClient(int port, bool tls) {
+TestClient::TestClient(int port, bool tls, int receiveBuffer) {
     _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(port));

@@ -17,7 +17,8 @@ namespace P = Core::Protocol;
 
 class TestClient {
 public:
-    TestClient(int port, bool tls);
+    // receiveBuffer > 0 fixes the socket's receive buffer (bytes) instead of letting the kernel grow it.
+    TestClient(int port, bool tls, int receiveBuffer = 0);
     ~TestClient();
     bool Connected() const { return _fd >= 0 && _ok; }
 
