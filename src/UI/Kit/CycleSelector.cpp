@@ -24,6 +24,7 @@ CycleSelector::CycleSelector(const std::string& caption) {
     captionLabel->SetVerticalAlignment(VerticalAlignment::Center);
     auto makeButton = [](const std::string& text, const std::string& tooltip) {
         auto* b = new Button(text);
+        b->SetMeta("no_click", true); // Step plays the click
         b->SetThemeTypeVariation("ButtonSoft");
         b->SetCustomMinimumSize({30, 30});
         b->SetFocusMode(FocusModeEnum::None);

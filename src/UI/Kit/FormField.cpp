@@ -35,6 +35,7 @@ FormField::FormField(const std::string& caption, const std::string& glyph, const
 
     if (secret) {
         _eye = new TextureButton();
+        _eye->SetMeta("no_click", true); // ToggleReveal plays the click
         _eye->SetTextureNormal(MorvekTheme::Tex("icon_eye"));
         _eye->SetIgnoreTextureSize(true);
         _eye->SetStretchMode(StretchModeEnum::KeepAspectCentered);

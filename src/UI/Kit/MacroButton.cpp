@@ -20,6 +20,7 @@ MacroButton::MacroButton(const Core::Data::GfxTable& gfx, int32_t graphic, const
     SetSizeFlagsHorizontal(ExpandFill);
     SetAlignment(HorizontalAlignment::Left);
     SetMouseDefaultCursorShape(CursorShape::PointingHand);
+    SetMeta("no_click", true); // clicks by itself, below
     Pressed.Connect([] { PlayClick(); }, this);
 }
 

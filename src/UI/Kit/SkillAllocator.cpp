@@ -60,6 +60,7 @@ Control* SkillAllocator::ColumnOf(int i) const { return dynamic_cast<Control*>(_
 
 Button* SkillAllocator::Small(const std::string& text, const std::string& tooltip) {
     auto* b = new Button(text);
+    b->SetMeta("no_click", true); // the row's handlers play the click
     b->SetTooltipText(tooltip);
     b->SetThemeTypeVariation("ButtonCompact");
     b->SetFocusMode(FocusModeEnum::None);

@@ -16,6 +16,7 @@ Stepper::Stepper(int32_t min, int32_t max) : _min(min), _max(max), _value(min) {
     AddThemeConstantOverride("separation", 2);
     auto makeButton = [](const std::string& text) {
         auto* b = new Button(text);
+        b->SetMeta("no_click", true); // the press handlers play the click
         b->SetThemeTypeVariation("ButtonSoft");
         b->SetCustomMinimumSize({28, 30});
         b->SetFocusMode(FocusModeEnum::None);

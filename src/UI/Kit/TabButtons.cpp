@@ -14,6 +14,7 @@ Button* TabButtons::Small(const std::string& text, const Ref<ButtonGroup>& group
     b->SetCustomMinimumSize({width, SmallHeight});
     // Follows the toggle, so a press made in code switches the look too.
     b->Toggled.Connect([b](bool on) { b->SetThemeTypeVariation(on ? "ButtonPrimaryCompact" : "ButtonCompact"); }, b);
+    b->SetMeta("no_click", true); // clicks by itself, below
     b->Pressed.Connect([] { PlayClick(); }, b);
     return b;
 }

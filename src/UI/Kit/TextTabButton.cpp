@@ -20,6 +20,7 @@ TextTabButton::TextTabButton(const std::string& text, int fontSize) : Button(tex
     MouseEntered.Connect([this] { QueueRedraw(); }, this);
     MouseExited.Connect([this] { QueueRedraw(); }, this);
     Toggled.Connect([this](bool) { QueueRedraw(); }, this);
+    SetMeta("no_click", true); // clicks by itself, below
     Pressed.Connect([] { PlayClick(); }, this);
 }
 
