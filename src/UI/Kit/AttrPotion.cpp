@@ -1,15 +1,11 @@
 #include "UI/Kit/AttrPotion.h"
 
+#include "Core/Models/EffectMath.h"
 #include "UI/Kit/Glow.h"
 #include "UI/Kit/VerticalMeter.h"
 #include "UI/MorvekTheme.h"
 
 namespace Morvek::UI {
-
-AttrPotion::Rule& AttrPotion::BoostRuleRef() {
-    static Rule rule;
-    return rule;
-}
 
 AttrPotion::AttrPotion(const std::string& iconName, const std::string& attributeName, Color color)
     : _color(color), _name(attributeName) {
@@ -34,8 +30,7 @@ float AttrPotion::Ratio() const { return _meter->Ratio(); }
 
 void AttrPotion::Set(int32_t value, int32_t baseValue) {
     const float before = _meter->Ratio();
-    const auto& rule = BoostRuleRef();
-    _meter->SetRatio(rule ? rule(value, baseValue) : 0.0f);
+    _meter->SetRatio(Core::EffectMath::AttributeBoost(value, baseValue));
     if (!Mathf::IsEqualApprox(_meter->Ratio(), before)) QueueRedraw();
     if (baseValue < value)
         SetTooltipText(_name + " " + std::to_string(value) + " (base " + std::to_string(baseValue) + ", con poción)");

@@ -1,7 +1,6 @@
 #pragma once
 // An attribute bottle with a VerticalMeter beside it and a glow behind it: the strength or agility
 // boost of the side panel.
-#include <functional>
 #include <string>
 
 #include "Morvek.h"
@@ -13,10 +12,6 @@ class VerticalMeter;
 class AttrPotion : public HBoxContainer {
 public:
     static constexpr float GlowGrow = 0.45f; // of the bottle's width, on every side
-
-    // The shared game core's attribute-boost rule: (value, base value) -> meter fraction.
-    using Rule = std::function<float(int32_t value, int32_t baseValue)>;
-    static void SetBoostRule(Rule rule) { BoostRuleRef() = std::move(rule); }
 
     AttrPotion(const std::string& iconName, const std::string& attributeName, Color color);
 
@@ -34,8 +29,6 @@ protected:
     void _Draw() override;
 
 private:
-    static Rule& BoostRuleRef();
-
     VerticalMeter* _meter;
     TextureRect* _bottle;
     Color _color;

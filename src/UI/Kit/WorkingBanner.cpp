@@ -1,5 +1,6 @@
 #include "UI/Kit/WorkingBanner.h"
 
+#include "Core/Models/GameTexts.h"
 #include "UI/ItemIcon.h"
 #include "UI/MorvekTheme.h"
 
@@ -7,11 +8,6 @@ namespace Morvek::UI {
 
 using P = MorvekTheme::Palette;
 using F = MorvekTheme::Fonts;
-
-WorkingBanner::TitleFn& WorkingBanner::TitlesRef() {
-    static TitleFn titles;
-    return titles;
-}
 
 WorkingBanner::WorkingBanner(const Core::GatheringModel& model, const Core::Data::GfxTable& gfx, ToolFn toolGfx)
     : _model(model), _gfx(gfx), _toolGfx(std::move(toolGfx)) {
@@ -100,8 +96,7 @@ void WorkingBanner::_Draw() {
     }
     DrawArc(c, 16.5f, 3.6128316f, 5.811947f, 18, Color(P::GoldHi, 0.14f), 2, true);
 
-    const auto& titles = TitlesRef();
-    const std::string title = titles ? titles(_activity) : std::string();
+    const std::string title = Core::GameTexts::ActivityTitle(_activity);
     const auto& heading = F::Heading();
     DrawStringOutline(heading, {78, 29}, title, HorizontalAlignment::Left, -1, 18, 4, Color(0, 0, 0, 0.7f));
     DrawString(heading, {78, 29}, title, HorizontalAlignment::Left, -1, 18, P::GoldHi);

@@ -20,9 +20,6 @@ public:
     static constexpr const char* Hint = "Caminá o apretá Esc para dejar de trabajar";
 
     using ToolFn = std::function<int32_t()>;
-    // The shared game core's title of an activity kind.
-    using TitleFn = std::function<std::string(uint8_t kind)>;
-    static void SetActivityTitles(TitleFn titles) { TitlesRef() = std::move(titles); }
 
     WorkingBanner(const Core::GatheringModel& model, const Core::Data::GfxTable& gfx, ToolFn toolGfx);
 
@@ -42,7 +39,6 @@ protected:
     void _Draw() override;
 
 private:
-    static TitleFn& TitlesRef();
 
     const Core::GatheringModel& _model;
     const Core::Data::GfxTable& _gfx;

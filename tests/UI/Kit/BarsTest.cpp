@@ -153,7 +153,6 @@ TEST_F(Bars, VerticalMeterClampsAndKeepsAVisibleFill) {
 }
 
 TEST_F(Bars, AttrPotionTooltipAndBlink) {
-    AttrPotion::SetBoostRule([](int v, int b) { return b > 0 ? float(v - b) / b : 0.0f; });
     auto* p = Add(new AttrPotion("potion_strength", "Fuerza", P::Strength), {40, 40});
     p->Set(23, 18);
     EXPECT_EQ(p->TooltipText(), "Fuerza 23 (base 18, con poción)");
@@ -169,11 +168,9 @@ TEST_F(Bars, AttrPotionTooltipAndBlink) {
         p->Blink(pulse);
         EXPECT_EQ(p->Modulate(), Color::White());
     }
-    AttrPotion::SetBoostRule(nullptr);
 }
 
 TEST_F(Bars, AttrPotionGlowSurroundsTheBottle) {
-    AttrPotion::SetBoostRule([](int, int) { return 0.5f; });
     auto* p = new AttrPotion("potion_agility", "Agilidad", P::Agility);
     tree.Root()->AddChild(p);
     kittest::Settle(tree);
@@ -186,7 +183,6 @@ TEST_F(Bars, AttrPotionGlowSurroundsTheBottle) {
     auto tex = Commands(*p, CanvasCommandType::TextureRect);
     ASSERT_EQ(tex.size(), 1u);
     EXPECT_TRUE(kittest::Near(tex[0]->GetColor(), Color(P::Agility, 0.3f + 0.25f * 0.5f)));
-    AttrPotion::SetBoostRule(nullptr);
 }
 
 TEST_F(Bars, CastSweepDrawsOnlyWhatIsLeft) {

@@ -108,7 +108,6 @@ TEST_F(Work, MacroButtonShowActiveIsSilentAndLightsTheLamp) {
 }
 
 TEST_F(Work, BannerFadesInAndOutAndKeepsTheLastTitle) {
-    WorkingBanner::SetActivityTitles([](uint8_t k) { return k == 1 ? std::string("Talando") : std::string("Pescando"); });
     Core::GatheringModel model;
     auto* b = new WorkingBanner(model, gfx, [] { return 0; });
     tree.Root()->AddChild(b);
@@ -133,7 +132,6 @@ TEST_F(Work, BannerFadesInAndOutAndKeepsTheLastTitle) {
     EXPECT_FALSE(b->Visible());
     Frame(0.5);
     EXPECT_EQ(b->Time(), t);  // time stands still while hidden
-    WorkingBanner::SetActivityTitles(nullptr);
 }
 
 TEST_F(Work, FirstCounterNeverPopsLaterChangesDoOnce) {
@@ -166,14 +164,13 @@ TEST_F(Work, FirstCounterNeverPopsLaterChangesDoOnce) {
 }
 
 TEST_F(Work, GainTextOnlyWithAmountAndGraphic) {
-    WorkingBanner::SetActivityTitles([](uint8_t) { return std::string("Minando"); });
     Core::GatheringModel model;
     auto* b = new WorkingBanner(model, gfx, [] { return 0; });
     tree.Root()->AddChild(b);
     model.Take(Working(1, 0, 715, 0));
     Frame(0.2);
     auto texts = kittest::Texts(*b);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Minando", WorkingBanner::Hint}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Talando", WorkingBanner::Hint}));
 
     model.Take(Working(1, 12, 715, 0));
     Frame(0.01);
@@ -181,7 +178,6 @@ TEST_F(Work, GainTextOnlyWithAmountAndGraphic) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[2], "+12");
     EXPECT_EQ(texts[3], "en este lugar");
-    WorkingBanner::SetActivityTitles(nullptr);
 }
 
 TEST(WorkingBanner, StrikeGlowToolSwingAndPopSize) {

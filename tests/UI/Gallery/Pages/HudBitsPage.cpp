@@ -43,8 +43,6 @@ KIT_GALLERY_PAGE(HudBits, "hud-bits", 900, 520) {
     w.Graphic = 522;
     work = Core::GatheringModel();
     work.Take(w);
-    // A sample title for the picture; the game's titles come from its activity catalogue.
-    WorkingBanner::SetActivityTitles([](uint8_t) { return std::string("Talando"); });
     left->AddChild(new WorkingBanner(work, ctx.Gfx, [] { return 518; }));
 
     auto* notice = new Control();

@@ -58,8 +58,6 @@ KIT_GALLERY_PAGE(Meters, "meters", 720, 420) {
         v->SetFill(r > 0.5f ? P::Agility : P::Strength);
         vertical->AddChild(v);
     }
-    // A sample boost rule for the picture: the share above the base value.
-    AttrPotion::SetBoostRule([](int32_t v, int32_t b) { return b > 0 ? float(v - b) / float(b) : 0.0f; });
     auto* potions = new HBoxContainer();
     meters->AddChild(potions);
     auto* strength = new AttrPotion("potion_strength", "Fuerza", P::Strength);
@@ -68,7 +66,6 @@ KIT_GALLERY_PAGE(Meters, "meters", 720, 420) {
     agility->Set(18, 18);
     potions->AddChild(strength);
     potions->AddChild(agility);
-    AttrPotion::SetBoostRule(nullptr);
 
     auto* right = new VBoxContainer();
     row->AddChild(right);
