@@ -239,7 +239,12 @@ int Run(const Options& o) {
                 fpsFrames = 0;
                 fpsWindowStart = Clock::now();
             }
-            if (o.frames > 0 && frames >= o.frames) break;
+            if (o.frames > 0 && frames >= o.frames) {
+                // Automated runs end here: say what the window showed, for scripts without a display to read.
+                GD::Print("[host] frame limit " + std::to_string(o.frames) + " reached; window title \"" +
+                          DisplayServer::WindowGetTitle() + "\"");
+                break;
+            }
             if (pace) {
                 auto spent = Clock::now() - frameStart;
                 if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
