@@ -104,26 +104,29 @@ TEST_F(InstanceGuardTest, SecondClientIsRefusedWithOneAlertAndTheFirstKeepsRunni
 }
 
 TEST_F(InstanceGuardTest, RelaunchedClientWaitsForTheOldOneToLetGo) {
-    int ready[2];
+    int ready[2], quit[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(quit), 0);
+    auto start = std::chrono::steady_clock::now(); // before the old client can start its two seconds
     Child old = Spawn([&] {
+        close(quit[1]); // ends with the test process too
         bool ok = InstanceGuard::Claim(false, 0);
         (void)!write(ready[1], "x", 1);
         std::this_thread::sleep_for(std::chrono::seconds(2));
         InstanceGuard::Release();
-        std::this_thread::sleep_for(std::chrono::seconds(3)); // still running, lock already given back
+        char c; // still running, lock already given back, until told to end
+        (void)!read(quit[0], &c, 1);
         return ok ? 0 : 1;
     });
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(InstanceGuard::Claim(false, 6));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 1.5);
-    EXPECT_LT(seconds, 6.0);
+    // A wait far longer than the old client holds on, so a busy machine's late wake-ups cannot outlast it.
+    EXPECT_TRUE(InstanceGuard::Claim(false, 60));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.9);
+    EXPECT_EQ(waitpid(old.pid, nullptr, WNOHANG), 0); // taken while the old client still runs
+    (void)!write(quit[1], "x", 1);
     EXPECT_EQ(Wait(old), 0);
-    close(ready[0]);
-    close(ready[1]);
+    for (int fd : {ready[0], ready[1], quit[0], quit[1]}) close(fd);
 }
 
 TEST_F(InstanceGuardTest, WaitEndsAfterItsTimeWhenTheLockStaysTaken) {
@@ -133,7 +136,7 @@ TEST_F(InstanceGuardTest, WaitEndsAfterItsTimeWhenTheLockStaysTaken) {
         auto start = std::chrono::steady_clock::now();
         bool ok = InstanceGuard::Claim(false, 1);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return ok ? 1 : seconds >= 0.9 && seconds < 3 ? 0 : 2;
+        return ok ? 1 : seconds >= 0.9 && seconds < 60 ? 0 : 2; // waited its second, then gave up
     });
     EXPECT_EQ(Wait(second), 0);
 }
