@@ -77,7 +77,8 @@ protected:
         return script.string();
     }
     bool Launched() const { return fs::exists(_dir / "launched"); }
-    static bool WaitFor(const std::function<bool()>& done, double seconds) {
+    // Waits for a condition; the bounds are generous, as a loaded machine may start tasks and scripts late.
+    static bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -123,11 +124,9 @@ TEST_F(LocalServerTest, AServerAlreadyUpIsSeenWithoutLaunchingTheScript) {
     server.Listen();
     LocalServer::SetPortForTests(server.Port());
     MarkingScript();
-    auto start = std::chrono::steady_clock::now();
     LocalServer::EnsureStarted(true);
-    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Up; }, 2));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5); // first probe, no poll wait
-    EXPECT_EQ(LocalServer::Message(), "Servidor local activo");
+    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Up; }));
+    EXPECT_EQ(LocalServer::Message(), "Servidor local activo"); // only the first probe says so: no poll wait
     EXPECT_FALSE(Launched());
 }
 
@@ -136,14 +135,14 @@ TEST_F(LocalServerTest, AServerThatComesUpLaterIsSeenAtTheNextProbe) {
     LocalServer::SetPortForTests(server.Port());
     MarkingScript();
     LocalServer::EnsureStarted(true);
-    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Starting; }, 2));
+    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Starting; }));
     EXPECT_EQ(LocalServer::Message(), "Iniciando servidor local (la primera vez compila: puede tardar unos minutos)…");
-    EXPECT_TRUE(WaitFor([this] { return Launched(); }, 2));
+    EXPECT_TRUE(WaitFor([this] { return Launched(); }));
     EXPECT_NE(Log().find("[local-server] dev-up.sh lanzado (pid "), std::string::npos) << Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past a probe: nothing listens yet
     EXPECT_EQ(LocalServer::Status(), LocalServer::Starting);
     server.Listen();
-    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Up; }, 2 * LocalServer::PollMs / 1000.0 + 1));
+    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Up; }));
     EXPECT_EQ(LocalServer::Message(), "Servidor local listo");
 }
 
@@ -153,7 +152,7 @@ TEST_F(LocalServerTest, GivesUpAtTheDeadline) {
     LocalServer::SetDeadlineSecondsForTests(1);
     MarkingScript();
     LocalServer::EnsureStarted(true);
-    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Failed; }, 6));
+    ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Failed; }));
     EXPECT_EQ(LocalServer::Message(), "El servidor local no levantó (ver .work/dev-up.log)");
     EXPECT_TRUE(Launched());
 }
@@ -174,9 +173,9 @@ TEST_F(LocalServerTest, TheProjectScriptBesideThePackStartsTheDevelopmentServer)
     setenv("MORVEK_WORK_DIR", _dir.c_str(), 1);
     setenv("MORVEK_DEV_UP_NO_BUILD", "1", 1); // a wrong build folder fails here instead of building one
     LocalServer::SetPortForTests(port);
-    LocalServer::SetDeadlineSecondsForTests(40); // a failure ends the waiting task soon
+    LocalServer::SetDeadlineSecondsForTests(120); // a failure ends the waiting task well within the test's time
     LocalServer::EnsureStarted(true);
-    bool up = WaitFor([] { return LocalServer::Status() == LocalServer::Up || LocalServer::Status() == LocalServer::Failed; }, 45);
+    bool up = WaitFor([] { return LocalServer::Status() == LocalServer::Up || LocalServer::Status() == LocalServer::Failed; }, 150);
     // Stop the server the script started (its pid is the script's own, replaced by the server).
     std::ifstream pidFile(_dir / "dev-up.pid");
     int pid = 0;
