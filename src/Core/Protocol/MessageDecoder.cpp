@@ -18,8 +18,17 @@ template <class T, class Union> bool DecodeInto(WireReader& r, Union& out) {
     return r.Ok();
 }
 
-template <class Union> bool Finish(WireReader& r, Union& out, std::string& error, bool known, u16 kind) {
-    if (!known) {
+// What both directions share: the kind, the body by `dispatch` (false for a kind it does not know), the verdict.
+template <class Union, class Dispatch>
+bool DecodeMessage(std::span<const u8> payload, Union& out, std::string& error, Dispatch dispatch) {
+    WireReader r(payload);
+    u16 kind = 0;
+    if (!r.Integer(kind)) {
+        out.Clear();
+        error = "trama sin tipo de mensaje";
+        return false;
+    }
+    if (!dispatch(r, kind)) {
         out.Clear();
         error = "tipo de mensaje desconocido " + std::to_string(kind);
         return false;
@@ -36,41 +45,27 @@ template <class Union> bool Finish(WireReader& r, Union& out, std::string& error
 } // namespace
 
 bool DecodeServerMessage(std::span<const u8> payload, ServerMessage& out, std::string& error) {
-    WireReader r(payload);
-    u16 kind = 0;
-    if (!r.Integer(kind)) {
-        out.Clear();
-        error = "trama sin tipo de mensaje";
-        return false;
-    }
-    bool known = true;
-    switch (kind) {
+    return DecodeMessage(payload, out, error, [&out](WireReader& r, u16 kind) {
+        switch (kind) {
 #define MORVEK_MESSAGE(Kind, Name, Desc, Fields)                                                                       \
-    case Kind: DecodeInto<Name>(r, out); break;
+    case Kind: DecodeInto<Name>(r, out); return true;
 #include "Core/Protocol/ServerMessages.def"
 #undef MORVEK_MESSAGE
-    default: known = false; break;
-    }
-    return Finish(r, out, error, known, kind);
+        default: return false;
+        }
+    });
 }
 
 bool DecodeClientMessage(std::span<const u8> payload, ClientMessage& out, std::string& error) {
-    WireReader r(payload);
-    u16 kind = 0;
-    if (!r.Integer(kind)) {
-        out.Clear();
-        error = "trama sin tipo de mensaje";
-        return false;
-    }
-    bool known = true;
-    switch (kind) {
+    return DecodeMessage(payload, out, error, [&out](WireReader& r, u16 kind) {
+        switch (kind) {
 #define MORVEK_MESSAGE(Kind, Name, Desc, Fields)                                                                       \
-    case Kind: DecodeInto<Name>(r, out); break;
+    case Kind: DecodeInto<Name>(r, out); return true;
 #include "Core/Protocol/ClientMessages.def"
 #undef MORVEK_MESSAGE
-    default: known = false; break;
-    }
-    return Finish(r, out, error, known, kind);
+        default: return false;
+        }
+    });
 }
 
 Decoded<ServerMessage> DecodeServerMessage(std::span<const u8> payload) {
