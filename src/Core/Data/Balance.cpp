@@ -14,6 +14,15 @@ double Finite(const Json::Value& v) {
     if (!std::isfinite(d)) v.Fail("number out of range");
     return d;
 }
+
+// What every class and race has: an id from 1 to 255 that no other of its kind has, a name and a key.
+template <class Record> void ReadIdNameKey(const Json::Value& v, const char* kind, std::set<int32_t>& ids, Record& r) {
+    Json::Value idV = v.Get("id");
+    r.Id = int32_t(idV.Int(1, 255));
+    if (!ids.insert(r.Id).second) idV.Fail(std::string(kind) + " " + std::to_string(r.Id) + " listed twice");
+    r.Name = v.Get("name").String();
+    r.Key = v.Get("key").String();
+}
 }
 
 bool ClassRecord::Knows(std::string_view spell) const {
@@ -33,11 +42,7 @@ Result<Balance> Balance::Parse(std::string_view json, const std::string& file) {
         if (classes.Size() == 0) classes.Fail("no classes");
         classes.ForEachItem([&](size_t, const Json::Value& v) {
             ClassRecord c;
-            Json::Value idV = v.Get("id");
-            c.Id = int32_t(idV.Int(1, 255));
-            if (!ids.insert(c.Id).second) idV.Fail("class " + std::to_string(c.Id) + " listed twice");
-            c.Name = v.Get("name").String();
-            c.Key = v.Get("key").String();
+            ReadIdNameKey(v, "class", ids, c);
             c.MagicResist = int32_t(v.IntOr("magic_resist", 0, 0, 100));
             c.LifePerLevel = Finite(v.Get("life_per_level"));
             c.EnergyPerLevel = int32_t(v.Int("energy_per_level", -100000, 100000));
@@ -53,11 +58,7 @@ Result<Balance> Balance::Parse(std::string_view json, const std::string& file) {
         if (races.Size() == 0) races.Fail("no races");
         races.ForEachItem([&](size_t, const Json::Value& v) {
             RaceRecord r;
-            Json::Value idV = v.Get("id");
-            r.Id = int32_t(idV.Int(1, 255));
-            if (!ids.insert(r.Id).second) idV.Fail("race " + std::to_string(r.Id) + " listed twice");
-            r.Name = v.Get("name").String();
-            r.Key = v.Get("key").String();
+            ReadIdNameKey(v, "race", ids, r);
             auto mods = v.IntArray("modifiers", 5, -100, 100);
             for (size_t i = 0; i < 5; ++i) r.Modifiers[i] = int32_t(mods[i]);
             if (auto heads = v.Find("heads")) {

@@ -10,6 +10,13 @@ namespace Morvek::Core::Data {
 namespace {
 constexpr uint16_t MaxParticles = 4096;
 constexpr size_t BytesPerCell = 4 * 4 + 2 + 1 + 1;
+
+// A cell of one per-cell list: 0 outside the map or past the end of a short list.
+template <class T> T CellOf(const MapRecord& m, const std::vector<T>& cells, int32_t x, int32_t y) {
+    if (!m.InBounds(x, y)) return 0;
+    size_t i = size_t(m.Index(x, y));
+    return i < cells.size() ? cells[i] : 0;
+}
 }
 
 MapRecord::MapRecord(uint16_t number, std::string name, int32_t width, int32_t height)
@@ -130,29 +137,13 @@ std::vector<uint8_t> MapRecord::Write() const {
 }
 
 int32_t MapRecord::LayerAt(int layer, int32_t x, int32_t y) const {
-    if (layer < 1 || layer > 4 || !InBounds(x, y)) return 0;
-    const auto& l = Layers[size_t(layer - 1)];
-    size_t i = size_t(Index(x, y));
-    return i < l.size() ? l[i] : 0;
+    if (layer < 1 || layer > 4) return 0;
+    return CellOf(*this, Layers[size_t(layer - 1)], x, y);
 }
 
-uint16_t MapRecord::BuildingAt(int32_t x, int32_t y) const {
-    if (!InBounds(x, y)) return 0;
-    size_t i = size_t(Index(x, y));
-    return i < Building.size() ? Building[i] : 0;
-}
-
-uint8_t MapRecord::FlagsAt(int32_t x, int32_t y) const {
-    if (!InBounds(x, y)) return 0;
-    size_t i = size_t(Index(x, y));
-    return i < Flags.size() ? Flags[i] : 0;
-}
-
-uint8_t MapRecord::TriggerAt(int32_t x, int32_t y) const {
-    if (!InBounds(x, y)) return 0;
-    size_t i = size_t(Index(x, y));
-    return i < Trigger.size() ? Trigger[i] : 0;
-}
+uint16_t MapRecord::BuildingAt(int32_t x, int32_t y) const { return CellOf(*this, Building, x, y); }
+uint8_t MapRecord::FlagsAt(int32_t x, int32_t y) const { return CellOf(*this, Flags, x, y); }
+uint8_t MapRecord::TriggerAt(int32_t x, int32_t y) const { return CellOf(*this, Trigger, x, y); }
 
 int MapRecord::GroundKindAt(int32_t x, int32_t y) const {
     if (!InBounds(x, y)) return 0;
