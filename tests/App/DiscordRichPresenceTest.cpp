@@ -267,7 +267,7 @@ TEST_F(PresenceTest, NoApplicationIdMeansNoConnection) {
 TEST(PresenceWire, FramesAreOpcodeAndLengthLittleEndianThenThePayload) {
     EXPECT_EQ(EncodeFrame(Frame, "{}"), std::string("\x01\0\0\0\x02\0\0\0{}", 10));
     EXPECT_EQ(EncodeFrame(0x01020304, ""), std::string("\x04\x03\x02\x01\0\0\0\0", 8));
-    EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
+    EXPECT_EQ(HandshakeJson("a\"b\\c\n"), R"({"v":1,"client_id":"a\"b\\c\n"})"); // escaped, never spliced
     auto paths = Core::Presence::SocketPaths();
     ASSERT_EQ(paths.size(), 10u);
     EXPECT_EQ(fs::path(paths[9]).filename(), "discord-ipc-9");

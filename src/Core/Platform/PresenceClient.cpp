@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "Core/Data/Json.h"
@@ -46,25 +45,8 @@ std::string EncodeFrame(uint32_t opcode, std::string_view payload) {
     return out;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string HandshakeJson(std::string_view applicationId) {
-    return "{\"v\":1,\"client_id\":" + JsonString(applicationId) + "}";
+    return Data::Json::Writer().BeginObject().Field("v", 1).Field("client_id", applicationId).EndObject().Take();
 }
 
 std::string ActivityText(int kind) {
@@ -76,11 +58,12 @@ std::string ActivityText(int kind) {
 }
 
 std::string ActivityJson(const Activity& activity, int pid, std::string_view nonce) {
-    std::string a = "{\"details\":" + JsonString(ActivityText(activity.Kind));
-    if (activity.Start > 0) a += ",\"timestamps\":{\"start\":" + std::to_string(activity.Start) + "}";
-    a += "}";
-    return "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(pid) + ",\"activity\":" + a +
-           "},\"nonce\":" + JsonString(nonce) + "}";
+    Data::Json::Writer j;
+    j.BeginObject().Field("cmd", "SET_ACTIVITY").Key("args").BeginObject().Field("pid", pid);
+    j.Key("activity").BeginObject().Field("details", ActivityText(activity.Kind));
+    if (activity.Start > 0) j.Key("timestamps").BeginObject().Field("start", activity.Start).EndObject();
+    j.EndObject().EndObject().Field("nonce", nonce).EndObject();
+    return j.Take();
 }
 
 std::vector<std::string> SocketPaths() {

@@ -30,8 +30,6 @@ inline constexpr uint32_t MaxPayload = 64 * 1024;
 
 // One frame: opcode, payload length, payload.
 std::string EncodeFrame(uint32_t opcode, std::string_view payload);
-// A JSON string literal with its quotes.
-std::string JsonString(std::string_view text);
 std::string HandshakeJson(std::string_view applicationId);
 std::string ActivityJson(const Activity& activity, int pid, std::string_view nonce);
 // What the player sees for each kind.
