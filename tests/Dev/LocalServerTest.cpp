@@ -138,7 +138,9 @@ TEST_F(LocalServerTest, AServerThatComesUpLaterIsSeenAtTheNextProbe) {
     ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Starting; }));
     EXPECT_EQ(LocalServer::Message(), "Iniciando servidor local (la primera vez compila: puede tardar unos minutos)…");
     EXPECT_TRUE(WaitFor([this] { return Launched(); }));
-    EXPECT_NE(Log().find("[local-server] dev-up.sh lanzado (pid "), std::string::npos) << Log();
+    // The script may run before the starter has logged its launch.
+    EXPECT_TRUE(WaitFor([this] { return Log().find("[local-server] dev-up.sh lanzado (pid ") != std::string::npos; }))
+        << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past a probe: nothing listens yet
     EXPECT_EQ(LocalServer::Status(), LocalServer::Starting);
     server.Listen();
@@ -154,7 +156,7 @@ TEST_F(LocalServerTest, GivesUpAtTheDeadline) {
     LocalServer::EnsureStarted(true);
     ASSERT_TRUE(WaitFor([] { return LocalServer::Status() == LocalServer::Failed; }));
     EXPECT_EQ(LocalServer::Message(), "El servidor local no levantó (ver .work/dev-up.log)");
-    EXPECT_TRUE(Launched());
+    EXPECT_TRUE(WaitFor([this] { return Launched(); })); // started at once, though a busy shell may mark it late
 }
 
 TEST_F(LocalServerTest, TheProjectScriptBesideThePackStartsTheDevelopmentServer) {
