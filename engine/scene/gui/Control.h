@@ -151,6 +151,9 @@ public:
     // The next (or previous) control that takes focus from the keyboard, wrapping around.
     Control* FindNextValidFocus() const;
     Control* FindPrevValidFocus() const;
+    // The nearest control that takes focus from the keyboard lying wholly beyond this one's edge on
+    // `side` (arrow-key navigation), or null.
+    Control* FindValidFocusNeighbor(Side side) const;
 
     // ---- Tooltips ----
     const std::string& TooltipText() const { return _tooltip; }

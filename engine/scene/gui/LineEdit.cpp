@@ -396,10 +396,13 @@ void LineEdit::GuiInputInternal(const Ref<InputEvent>& event) {
         else MoveCaret(ctrl ? WordEnd(_caret) : _caret + 1, shift);
         AcceptEvent();
         return;
+    // A single line: Up goes to the start and Down to the end, so the arrows stay in the field.
+    case Key::Up:
     case Key::Home:
         MoveCaret(0, shift);
         AcceptEvent();
         return;
+    case Key::Down:
     case Key::End:
         MoveCaret(int(_text.size()), shift);
         AcceptEvent();

@@ -250,6 +250,10 @@ void ViewportGui::HandleInput(const Ref<InputEvent>& event) {
         Control* next = nullptr;
         if (event->IsActionPressed("ui_focus_next", true, true)) next = focus->FindNextValidFocus();
         else if (event->IsActionPressed("ui_focus_prev", true, true)) next = focus->FindPrevValidFocus();
+        else if (event->IsActionPressed("ui_left", true, true)) next = focus->FindValidFocusNeighbor(Side::Left);
+        else if (event->IsActionPressed("ui_right", true, true)) next = focus->FindValidFocusNeighbor(Side::Right);
+        else if (event->IsActionPressed("ui_up", true, true)) next = focus->FindValidFocusNeighbor(Side::Top);
+        else if (event->IsActionPressed("ui_down", true, true)) next = focus->FindValidFocusNeighbor(Side::Bottom);
         if (next) {
             next->GrabFocus();
             _viewport->SetInputAsHandled();
