@@ -1,6 +1,7 @@
 #include "engine/scene/gui/ViewportGui.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/input/Input.h"
 #include "engine/scene/CanvasLayer.h"
@@ -20,39 +21,115 @@ bool IsWithin(const Node* node, const Node* ancestor) { return node == ancestor 
 
 Vector2 ToLocal(const Control* c, Vector2 viewportPoint) { return c->GetGlobalTransformWithCanvas().AffineInverse().Xform(viewportPoint); }
 
-// Pre-order search for canvas layers below `node`, not entering nested viewports.
-void CollectLayers(Node* node, std::vector<CanvasLayer*>& out, bool isRoot) {
-    if (!isRoot && dynamic_cast<Viewport*>(node)) return;
-    if (auto* layer = dynamic_cast<CanvasLayer*>(node)) out.push_back(layer);
-    for (Node* c : node->GetChildren()) CollectLayers(c, out, false);
-}
+// Finds the topmost control under a point as the canvas is drawn: canvas layers in drawing order,
+// then z index (relative to the parent unless told otherwise), then drawing order within equal z.
+class Picker {
+public:
+    Picker(Vector2 point, ObjectId skipLayer) : _point(point), _skipLayer(skipLayer) {}
 
-Control* PickIn(Node* node, const Transform2D& parent, const Transform2D& canvas, Vector2 point) {
-    if (dynamic_cast<CanvasLayer*>(node) || dynamic_cast<Viewport*>(node)) return nullptr;
-    Transform2D xform = parent;
-    auto* item = dynamic_cast<CanvasItem*>(node);
-    if (item) {
-        if (!item->Visible()) return nullptr;
-        xform = (item->TopLevel() ? canvas : parent) * item->GetTransform();
+    void Canvas(Node* owner, int layer, const Transform2D& xform) {
+        Ctx ctx{_canvases++, layer, xform, {}};
+        for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
+        // Top-level items come after the rest of their canvas; they may add more.
+        for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
     }
-    auto* control = dynamic_cast<Control*>(item);
-    Vector2 local;
-    bool haveLocal = false;
-    auto localPoint = [&] {
-        if (!haveLocal) {
-            local = xform.AffineInverse().Xform(point);
-            haveLocal = true;
-        }
-        return local;
+    // Only `item` and what lies below it, placed as it is now.
+    void Subtree(CanvasItem* item) {
+        Ctx ctx{_canvases++, 0, item->GetGlobalTransformWithCanvas() * item->GetTransform().AffineInverse(), {}};
+        VisitItem(item, nullptr, ctx, true);
+    }
+    Control* Best() const { return _best; }
+
+private:
+    struct State {
+        Transform2D Global;
+        int Z = 0;
+        bool ClippedOut = false; // a clipping ancestor does not contain the point
     };
-    // A clipping parent hides its children's parts outside it from the pointer too.
-    if (control && control->ClipContents() && !Rect2({0, 0}, control->Size()).HasPoint(localPoint())) return nullptr;
-    const auto& children = node->GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Control* hit = PickIn(*it, xform, canvas, point)) return hit;
-    if (control && control->MouseFilter() != Control::MouseFilterEnum::Ignore && control->HasPointInternal(localPoint())) return control;
-    return nullptr;
-}
+    struct Ctx {
+        size_t Index;
+        int Layer;
+        Transform2D Xform;
+        std::vector<CanvasItem*> TopLevel;
+    };
+
+    void VisitNode(Node* node, const State* parent, Ctx& ctx) {
+        switch (node->KindInternal()) {
+        case Node::KindEnum::CanvasItem: VisitItem(static_cast<CanvasItem*>(node), parent, ctx, false); return;
+        case Node::KindEnum::CanvasLayer: {
+            auto* layer = static_cast<CanvasLayer*>(node);
+            if (layer->Visible() && layer->GetInstanceId() != _skipLayer) Canvas(layer, layer->Layer(), layer->GetTransform());
+            return;
+        }
+        case Node::KindEnum::Viewport: return;
+        case Node::KindEnum::Plain:
+            for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx);
+            return;
+        }
+    }
+
+    void VisitItem(CanvasItem* item, const State* parent, Ctx& ctx, bool asTopLevel) {
+        if (!item->Visible()) return;
+        if (item->TopLevel() && !asTopLevel) {
+            ctx.TopLevel.push_back(item);
+            return;
+        }
+        bool inherit = parent && !item->TopLevel();
+        State s;
+        s.Global = inherit ? parent->Global * item->GetTransform() : item->GetTransform();
+        int z = item->ZIndex();
+        if (inherit && item->ZAsRelative()) z += parent->Z;
+        s.Z = Mathf::Clamp(z, CanvasItem::ZMin, CanvasItem::ZMax);
+        s.ClippedOut = inherit && parent->ClippedOut;
+        auto* control = dynamic_cast<Control*>(item);
+        bool selfHit = false;
+        if (control && !s.ClippedOut) {
+            Vector2 local = (ctx.Xform * s.Global).AffineInverse().Xform(_point);
+            selfHit = control->MouseFilter() != Control::MouseFilterEnum::Ignore && control->HasPointInternal(local);
+            // A clipping control hides its children's parts outside it from the pointer too.
+            if (control->ClipContents() && !Rect2({0, 0}, control->Size()).HasPoint(local)) s.ClippedOut = true;
+        }
+        const auto& children = item->GetChildren();
+        if (item->YSortEnabled()) {
+            std::vector<std::pair<float, Node*>> order{{0.0f, nullptr}};
+            for (Node* child : children) {
+                auto* ci = CanvasItem::FromNodeInternal(child);
+                order.push_back({ci ? ci->GetTransform().Origin.Y : 0.0f, child});
+            }
+            std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            for (auto& [y, child] : order) {
+                if (!child) Record(control, selfHit, s.Z, ctx);
+                else VisitNode(child, &s, ctx);
+            }
+            return;
+        }
+        for (Node* child : children)
+            if (auto* ci = CanvasItem::FromNodeInternal(child); ci && ci->ShowBehindParent()) VisitItem(ci, &s, ctx, false);
+        Record(control, selfHit, s.Z, ctx);
+        for (Node* child : children) {
+            auto* ci = CanvasItem::FromNodeInternal(child);
+            if (ci && ci->ShowBehindParent()) continue;
+            VisitNode(child, &s, ctx);
+        }
+    }
+
+    void Record(Control* control, bool hit, int z, const Ctx& ctx) {
+        uint64_t seq = _seq++;
+        if (!hit) return;
+        auto key = std::make_tuple(ctx.Layer, ctx.Index, z, seq);
+        if (!_best || key > _bestKey) {
+            _best = control;
+            _bestKey = key;
+        }
+    }
+
+    Vector2 _point;
+    ObjectId _skipLayer;
+    size_t _canvases = 0;
+    uint64_t _seq = 0;
+    Control* _best = nullptr;
+    std::tuple<int, size_t, int, uint64_t> _bestKey;
+};
 
 // The controls that count as entered: the hovered one and its ancestors the mouse can reach.
 std::vector<ObjectId> HoverChain(Control* over) {
@@ -73,23 +150,17 @@ Control* ViewportGui::FocusOwner() const { return Live<Control>(_focus); }
 Control* ViewportGui::TooltipInternal() const { return Live<Control>(_tooltipPanel); }
 
 Control* ViewportGui::PickControl(Vector2 point) const {
-    std::vector<CanvasLayer*> layers;
-    CollectLayers(_viewport, layers, true);
-    // Higher layers first; equal layers: the later one in the tree is on top.
-    std::stable_sort(layers.begin(), layers.end(), [](CanvasLayer* a, CanvasLayer* b) { return a->Layer() < b->Layer(); });
-    std::vector<std::pair<int, Node*>> canvases;
-    for (CanvasLayer* l : layers)
-        if (l->Visible() && l->GetInstanceId() != _overlay) canvases.push_back({l->Layer(), l});
-    canvases.push_back({0, _viewport});
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Node* root = it->second;
-        Transform2D canvas = root == _viewport ? _viewport->GetCanvasTransform() : static_cast<CanvasLayer*>(root)->GetTransform();
-        const auto& children = root->GetChildren();
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            if (Control* hit = PickIn(*c, canvas, canvas, point)) return hit;
+    // Open popups lie above everything else, the newest first.
+    for (auto it = _popups.rbegin(); it != _popups.rend(); ++it) {
+        auto* popup = Live<Control>(*it);
+        if (!popup || !popup->IsVisibleInTree() || !popup->GetGlobalRect().HasPoint(point)) continue;
+        Picker picker(point, _overlay);
+        picker.Subtree(popup);
+        if (Control* hit = picker.Best()) return hit;
     }
-    return nullptr;
+    Picker picker(point, _overlay);
+    picker.Canvas(_viewport, 0, _viewport->GetCanvasTransform());
+    return picker.Best();
 }
 
 void ViewportGui::Deliver(Control* target, const Ref<InputEvent>& event, bool isMouse, bool isWheel) {
