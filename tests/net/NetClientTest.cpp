@@ -376,7 +376,7 @@ TEST(NetClient, ConnectFailuresNameTheCause) {
         EXPECT_EQ(r->rfind(ConnectionTexts::ConnectFailed, 0), 0u);
     }
     {
-        // A port nobody listens on.
+        // A port nobody listens on: held bound, never listening, so no test running alongside can take it.
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -385,10 +385,10 @@ TEST(NetClient, ConnectFailuresNameTheCause) {
         socklen_t len = sizeof addr;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
         int port = ntohs(addr.sin_port);
-        ::close(fd);
         Done done;
         client.Connect(Addr("", "127.0.0.1", port), done.Callback());
         auto r = done.Get();
+        ::close(fd);
         ASSERT_TRUE(r);
         EXPECT_EQ(*r, std::string(ConnectionTexts::ConnectFailed) + std::strerror(ECONNREFUSED));
     }
