@@ -31,7 +31,7 @@ bool TextureStore::Ensure(int32_t page) {
         // A request the loader refuses never finishes: ready-but-empty, like a failed load.
         _missing.insert(page);
         GD::PushWarning("[gfx] atlas page " + path + " failed to load (" + ResourceLoader::StatusName(ResourceLoader::ThreadLoadStatus::Failed) +
-                        "); reimport it in the Godot editor");
+                        "); regenerate it with morvek-pack import-map");
         return true;
     }
     _pending.insert(page);
@@ -88,7 +88,7 @@ void TextureStore::Poll() {
         // A loaded resource that is not a texture counts as a failed load.
         if (status == ResourceLoader::ThreadLoadStatus::Loaded) status = ResourceLoader::ThreadLoadStatus::Failed;
         GD::PushWarning("[gfx] atlas page " + path + " failed to load (" + ResourceLoader::StatusName(status) +
-                        "); reimport it in the Godot editor");
+                        "); regenerate it with morvek-pack import-map");
         _missing.insert(page);
     }
     for (int32_t page : _scratch) _pending.erase(page);

@@ -141,7 +141,7 @@ TEST_F(GameDataTest, LoadsMapsOfTheLayoutOnDemand) {
     Remove(first.File);
     auto missing = d.LoadMap(first.Number);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.ErrorText(), first.File + ": missing");
+    EXPECT_EQ(missing.ErrorText(), first.File + ": missing (written by morvek-pack import-map)");
     Write(first.File, "broken");
     auto broken = d.LoadMap(first.Number);
     ASSERT_FALSE(broken);

@@ -64,7 +64,7 @@ TEST(TextureStore, FailedLoadIsReportedAndThenReadyButEmpty) {
     kittest::LogCapture log;
     EXPECT_FALSE(TextureStore::Ensure(5));
     PageFolder::LoadAll();
-    EXPECT_EQ(log.Count(LogLevel::Warning, "[gfx] atlas page res://assets/atlas/5.png failed to load (Failed); reimport it in the Godot editor"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "[gfx] atlas page res://assets/atlas/5.png failed to load (Failed); regenerate it with morvek-pack import-map"), 1);
     EXPECT_TRUE(TextureStore::IsMissing(5));
     EXPECT_TRUE(TextureStore::Ensure(5));
     EXPECT_FALSE(TextureStore::Get(5));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -211,12 +212,16 @@ TEST(DevServer, RequestBeforeHelloClosesTheConnection) {
 TEST(DevServer, SpeaksTlsWithASelfSignedPair) {
     auto dir = std::filesystem::temp_directory_path() / ("morvek-devserver-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    // The pair made in the test, and the one scripts/make-test-cert makes for people.
     std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     ASSERT_TRUE(MakeSelfSignedPair(cert, key));
-    ServerOptions options;
-    options.CertFile = cert;
-    options.KeyFile = key;
-    {
+    std::string script = std::string(MORVEK_SOURCE_DIR) + "/scripts/make-test-cert " + dir.string() + " >/dev/null";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    for (auto [certFile, keyFile] : {std::pair{cert, key}, std::pair{(dir / "devserver.crt").string(), (dir / "devserver.key").string()}}) {
+        SCOPED_TRACE(certFile);
+        ServerOptions options;
+        options.CertFile = certFile;
+        options.KeyFile = keyFile;
         RunningServer server(options);
         TestClient c(server.Port(), true);
         ASSERT_TRUE(c.Connected());

@@ -38,12 +38,17 @@ DataSet::FileSource DataSet::Folder(std::string path) {
     };
 }
 
+namespace {
+// Every required file and map comes from the pack tool's map import: say so, so the fix is one command away.
+constexpr const char* MissingHint = ": missing (written by morvek-pack import-map)";
+}
+
 Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     DataSet d;
     std::optional<Error> error;
     auto required = [&](const char* name) -> std::optional<std::string> {
         auto text = files(name);
-        if (!text) error = Error{std::string(name) + ": missing"};
+        if (!text) error = Error{std::string(name) + MissingHint};
         return text;
     };
     auto gfx = required("gfx.lag");
@@ -102,7 +107,7 @@ Result<MapRecord> DataSet::LoadMap(const WorldLayout& layout, uint16_t map, cons
     const LayoutMap* m = layout.Map(map);
     if (!m) return Error{"map " + std::to_string(map) + ": not in the world layout"};
     auto bytes = files(m->File);
-    if (!bytes) return Error{m->File + ": missing"};
+    if (!bytes) return Error{m->File + MissingHint};
     return MapRecord::Parse(Bytes(*bytes), map, m->File);
 }
 

@@ -71,7 +71,7 @@ TEST(DataSet, OptionalFilesReplaceTheirDefaults) {
 
 TEST(DataSet, FailsOnAMissingRequiredOrABrokenFile) {
     struct Case { const char* file; std::optional<std::string> content; const char* message; };
-    for (const Case& c : {Case{"gfx.lag", std::nullopt, "gfx.lag: missing"}, Case{"balance.json", std::nullopt, "balance.json: missing"},
+    for (const Case& c : {Case{"gfx.lag", std::nullopt, "gfx.lag: missing (written by morvek-pack import-map)"}, Case{"balance.json", std::nullopt, "balance.json: missing (written by morvek-pack import-map)"},
                           Case{"chars.json", std::string("{"), "chars.json: invalid JSON"},
                           Case{"doors.json", std::string("[]"), "doors.json: $: expected an object"},
                           Case{"retos.json", std::string(R"({"count": -1})"), "retos.json: $.count"},
@@ -94,7 +94,7 @@ TEST(DataSet, LoadsMapsOfTheLayout) {
     EXPECT_NE(DataSet::LoadMap(d.Layout, 2, Source(files)).ErrorText().find("map2.map: offset 0: "), std::string::npos);
     EXPECT_EQ(DataSet::LoadMap(d.Layout, 3, Source(files)).ErrorText(), "map 3: not in the world layout");
     files.erase("map1.map");
-    EXPECT_EQ(DataSet::LoadMap(d.Layout, 1, Source(files)).ErrorText(), "map1.map: missing");
+    EXPECT_EQ(DataSet::LoadMap(d.Layout, 1, Source(files)).ErrorText(), "map1.map: missing (written by morvek-pack import-map)");
 }
 
 TEST(DataSet, FolderSourceReadsFilesOfADirectory) {
