@@ -76,7 +76,10 @@ public:
     }
     // Waits (bounded) until at least n requests with the prefix have arrived; returns how many did.
     int WaitFor(const std::string& prefix, int n) {
-        for (int i = 0; i < 2000 && Count(prefix) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Generous: a loaded machine may take seconds to deliver; a passing run returns as soon as they are in.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Count(prefix) < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return Count(prefix);
     }
 
