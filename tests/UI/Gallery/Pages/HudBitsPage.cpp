@@ -1,4 +1,4 @@
-// Heads-up display pieces: online badge, jail icon, macro buttons, working banner, announcement, battle banner.
+// Heads-up display pieces: online badge, jail icon, targeting cursor, macro buttons, working banner, announcement, battle banner.
 #include "Core/Models/GatheringModel.h"
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/Announcement.h"
@@ -6,6 +6,7 @@
 #include "UI/Kit/JailIcon.h"
 #include "UI/Kit/MacroButton.h"
 #include "UI/Kit/OnlineBadge.h"
+#include "UI/Kit/TargetCursor.h"
 #include "UI/Kit/WorkingBanner.h"
 #include "UI/MorvekTheme.h"
 
@@ -27,6 +28,12 @@ KIT_GALLERY_PAGE(HudBits, "hud-bits", 900, 520) {
     badges->AddChild(badge);
     badges->AddChild(new JailIcon(24));
     badges->AddChild(new JailIcon(24, P::Blood));
+    // The targeting cursor's picture, as the mouse shows it while an action waits for a click.
+    auto* cursor = new TextureRect();
+    cursor->SetTexture(TargetCursor::Build());
+    cursor->SetStretchMode(StretchModeEnum::KeepCentered);
+    cursor->SetCustomMinimumSize({float(TargetCursor::Side), float(TargetCursor::Side)});
+    badges->AddChild(cursor);
 
     auto* macros = new VBoxContainer();
     macros->SetCustomMinimumSize({300, 0});
