@@ -1,6 +1,8 @@
 // Batching in null mode: the CPU half of the renderer, checked on the batches it makes.
 #include <gtest/gtest.h>
 
+#include "engine/PaintNode.h"
+
 #include <functional>
 
 #include "engine/Engine.h"
@@ -10,22 +12,8 @@
 using namespace engine;
 
 namespace {
-class Painter : public Node2D {
-public:
-    std::function<void(Painter&)> Paint;
-
-protected:
-    void _Draw() override {
-        if (Paint) Paint(*this);
-    }
-};
-
-Painter* AddPainter(Node* parent, std::function<void(Painter&)> paint) {
-    auto* p = new Painter();
-    p->Paint = std::move(paint);
-    parent->AddChild(p);
-    return p;
-}
+using enginetest::AddPainter;
+using enginetest::Painter;
 
 Ref<Texture2D> Page(int size = 64) { return ImageTexture::CreateFromImage(Image::Create(size, size, false, Image::Format::Rgba8)); }
 

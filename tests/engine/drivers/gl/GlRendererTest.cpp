@@ -1,6 +1,8 @@
 // Pixel checks of the OpenGL renderer in offscreen mode (SDL's offscreen driver with Mesa).
 #include <gtest/gtest.h>
 
+#include "engine/PaintNode.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -17,22 +19,8 @@ namespace {
 constexpr Vector2i ViewSize{64, 48};
 const Color Background{0.3f, 0.3f, 0.3f, 1.0f};
 
-class Painter : public Node2D {
-public:
-    std::function<void(Painter&)> Paint;
-
-protected:
-    void _Draw() override {
-        if (Paint) Paint(*this);
-    }
-};
-
-Painter* AddPainter(Node* parent, std::function<void(Painter&)> paint) {
-    auto* p = new Painter();
-    p->Paint = std::move(paint);
-    parent->AddChild(p);
-    return p;
-}
+using enginetest::AddPainter;
+using enginetest::Painter;
 
 void ExpectPixel(const Ref<Image>& img, int x, int y, Color expected, float tolerance = 2.5f / 255.0f) {
     ASSERT_TRUE(img);
