@@ -4,7 +4,9 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/GD.h"
 #include "engine/core/input/InputMap.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
@@ -26,6 +28,7 @@ struct State {
     std::vector<Ref<InputEvent>> Queue;
     CursorShape DefaultShape = CursorShape::Arrow;
     CursorShape CurrentShape = CursorShape::Arrow;
+    CursorShape Requested = CursorShape::Arrow; // what the GUI asks for; Arrow means the default
     Ref<Texture2D> Custom[Input::CursorShapeCount];
     Vector2 Hotspot[Input::CursorShapeCount];
     Input::CursorHook Hook;
@@ -138,9 +141,21 @@ void Input::ReleaseAll() {
 
 void Input::BeginFrameInternal(uint64_t frame) { S().Frame = frame; }
 
+namespace {
+void ShowShape(CursorShape shape) {
+    if (S().CurrentShape == shape) return;
+    S().CurrentShape = shape;
+    if (S().Hook) S().Hook(shape);
+}
+CursorShape Effective() { return S().Requested == CursorShape::Arrow ? S().DefaultShape : S().Requested; }
+} // namespace
+
+// Takes effect at once, also under a control that asks for the arrow.
 void Input::SetDefaultCursorShape(CursorShape shape) {
+    int i = int(shape);
+    if (i < 0 || i >= CursorShapeCount) return;
     S().DefaultShape = shape;
-    SetCurrentCursorShapeInternal(shape);
+    ShowShape(Effective());
 }
 CursorShape Input::GetDefaultCursorShape() { return S().DefaultShape; }
 CursorShape Input::GetCurrentCursorShape() { return S().CurrentShape; }
@@ -148,8 +163,19 @@ CursorShape Input::GetCurrentCursorShape() { return S().CurrentShape; }
 void Input::SetCustomMouseCursor(const Ref<Texture2D>& image, CursorShape shape, Vector2 hotspot) {
     int i = int(shape);
     if (i < 0 || i >= CursorShapeCount) return;
+    if (image) {
+        Vector2 size = image->GetSize();
+        if (size.X <= 0 || size.Y <= 0 || size.X > MaxCursorSize || size.Y > MaxCursorSize) {
+            GD::PushError("[input] a custom cursor image must be between 1x1 and 256x256 pixels");
+            return;
+        }
+        if (hotspot.X < 0 || hotspot.Y < 0 || hotspot.X >= size.X || hotspot.Y >= size.Y) {
+            GD::PushError("[input] a custom cursor's hotspot must lie inside its image");
+            return;
+        }
+    }
     S().Custom[i] = image;
-    S().Hotspot[i] = hotspot;
+    S().Hotspot[i] = image ? hotspot : Vector2{};
     if (S().Hook && S().CurrentShape == shape) S().Hook(shape);
 }
 
@@ -164,9 +190,17 @@ Vector2 Input::GetCustomMouseCursorHotspot(CursorShape shape) {
 }
 
 void Input::SetCurrentCursorShapeInternal(CursorShape shape) {
-    if (S().CurrentShape == shape) return;
-    S().CurrentShape = shape;
-    if (S().Hook) S().Hook(shape);
+    S().Requested = shape;
+    ShowShape(Effective());
+}
+
+void Input::ResetCursorsInternal() {
+    for (int i = 0; i < CursorShapeCount; ++i) {
+        S().Custom[i] = nullptr;
+        S().Hotspot[i] = {};
+    }
+    S().DefaultShape = S().Requested = CursorShape::Arrow;
+    ShowShape(CursorShape::Arrow);
 }
 
 void Input::SetCursorHook(CursorHook hook) { S().Hook = std::move(hook); }

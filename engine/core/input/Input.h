@@ -21,6 +21,7 @@ enum class CursorShape {
 class Input {
 public:
     static constexpr int CursorShapeCount = 17;
+    static constexpr int MaxCursorSize = 256; // pixels per side of a custom cursor image
 
     static bool IsActionPressed(const std::string& action, bool exactMatch = false);
     static bool IsActionJustPressed(const std::string& action, bool exactMatch = false);
@@ -48,12 +49,18 @@ public:
     static void SetDefaultCursorShape(CursorShape shape);
     static CursorShape GetDefaultCursorShape();
     static CursorShape GetCurrentCursorShape();
+    // The image replaces the system cursor of `shape`; a null image brings the system one back.
+    // Refused with an error: images over 256 pixels a side, hotspots outside the image.
     static void SetCustomMouseCursor(const Ref<Texture2D>& image, CursorShape shape = CursorShape::Arrow, Vector2 hotspot = {});
+    // What is set for a shape (recorded in every display mode).
     static Ref<Texture2D> GetCustomMouseCursor(CursorShape shape);
     static Vector2 GetCustomMouseCursorHotspot(CursorShape shape);
-    // The GUI sets the shape of the hovered control here each time it changes.
+    // The GUI sets the shape the hovered control asks for here; Arrow shows the default shape.
     static void SetCurrentCursorShapeInternal(CursorShape shape);
-    // A display backend shows the shape (system cursor or custom image) through this hook.
+    // Drops custom images and the default shape (tests).
+    static void ResetCursorsInternal();
+    // A display backend shows the shape (system cursor or the custom image set for it) through
+    // this hook; it runs when the shown shape or that shape's image changes.
     using CursorHook = std::function<void(CursorShape shape)>;
     static void SetCursorHook(CursorHook hook);
 };

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "engine/core/input/Input.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/servers/DisplayServer.h"
 
 namespace engine {
@@ -256,6 +258,27 @@ std::vector<Ref<InputEvent>> SdlInputTranslator::Translate(const void* native) {
     return out;
 }
 
+void* SdlInputTranslator::CursorSurfaceFromImage(const Image& image) {
+    int w = image.GetWidth(), h = image.GetHeight();
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const std::vector<uint8_t>& data = image.GetData();
+    int bpp = Image::BytesPerPixel(image.GetFormat());
+    SDL_LockSurface(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = data.data() + (size_t(y) * size_t(w) + size_t(x)) * size_t(bpp);
+            uint8_t* q = row + size_t(x) * 4;
+            if (bpp == 1) q[0] = q[1] = q[2] = p[0], q[3] = 255;
+            else q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = bpp == 4 ? p[3] : 255;
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return surface;
+}
+
 SdlInputTranslator& SdlInputTranslator::Instance() {
     static SdlInputTranslator t;
     return t;
@@ -283,8 +306,49 @@ SDL_SystemCursor SystemCursorFor(CursorShape shape) {
     }
 }
 
+// Colour cursors made from custom images, one per shape, kept while that image stays set.
+struct CustomCursor {
+    SDL_Cursor* Cursor = nullptr;
+    Ref<Texture2D> Texture;
+    uint64_t Version = 0;
+    Vector2 Hotspot;
+};
+
+SDL_Cursor* CustomCursorFor(CursorShape shape) {
+    // Never destroyed: the cursors live as long as the display.
+    static auto* custom = new CustomCursor[Input::CursorShapeCount];
+    CustomCursor& c = custom[int(shape)];
+    Ref<Texture2D> texture = Input::GetCustomMouseCursor(shape);
+    if (!texture) return nullptr;
+    Vector2 hotspot = Input::GetCustomMouseCursorHotspot(shape);
+    if (c.Cursor && c.Texture == texture && c.Version == texture->ContentVersion() && c.Hotspot == hotspot)
+        return c.Cursor;
+    Ref<Image> image = texture->GetImage();
+    if (!image) return nullptr;
+    auto* surface = static_cast<SDL_Surface*>(SdlInputTranslator::CursorSurfaceFromImage(*image));
+    if (!surface) return nullptr;
+    SDL_Cursor* made = SDL_CreateColorCursor(surface, int(hotspot.X), int(hotspot.Y));
+    SDL_FreeSurface(surface);
+    if (!made) return nullptr; // the video driver has no colour cursors: the system one stays
+    // The old one may be the cursor shown now; it goes once the new one is set.
+    SDL_Cursor* old = c.Cursor;
+    c.Cursor = made;
+    c.Texture = texture;
+    c.Version = texture->ContentVersion();
+    c.Hotspot = hotspot;
+    if (old) {
+        SDL_SetCursor(made);
+        SDL_FreeCursor(old);
+    }
+    return made;
+}
+
 void ShowCursorShape(CursorShape shape) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (SDL_Cursor* custom = CustomCursorFor(shape)) {
+        SDL_SetCursor(custom);
+        return;
+    }
     static SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     SDL_SystemCursor id = SystemCursorFor(shape);
     if (!cursors[id]) cursors[id] = SDL_CreateSystemCursor(id);

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Image;
+
 class SdlInputTranslator {
 public:
     // The engine events for one SDL_Event (none for events that carry no input). A wheel step gives
@@ -24,8 +26,12 @@ public:
     // character for).
     static Key KeycodeFromSdl(int sdlKeycode, int scancode);
 
+    // A copy of the image as an SDL_Surface with RGBA bytes (for colour cursors), or null for an
+    // empty image; the caller frees it with SDL_FreeSurface.
+    static void* CursorSurfaceFromImage(const Image& image);
+
     // Routes the display's native events through one translator into Input, and shows the GUI's
-    // cursor shapes with SDL system cursors. Safe to call more than once.
+    // cursor shapes: the custom image set for a shape, otherwise SDL's system cursor. Safe to call more than once.
     static void Install();
     static SdlInputTranslator& Instance();
 

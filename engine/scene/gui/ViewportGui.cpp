@@ -216,7 +216,6 @@ void ViewportGui::RefreshCursorInternal() {
     if (!over) over = Hovered();
     CursorShape shape = over ? over->GetCursorShape(ToLocal(over, _mouse)) : CursorShape::Arrow;
     if (_dragging) shape = CursorShape::Drag;
-    if (shape == CursorShape::Arrow) shape = Input::GetDefaultCursorShape();
     Input::SetCurrentCursorShapeInternal(shape);
 }
 
