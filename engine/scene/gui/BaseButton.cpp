@@ -183,4 +183,12 @@ void BaseButton::NotificationInternal(int what) {
     }
 }
 
+std::function<void()> BaseButton::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "pressed") return HookSignal(Pressed, fn, owner);
+    if (signal == "toggled") return HookSignal(Toggled, fn, owner);
+    if (signal == "button_down") return HookSignal(ButtonDown, fn, owner);
+    if (signal == "button_up") return HookSignal(ButtonUp, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

@@ -42,6 +42,7 @@ public:
     Event<> ButtonUp;
 
 protected:
+    std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) override;
     void GuiInputInternal(const Ref<InputEvent>& event) override;
     void NotificationInternal(int what) override;
     // Subclasses react here before the events go out.

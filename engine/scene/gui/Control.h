@@ -12,6 +12,7 @@
 #include "engine/core/input/InputEvent.h"
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/StyleBox.h"
+#include "engine/scene/gui/Callable.h"
 
 namespace engine {
 
@@ -221,6 +222,15 @@ public:
     // Emitted before the control's own handling; a handler that accepts the event stops it.
     Event<const Ref<InputEvent>&> GuiInput;
 
+    // ---- Signals by name (beside the events above) ----
+    // "resized", "mouse_entered", "focus_entered", "gui_input", "visibility_changed" and the
+    // signals of each widget class ("pressed", "toggled", "text_changed"...). False, with an error,
+    // for a signal the class does not raise or a callable already connected to it. A callable bound
+    // to an object stops being called once that object is freed.
+    bool Connect(const std::string& signal, const Callable& callable);
+    void Disconnect(const std::string& signal, const Callable& callable);
+    bool IsConnected(const std::string& signal, const Callable& callable) const;
+
     // ---- Engine side ----
     // Sends a notification to the built-in handler and then to _Notification.
     void SendNotificationInternal(int what) { Notify(what); }
@@ -248,6 +258,15 @@ public:
     bool IsContainerChildInternal() const;
 
 protected:
+    // Hooks `fn` to the event called `signal` and returns what undoes it; an empty function when
+    // this class has no such signal. Widgets add theirs and fall back to their base class.
+    virtual std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner);
+    template <typename... A>
+    static std::function<void()> HookSignal(Event<A...>& event, const Callable::Function& fn, const Object* owner) {
+        int id = event.Connect([fn](A... args) { fn(SignalArgs{{Variant(args)...}, {}}); }, owner);
+        return [&event, id] { event.Disconnect(id); };
+    }
+
     // ---- Overridable callbacks ----
     // The control's own minimum size (the combined size also honours CustomMinimumSize).
     virtual Vector2 _GetMinimumSize() const { return {}; }
@@ -309,6 +328,13 @@ private:
     FocusModeEnum _focusMode = FocusModeEnum::None;
     CursorShape _cursorShape = CursorShape::Arrow;
     std::string _tooltip;
+
+    struct Connection {
+        std::string Signal;
+        Callable Target;
+        std::function<void()> Undo;
+    };
+    std::vector<Connection> _connections;
 
     Ref<engine::Theme> _theme;
     int _themeConnection = 0;

@@ -371,4 +371,13 @@ void ItemList::DrawInternal() {
     }
 }
 
+std::function<void()> ItemList::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "item_selected") return HookSignal(ItemSelected, fn, owner);
+    if (signal == "item_clicked") return HookSignal(ItemClicked, fn, owner);
+    if (signal == "item_activated") return HookSignal(ItemActivated, fn, owner);
+    if (signal == "multi_selected") return HookSignal(MultiSelected, fn, owner);
+    if (signal == "empty_clicked") return HookSignal(EmptyClicked, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

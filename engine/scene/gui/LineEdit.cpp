@@ -483,4 +483,12 @@ void LineEdit::DrawInternal() {
     }
 }
 
+std::function<void()> LineEdit::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "text_changed") return HookSignal(TextChanged, fn, owner);
+    if (signal == "text_submitted") return HookSignal(TextSubmitted, fn, owner);
+    if (signal == "text_change_rejected") return HookSignal(TextChangeRejected, fn, owner);
+    if (signal == "editing_toggled") return HookSignal(EditingToggled, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

@@ -61,6 +61,7 @@ public:
     CursorShape GetCursorShape(Vector2 position) const override;
 
 protected:
+    std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) override;
     Vector2 _GetMinimumSize() const override;
     void DrawInternal() override;
     void GuiInputInternal(const Ref<InputEvent>& event) override;

@@ -114,4 +114,10 @@ void OptionButton::_Pressed() {
     _popup->Popup();
 }
 
+std::function<void()> OptionButton::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "item_selected") return HookSignal(ItemSelected, fn, owner);
+    if (signal == "item_focused") return HookSignal(ItemFocused, fn, owner);
+    return Button::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

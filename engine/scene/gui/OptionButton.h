@@ -35,6 +35,7 @@ public:
     Event<int> ItemFocused;
 
 protected:
+    std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) override;
     Vector2 _GetMinimumSize() const override;
     void DrawInternal() override;
     void _Pressed() override;

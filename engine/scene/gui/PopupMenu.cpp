@@ -276,4 +276,13 @@ void PopupMenu::DrawInternal() {
     }
 }
 
+std::function<void()> PopupMenu::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "id_pressed") return HookSignal(IdPressed, fn, owner);
+    if (signal == "index_pressed") return HookSignal(IndexPressed, fn, owner);
+    if (signal == "id_focused") return HookSignal(IdFocused, fn, owner);
+    if (signal == "popup_hide") return HookSignal(PopupHide, fn, owner);
+    if (signal == "about_to_popup") return HookSignal(AboutToPopup, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

@@ -48,6 +48,7 @@ public:
     Event<> AboutToPopup;
 
 protected:
+    std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) override;
     Vector2 _GetMinimumSize() const override;
     void DrawInternal() override;
     void GuiInputInternal(const Ref<InputEvent>& event) override;

@@ -74,4 +74,10 @@ double Range::Ratio() const {
 
 void Range::SetRatio(double ratio) { SetValue(_min + std::clamp(ratio, 0.0, 1.0) * (_max - _min - _page)); }
 
+std::function<void()> Range::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "value_changed") return HookSignal(ValueChanged, fn, owner);
+    if (signal == "changed") return HookSignal(Changed, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine

@@ -37,6 +37,7 @@ public:
     Event<> Changed;
 
 protected:
+    std::function<void()> ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) override;
     virtual void RangeChangedInternal() { QueueRedraw(); }
 
 private:

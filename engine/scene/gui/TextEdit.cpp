@@ -388,4 +388,10 @@ void TextEdit::DrawInternal() {
     }
 }
 
+std::function<void()> TextEdit::ConnectSignalInternal(const std::string& signal, const Callable::Function& fn, const Object* owner) {
+    if (signal == "text_changed") return HookSignal(TextChanged, fn, owner);
+    if (signal == "caret_changed") return HookSignal(CaretChanged, fn, owner);
+    return Control::ConnectSignalInternal(signal, fn, owner);
+}
+
 } // namespace engine
