@@ -53,7 +53,7 @@ void TextEdit::SetText(const std::string& text) {
     _lines.push_back(cur);
     _line = std::min(_line, int(_lines.size()) - 1);
     _col = std::min(_col, int(_lines[size_t(_line)].size()));
-    _all = false;
+    _sel = false;
     _wrapDirty = true;
     UpdateScroll();
     QueueRedraw();
@@ -81,9 +81,70 @@ void TextEdit::SetCaretColumn(int column) {
     QueueRedraw();
 }
 
-void TextEdit::SelectAll() {
-    _all = true;
+void TextEdit::SelectAll() { Select(0, 0, int(_lines.size()) - 1, int(_lines.back().size())); }
+
+void TextEdit::Select(int fromLine, int fromColumn, int toLine, int toColumn) {
+    auto clampPos = [&](int& l, int& c) {
+        l = std::clamp(l, 0, int(_lines.size()) - 1);
+        c = std::clamp(c, 0, int(_lines[size_t(l)].size()));
+    };
+    clampPos(fromLine, fromColumn);
+    clampPos(toLine, toColumn);
+    _anchorLine = fromLine;
+    _anchorCol = fromColumn;
+    _line = toLine;
+    _col = toColumn;
+    _sel = true;
     QueueRedraw();
+}
+
+void TextEdit::SelectionRange(int& fl, int& fc, int& tl, int& tc) const {
+    bool anchorFirst = _anchorLine < _line || (_anchorLine == _line && _anchorCol <= _col);
+    fl = anchorFirst ? _anchorLine : _line;
+    fc = anchorFirst ? _anchorCol : _col;
+    tl = anchorFirst ? _line : _anchorLine;
+    tc = anchorFirst ? _col : _anchorCol;
+}
+
+std::string TextEdit::GetSelectedText() const {
+    if (!HasSelection()) return {};
+    int fl, fc, tl, tc;
+    SelectionRange(fl, fc, tl, tc);
+    if (fl == tl) return Str::ToUtf8(_lines[size_t(fl)].substr(size_t(fc), size_t(tc - fc)));
+    std::u32string out = _lines[size_t(fl)].substr(size_t(fc));
+    for (int l = fl + 1; l < tl; ++l) out += U"\n" + _lines[size_t(l)];
+    out += U"\n" + _lines[size_t(tl)].substr(0, size_t(tc));
+    return Str::ToUtf8(out);
+}
+
+void TextEdit::DeleteSelection() {
+    if (!HasSelection()) {
+        _sel = false;
+        return;
+    }
+    int fl, fc, tl, tc;
+    SelectionRange(fl, fc, tl, tc);
+    std::u32string tail = _lines[size_t(tl)].substr(size_t(tc));
+    _lines[size_t(fl)].resize(size_t(fc));
+    _lines[size_t(fl)] += tail;
+    _lines.erase(_lines.begin() + fl + 1, _lines.begin() + tl + 1);
+    _line = fl;
+    _col = fc;
+    _sel = false;
+    _wrapDirty = true;
+}
+
+void TextEdit::MoveCaretTo(int line, int column, bool extend) {
+    if (extend && !_sel) {
+        _sel = true;
+        _anchorLine = _line;
+        _anchorCol = _col;
+    } else if (!extend) {
+        _sel = false;
+    }
+    _line = std::clamp(line, 0, int(_lines.size()) - 1);
+    _col = std::clamp(column, 0, int(_lines[size_t(_line)].size()));
+    EnsureCaretVisible();
 }
 
 float TextEdit::RowHeight() const {
@@ -170,11 +231,7 @@ void TextEdit::EnsureCaretVisible() {
 }
 
 void TextEdit::Insert(const std::u32string& text) {
-    if (_all) {
-        _lines.assign(1, U"");
-        _line = _col = 0;
-        _all = false;
-    }
+    DeleteSelection();
     for (char32_t c : text) {
         if (c == U'\r') continue;
         if (c == U'\n') {
@@ -204,6 +261,27 @@ void TextEdit::UserChanged() {
     TextChanged.Emit();
 }
 
+void TextEdit::CaretAt(Vector2 position, int& line, int& column) {
+    Rewrap();
+    Rect2 c = ContentRect();
+    int row = int(std::floor((position.Y - c.Position.Y + float(_scroll->Value())) / RowHeight()));
+    row = std::clamp(row, 0, int(_rows.size()) - 1);
+    const Row& r = _rows[size_t(row)];
+    Ref<Font> font = GetThemeFont("font");
+    int size = GetThemeFontSize("font_size");
+    const std::u32string& text = _lines[size_t(r.Line)];
+    int col = r.To;
+    for (int i = r.From; i < r.To && font; ++i) {
+        float w = font->GetStringSize(Str::ToUtf8(text.substr(size_t(r.From), size_t(i - r.From + 1))), HorizontalAlignment::Left, -1, size).X;
+        if (c.Position.X + w > position.X) {
+            col = i;
+            break;
+        }
+    }
+    line = r.Line;
+    column = col;
+}
+
 void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
     if (auto* mb = dynamic_cast<InputEventMouseButton*>(event.get())) {
         if (mb->Pressed() && (mb->ButtonIndex() == MouseButton::WheelUp || mb->ButtonIndex() == MouseButton::WheelDown)) {
@@ -212,28 +290,30 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
             if (_scroll->Value() != before) AcceptEvent();
             return;
         }
-        if (mb->Pressed() && mb->ButtonIndex() == MouseButton::Left) {
-            Rewrap();
-            Rect2 c = ContentRect();
-            int row = int((mb->Position().Y - c.Position.Y + float(_scroll->Value())) / RowHeight());
-            row = std::clamp(row, 0, int(_rows.size()) - 1);
-            const Row& r = _rows[size_t(row)];
-            Ref<Font> font = GetThemeFont("font");
-            int size = GetThemeFontSize("font_size");
-            const std::u32string& text = _lines[size_t(r.Line)];
-            int col = r.To;
-            for (int i = r.From; i < r.To && font; ++i) {
-                float w = font->GetStringSize(Str::ToUtf8(text.substr(size_t(r.From), size_t(i - r.From + 1))), HorizontalAlignment::Left, -1, size).X;
-                if (c.Position.X + w > mb->Position().X) {
-                    col = i;
-                    break;
-                }
+        if (mb->ButtonIndex() == MouseButton::Left) {
+            if (mb->Pressed()) {
+                int line, col;
+                CaretAt(mb->Position(), line, col);
+                MoveCaretTo(line, col, mb->ShiftPressed());
+                _dragging = true;
+                CaretChanged.Emit();
+            } else {
+                _dragging = false;
             }
-            _line = r.Line;
-            _col = col;
-            _all = false;
-            CaretChanged.Emit();
             QueueRedraw();
+            AcceptEvent();
+        }
+        return;
+    }
+    if (auto* mm = dynamic_cast<InputEventMouseMotion*>(event.get())) {
+        if (_dragging && (mm->ButtonMask() & int(MouseButtonMask::Left))) {
+            int line, col;
+            CaretAt(mm->Position(), line, col);
+            if (line != _line || col != _col) {
+                MoveCaretTo(line, col, true);
+                CaretChanged.Emit();
+                QueueRedraw();
+            }
             AcceptEvent();
         }
         return;
@@ -241,6 +321,7 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
     auto* k = dynamic_cast<InputEventKey*>(event.get());
     if (!k || !k->Pressed()) return;
     bool ctrl = k->CtrlPressed() || k->MetaPressed();
+    bool shift = k->ShiftPressed();
     Key key = k->Keycode();
     auto done = [&] {
         CaretChanged.Emit();
@@ -248,8 +329,14 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
         AcceptEvent();
     };
     if (ctrl && key == Key::A) return SelectAll(), AcceptEvent();
-    if (ctrl && key == Key::C) {
-        if (HasSelection()) Clipboard::Set(Text());
+    if (ctrl && (key == Key::C || key == Key::X)) {
+        if (HasSelection()) {
+            Clipboard::Set(GetSelectedText());
+            if (key == Key::X && _editable) {
+                DeleteSelection();
+                UserChanged();
+            }
+        }
         return AcceptEvent();
     }
     if (ctrl && key == Key::V) {
@@ -269,10 +356,8 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
         return done();
     case Key::Backspace:
         if (!_editable) return done();
-        if (_all) {
-            _lines.assign(1, U"");
-            _line = _col = 0;
-            _all = false;
+        if (HasSelection()) {
+            DeleteSelection();
         } else if (_col > 0) {
             _lines[size_t(_line)].erase(size_t(_col - 1), 1);
             --_col;
@@ -288,10 +373,8 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
         return done();
     case Key::Delete:
         if (!_editable) return done();
-        if (_all) {
-            _lines.assign(1, U"");
-            _line = _col = 0;
-            _all = false;
+        if (HasSelection()) {
+            DeleteSelection();
         } else if (_col < int(_lines[size_t(_line)].size())) {
             _lines[size_t(_line)].erase(size_t(_col), 1);
         } else if (_line + 1 < int(_lines.size())) {
@@ -303,33 +386,42 @@ void TextEdit::GuiInputInternal(const Ref<InputEvent>& event) {
         UserChanged();
         return done();
     case Key::Left:
-        _all = false;
-        if (_col > 0) --_col;
-        else if (_line > 0) _col = int(_lines[size_t(--_line)].size());
-        EnsureCaretVisible();
+        if (HasSelection() && !shift) {
+            int fl, fc, tl, tc;
+            SelectionRange(fl, fc, tl, tc);
+            MoveCaretTo(fl, fc, false);
+        } else if (_col > 0) {
+            MoveCaretTo(_line, _col - 1, shift);
+        } else if (_line > 0) {
+            MoveCaretTo(_line - 1, int(_lines[size_t(_line - 1)].size()), shift);
+        } else if (!shift) {
+            _sel = false;
+        }
         return done();
     case Key::Right:
-        _all = false;
-        if (_col < int(_lines[size_t(_line)].size())) ++_col;
-        else if (_line + 1 < int(_lines.size())) {
-            ++_line;
-            _col = 0;
+        if (HasSelection() && !shift) {
+            int fl, fc, tl, tc;
+            SelectionRange(fl, fc, tl, tc);
+            MoveCaretTo(tl, tc, false);
+        } else if (_col < int(_lines[size_t(_line)].size())) {
+            MoveCaretTo(_line, _col + 1, shift);
+        } else if (_line + 1 < int(_lines.size())) {
+            MoveCaretTo(_line + 1, 0, shift);
+        } else if (!shift) {
+            _sel = false;
         }
-        EnsureCaretVisible();
         return done();
     case Key::Up:
-        _all = false;
-        if (_line > 0) SetCaretLine(_line - 1);
+        MoveCaretTo(std::max(0, _line - 1), _col, shift);
         return done();
     case Key::Down:
-        _all = false;
-        if (_line + 1 < int(_lines.size())) SetCaretLine(_line + 1);
+        MoveCaretTo(std::min(int(_lines.size()) - 1, _line + 1), _col, shift);
         return done();
     case Key::Home:
-        _col = 0;
+        MoveCaretTo(_line, 0, shift);
         return done();
     case Key::End:
-        _col = int(_lines[size_t(_line)].size());
+        MoveCaretTo(_line, int(_lines[size_t(_line)].size()), shift);
         return done();
     case Key::Tab: return; // focus moves on
     default: break;
@@ -375,9 +467,22 @@ void TextEdit::DrawInternal() {
         if (y + rowH < 0 || y > Size().Y) continue;
         const Row& r = _rows[size_t(i)];
         std::string text = Str::ToUtf8(_lines[size_t(r.Line)].substr(size_t(r.From), size_t(r.To - r.From)));
-        if (_all && !empty) {
-            float w = font->GetStringSize(text, HorizontalAlignment::Left, -1, size).X;
-            DrawRect({c.Position.X, y, std::max(w, 4.0f), rowH}, GetThemeColor("selection_color"));
+        if (HasSelection()) {
+            // The part of this row inside the selection.
+            int fl, fc, tl, tc;
+            SelectionRange(fl, fc, tl, tc);
+            if (r.Line >= fl && r.Line <= tl) {
+                int from = r.Line == fl ? std::max(fc, r.From) : r.From;
+                int to = r.Line == tl ? std::min(tc, r.To) : r.To;
+                bool lineBreakSelected = r.Line < tl && r.To == int(_lines[size_t(r.Line)].size());
+                if (from < to || (from <= to && lineBreakSelected && from >= r.From)) {
+                    const std::u32string& line = _lines[size_t(r.Line)];
+                    float x0 = font->GetStringSize(Str::ToUtf8(line.substr(size_t(r.From), size_t(from - r.From))), HorizontalAlignment::Left, -1, size).X;
+                    float x1 = font->GetStringSize(Str::ToUtf8(line.substr(size_t(r.From), size_t(to - r.From))), HorizontalAlignment::Left, -1, size).X;
+                    if (lineBreakSelected && r.To == to) x1 += 4;
+                    DrawRect({c.Position.X + x0, y, x1 - x0, rowH}, GetThemeColor("selection_color"));
+                }
+            }
         }
         if (!text.empty()) DrawString(font, {c.Position.X, y + ascent}, text, HorizontalAlignment::Left, -1, size, color);
         if (i == caretRow && HasFocus() && _editable) {

@@ -31,9 +31,13 @@ public:
     int GetCaretColumn() const { return _col; }
     void SetCaretLine(int line);
     void SetCaretColumn(int column);
+    // Selects everything and puts the caret at the end.
     void SelectAll();
-    void Deselect() { _all = false; QueueRedraw(); }
-    bool HasSelection() const { return _all && !Text().empty(); }
+    // From the (line, column) where it began to where it ends; the caret goes to the end.
+    void Select(int fromLine, int fromColumn, int toLine, int toColumn);
+    void Deselect() { _sel = false; QueueRedraw(); }
+    bool HasSelection() const { return _sel && (_anchorLine != _line || _anchorCol != _col); }
+    std::string GetSelectedText() const;
     void Clear() { SetText(""); }
     void InsertTextAtCaret(const std::string& text);
 
@@ -59,6 +63,12 @@ private:
     void EnsureCaretVisible();
     void UpdateScroll();
     float RowHeight() const;
+    void CaretAt(Vector2 position, int& line, int& column);
+    // Ordered ends of the selection.
+    void SelectionRange(int& fromLine, int& fromCol, int& toLine, int& toCol) const;
+    void DeleteSelection();
+    // Moves the caret; with `extend` the selection grows from where the caret was.
+    void MoveCaretTo(int line, int column, bool extend);
 
     std::vector<std::u32string> _lines{U""};
     std::string _placeholder;
@@ -69,7 +79,9 @@ private:
     LineWrappingMode _wrap = LineWrappingMode::None;
     int _line = 0, _col = 0;
     bool _editable = true;
-    bool _all = false;
+    bool _sel = false;
+    int _anchorLine = 0, _anchorCol = 0;
+    bool _dragging = false; // the left button selects as it moves
 };
 
 } // namespace engine
