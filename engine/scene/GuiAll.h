@@ -8,6 +8,7 @@
 #include "engine/scene/gui/BaseButton.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Callable.h"
 #include "engine/scene/gui/ButtonGroup.h"
 #include "engine/scene/gui/CenterContainer.h"
 #include "engine/scene/gui/CheckBox.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/gui/ScrollBar.h"
 #include "engine/scene/gui/TextEdit.h"
 #include "engine/servers/Clipboard.h"
 
@@ -100,6 +101,28 @@ TEST_F(TextEditSelection, DraggingWithTheLeftButtonSelects) {
     Push(Motion({1, row}));
     EXPECT_EQ(edit->GetSelectedText(), "uno\ndos\ntres"); // released: moving no longer selects
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(TextEditSelection, LongLinesWrapAndTheViewFollowsTheCaret) {
+    edit->SetSize({120, 60});
+    edit->SetWrapMode(TextEdit::LineWrappingMode::Boundary);
+    edit->SetText("uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece catorce");
+    Settle(tree);
+    EXPECT_EQ(edit->GetLineCount(), 1);
+    EXPECT_GT(edit->GetMinimumSize().Y, 0);
+    VScrollBar* bar = edit->GetVScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Visible()); // the wrapped rows are taller than the field
+    EXPECT_EQ(bar->Value(), 0);
+    edit->SetCaretColumn(0);
+    Push(KeyPress(Key::End));
+    EXPECT_GT(bar->Value(), 0); // scrolled down to the caret's row
+    double bottom = bar->Value();
+    Push(Click({10, 10}, true, MouseButton::WheelUp));
+    Push(Click({10, 10}, false, MouseButton::WheelUp));
+    EXPECT_LT(bar->Value(), bottom);
+    for (int i = 0; i < 10; ++i) Push(Click({10, 10}, true, MouseButton::WheelUp));
+    EXPECT_EQ(bar->Value(), 0);
 }
 
 } // namespace

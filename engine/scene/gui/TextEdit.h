@@ -40,6 +40,7 @@ public:
     std::string GetSelectedText() const;
     void Clear() { SetText(""); }
     void InsertTextAtCaret(const std::string& text);
+    VScrollBar* GetVScrollBar() const { return _scroll; }
 
     Event<> TextChanged;
     Event<> CaretChanged;
