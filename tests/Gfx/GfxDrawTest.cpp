@@ -14,15 +14,6 @@ using Morvek::Gfx::Px;
 using Morvek::Gfx::TextureStore;
 
 namespace {
-GfxRecord Still(int32_t page, int w, int h, int x = 0, int y = 0) {
-    GfxRecord r;
-    r.Page = page;
-    r.X = x;
-    r.Y = y;
-    r.Width = w;
-    r.Height = h;
-    return r;
-}
 
 struct OriginGuard {
     WorldTile saved = Px::Origin();

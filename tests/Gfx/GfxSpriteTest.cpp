@@ -14,13 +14,6 @@ using Morvek::Gfx::GfxSprite;
 using Morvek::Gfx::TextureStore;
 
 namespace {
-GfxRecord Still(int32_t page, int w = 32, int h = 32) {
-    GfxRecord r;
-    r.Page = page;
-    r.Width = w;
-    r.Height = h;
-    return r;
-}
 
 class GfxSpriteTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Core/Data/GfxTable.h"
 #include "Gfx/TextureStore.h"
 #include "Morvek.h"
 #include "UI/MorvekTheme.h"
@@ -16,6 +17,17 @@ namespace gfxtest {
 
 using namespace Morvek;
 namespace fs = std::filesystem;
+
+// A one-frame graphic on `page` at (x, y) of the given size.
+inline Core::Data::GfxRecord Still(int32_t page, int w = 32, int h = 32, int x = 0, int y = 0) {
+    Core::Data::GfxRecord r;
+    r.Page = page;
+    r.X = x;
+    r.Y = y;
+    r.Width = w;
+    r.Height = h;
+    return r;
+}
 
 class PageFolder {
 public:

@@ -14,13 +14,6 @@ using Morvek::UI::ItemIconBox;
 using Morvek::UI::MorvekTheme;
 
 namespace {
-GfxRecord Still(int32_t page, int w, int h) {
-    GfxRecord r;
-    r.Page = page;
-    r.Width = w;
-    r.Height = h;
-    return r;
-}
 
 class ItemIconTest : public ::testing::Test {
 protected:

@@ -13,15 +13,9 @@ using Morvek::Core::Data::GfxRecord;
 using Morvek::Core::Data::GfxTable;
 using P = MorvekTheme::Palette;
 
-namespace {
+using gfxtest::Still;
 
-GfxRecord Still(int32_t page) {
-    GfxRecord r;
-    r.Page = page;
-    r.Width = 32;
-    r.Height = 32;
-    return r;
-}
+namespace {
 
 struct Work : ::testing::Test {
     Work() {
