@@ -11,6 +11,7 @@
 
 #include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
+#include "engine/core/LogExcerpt.h"
 #include "engine/core/StringUtil.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ bool WritableKey(const std::string& k) {
 
 void ConfigFile::SetValue(const std::string& section, const std::string& key, const Variant& value) {
     if (!WritableSection(section) || !WritableKey(key)) {
-        GD::PushError("[config] refused the name [" + section + "] '" + key + "': it cannot be saved");
+        GD::PushError("[config] refused the name [" + LogExcerpt(section) + "] '" + LogExcerpt(key) + "': it cannot be saved");
         return;
     }
     if (value.IsNil()) {
@@ -275,10 +276,10 @@ public:
             else if (word == "Rect2" && n.size() == 4) out = Variant(Rect2(float(n[0]), float(n[1]), float(n[2]), float(n[3])));
             else if (word == "Color" && (n.size() == 3 || n.size() == 4))
                 out = Variant(Color(float(n[0]), float(n[1]), float(n[2]), n.size() == 4 ? float(n[3]) : 1.0f));
-            else return Fail("wrong number of components for " + word);
+            else return Fail("wrong number of components for " + LogExcerpt(word));
             return true;
         }
-        return Fail(word.empty() ? "a missing value" : "an unknown value '" + word + "'");
+        return Fail(word.empty() ? "a missing value" : "an unknown value '" + LogExcerpt(word) + "'");
     }
 
 private:
@@ -355,11 +356,11 @@ private:
         if (isFloat) {
             double d = 0;
             auto r = std::from_chars(b, e, d);
-            if (r.ec != std::errc() || r.ptr != e) return Fail("a bad number '" + text + "'");
+            if (r.ec != std::errc() || r.ptr != e) return Fail("a bad number '" + LogExcerpt(text) + "'");
             out = Variant(d);
         } else {
             int64_t i = 0;
-            if (!Str::TryParseInt64(text, i)) return Fail("a bad or too large integer '" + text + "'");
+            if (!Str::TryParseInt64(text, i)) return Fail("a bad or too large integer '" + LogExcerpt(text) + "'");
             out = Variant(i);
         }
         return true;

@@ -8,6 +8,7 @@
 
 #include "engine/core/ConfigFile.h"
 #include "engine/core/GD.h"
+#include "engine/core/LogExcerpt.h"
 #include "engine/core/OS.h"
 
 #ifndef MORVEK_VERSION
@@ -89,7 +90,7 @@ std::string GlobalizePath(const std::string& path) {
     if (!isRes && !isUser) return path;
     std::string rest = path.substr(isRes ? res.size() : user.size());
     if (!SafeRelative(rest)) {
-        GD::PushError("[files] refused path outside its root: '" + path + "'");
+        GD::PushError("[files] refused path outside its root: '" + LogExcerpt(path) + "'");
         return "";
     }
     return Join(isRes ? ResourcePath() : UserDataDir(), rest);

@@ -1,5 +1,6 @@
 #include "App/GameData.h"
 
+#include "Core/Data/DataFile.h"
 #include "Morvek.h"
 
 namespace Morvek::App {
@@ -8,15 +9,11 @@ using Core::Data::Error;
 
 GameData::FileSource GameData::PackFiles(std::shared_ptr<std::optional<std::string>> readError) {
     return [readError](std::string_view name) -> std::optional<std::string> {
-        const std::string path = std::string(DataRoot) + std::string(name);
-        if (!FileAccess::FileExists(path)) return std::nullopt;
-        std::vector<std::uint8_t> bytes = FileAccess::GetFileAsBytes(path);
-        if (bytes.empty() && FileAccess::GetOpenError() != engine::Error::Ok) {
-            if (readError && !*readError)
-                *readError = std::string(name) + ": cannot be read (" + ErrorName(FileAccess::GetOpenError()) + ")";
-            return std::nullopt;
-        }
-        return std::string(bytes.begin(), bytes.end());
+        const std::string path = ProjectSettings::GlobalizePath(std::string(DataRoot) + std::string(name));
+        if (path.empty()) return std::nullopt; // refused (and logged) by the path rule
+        auto read = Core::Data::DataFile::Load(path);
+        if (!read.Problem.empty() && readError && !*readError) *readError = std::string(name) + ": " + read.Problem;
+        return std::move(read.Bytes);
     };
 }
 
@@ -28,8 +25,11 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load() {
         GD::PushError("[data] " + **readError);
         return Error{**readError};
     }
-    // Map loads run on several workers at once: they read through a source that keeps no shared state.
-    if (data) data.Value()->_files = PackFiles();
+    // Map loads run on several workers at once: each reads through its own source (LoadMap).
+    if (data) {
+        data.Value()->_files = nullptr;
+        data.Value()->_fromPack = true;
+    }
     return data;
 }
 
@@ -52,7 +52,12 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load(const FileSource& fil
 }
 
 GameData::Result<Core::Data::MapRecord> GameData::LoadMap(std::uint16_t map) const {
-    return Core::Data::DataSet::LoadMap(_set.Layout, map, _files ? _files : PackFiles());
+    if (_files && !_fromPack) return Core::Data::DataSet::LoadMap(_set.Layout, map, _files);
+    // A per-call error sink: loads on several workers share nothing.
+    auto readError = std::make_shared<std::optional<std::string>>();
+    auto record = Core::Data::DataSet::LoadMap(_set.Layout, map, PackFiles(readError));
+    if (*readError) return Error{**readError};
+    return record;
 }
 
 std::uint16_t GameData::DesignOf(std::uint16_t map) const {

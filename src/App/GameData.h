@@ -16,8 +16,9 @@ public:
     using FileSource = Core::Data::DataSet::FileSource;
     template <class T> using Result = Core::Data::Result<T>;
 
-    // The data folder of the resource pack through the engine's files. A file that exists but cannot be read
-    // counts as missing for the parsers; readError (when given) keeps the first such failure.
+    // The data folder of the resource pack. Something in a file's place that is no readable data file (a folder,
+    // a pipe, a device, a file above the size cap, one without permission) counts as missing for the parsers;
+    // readError (when given) keeps the first such problem, naming the file.
     static FileSource PackFiles(std::shared_ptr<std::optional<std::string>> readError = nullptr);
 
     // Every table in load order, the "[data] gfx=" summary line, then the late tables. A missing required file
@@ -62,11 +63,15 @@ public:
     void SetRetos(std::shared_ptr<const Core::Data::BattleConfig> v) { _set.Retos = std::move(v); }
 
     // Map loads read through this source (the pack's data folder after Load).
-    void SetFiles(FileSource files) { _files = std::move(files); }
+    void SetFiles(FileSource files) {
+        _files = std::move(files);
+        _fromPack = false;
+    }
 
 private:
     Core::Data::DataSet _set;
     FileSource _files;
+    bool _fromPack = false; // maps come from the pack's data folder, each load with its own error sink
 };
 
 } // namespace Morvek::App

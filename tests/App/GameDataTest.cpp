@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "App/GameData.h"
 #include "Morvek.h"
@@ -121,7 +124,50 @@ TEST_F(GameDataTest, AnUnreadableFileIsReportedAsSuch) {
     fs::permissions(_root / "data" / "doors.json", fs::perms::none);
     auto data = GameData::Load();
     ASSERT_FALSE(data);
-    EXPECT_EQ(data.ErrorText().rfind("doors.json: cannot be read", 0), 0u) << data.ErrorText();
+    EXPECT_EQ(data.ErrorText().rfind("doors.json: no se puede leer", 0), 0u) << data.ErrorText();
+}
+
+// Whatever stands in a data file's place is named as what it is, never read (a pipe would block the reader for
+// ever, a device or a huge file would eat the memory) and reported with the file's name.
+TEST_F(GameDataTest, SomethingThatIsNoDataFileIsNamedAsWhatItIs) {
+    struct Case {
+        std::string file;
+        std::function<void(const fs::path&)> make;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"gfx.lag", [](const fs::path& p) { fs::create_directory(p); }, "es una carpeta, no un archivo"},
+        {"gfx.lag", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "es una tubería (FIFO), no un archivo"},
+        {"gfx.lag", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "es un dispositivo, no un archivo"},
+        {"world.json", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "es una tubería (FIFO), no un archivo"},
+        {"doors.json", [](const fs::path& p) { fs::create_directory(p); }, "es una carpeta, no un archivo"},
+        // Sparse: the size is what counts, no disk is used.
+        {"chars.json", [](const fs::path& p) { std::ofstream(p).close(); fs::resize_file(p, uintmax_t(300) << 20); },
+         "es demasiado grande (300 MB; el máximo es 256 MB)"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Remove(c.file);
+        c.make(_root / "data" / c.file);
+        auto data = GameData::Load();
+        ASSERT_FALSE(data) << c.file;
+        EXPECT_EQ(data.ErrorText(), c.file + ": " + c.problem);
+        bool logged = false;
+        for (const auto& l : Lines()) logged |= l == "E [data] " + data.ErrorText();
+        EXPECT_TRUE(logged) << c.file;
+    }
+    // A map file the same: the pipe is named, and the load returns instead of waiting on it.
+    TearDown();
+    SetUp();
+    auto data = GameData::Load();
+    ASSERT_TRUE(data) << data.ErrorText();
+    const auto& first = data.Value()->Layout().Maps().front();
+    Remove(first.File);
+    ASSERT_EQ(::mkfifo((_root / "data" / first.File).c_str(), 0600), 0);
+    auto map = data.Value()->LoadMap(first.Number);
+    ASSERT_FALSE(map);
+    EXPECT_EQ(map.ErrorText(), first.File + ": es una tubería (FIFO), no un archivo");
 }
 
 TEST_F(GameDataTest, LoadsMapsOfTheLayoutOnDemand) {
@@ -137,11 +183,11 @@ TEST_F(GameDataTest, LoadsMapsOfTheLayoutOnDemand) {
 
     auto unknown = d.LoadMap(60000);
     ASSERT_FALSE(unknown);
-    EXPECT_NE(unknown.ErrorText().find("not in the world layout"), std::string::npos);
+    EXPECT_NE(unknown.ErrorText().find("no figura en world.json"), std::string::npos);
     Remove(first.File);
     auto missing = d.LoadMap(first.Number);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.ErrorText(), first.File + ": missing (written by morvek-pack import-map)");
+    EXPECT_EQ(missing.ErrorText(), first.File + ": falta (lo escribe morvek-pack import-map)");
     Write(first.File, "broken");
     auto broken = d.LoadMap(first.Number);
     ASSERT_FALSE(broken);

@@ -2,6 +2,7 @@
 #include "Core/Data/MusicPlan.h"
 #include "Core/Data/ParticleDefs.h"
 #include "Core/Data/RoofIndex.h"
+#include "Core/Models/TourStop.h"
 #include "PackFiles.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -143,4 +144,21 @@ TEST(PackData, EveryFigurePartHasFourHeadingsOfDrawableGraphics) {
     for (const auto& race : data->Balance.Races)
         for (const auto& heads : race.Heads)
             for (int32_t h : heads) EXPECT_NE(data->Chars.Head(h), nullptr) << race.Name << " head " << h;
+}
+
+// The login backdrop's stops show the full world: each lies on a map of it, and the whole glide stays over that map.
+TEST(PackData, EveryLoginTourStopGlidesOverAMapOfTheFullWorld) {
+    auto data = LoadPack(Full);
+    ASSERT_TRUE(data.Ok()) << data.ErrorText();
+    auto files = DataSet::Folder((Full / "data").string());
+    for (const Morvek::Core::TourStop& stop : Morvek::Core::TourStop::All()) {
+        ASSERT_TRUE(data->Layout.Known(stop.Map)) << stop.Map;
+        auto map = DataSet::LoadMap(data->Layout, stop.Map, files);
+        ASSERT_TRUE(map.Ok()) << map.ErrorText();
+        for (float t = 0; t <= stop.Seconds() + 0.5f; t += 0.5f) {
+            const auto p = stop.CameraPoint(t);
+            EXPECT_TRUE(p.X >= 1 && p.Y >= 1 && p.X <= float(map->Width) && p.Y <= float(map->Height))
+                << "map " << stop.Map << " at " << t << " s: " << p.X << "," << p.Y;
+        }
+    }
 }

@@ -1,14 +1,13 @@
 #include "Core/Data/DataSet.h"
 
+#include "Core/Data/DataFile.h"
+
 #include <filesystem>
-#include <fstream>
 #include <span>
 
 namespace Morvek::Core::Data {
 
 namespace {
-constexpr uintmax_t MaxFileBytes = 256u << 20;  // no data file comes near this
-
 std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 template <class T, class F>
@@ -24,23 +23,13 @@ bool Take(Result<T>&& r, std::optional<Error>& error, F&& store) {
 
 DataSet::FileSource DataSet::Folder(std::string path) {
     return [path = std::move(path)](std::string_view name) -> std::optional<std::string> {
-        std::error_code ec;
-        std::filesystem::path p = std::filesystem::path(path) / std::string(name);
-        if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
-        uintmax_t size = std::filesystem::file_size(p, ec);
-        if (ec || size > MaxFileBytes) return std::nullopt;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string bytes(size_t(size), '\0');
-        in.read(bytes.data(), std::streamsize(size));
-        if (!in) return std::nullopt;
-        return bytes;
+        return DataFile::Load((std::filesystem::path(path) / std::string(name)).string()).Bytes;
     };
 }
 
 namespace {
 // Every required file and map comes from the pack tool's map import: say so, so the fix is one command away.
-constexpr const char* MissingHint = ": missing (written by morvek-pack import-map)";
+constexpr const char* MissingHint = ": falta (lo escribe morvek-pack import-map)";
 }
 
 Result<DataSet> DataSet::LoadTables(const FileSource& files) {
@@ -105,7 +94,7 @@ std::string DataSet::Summary(int64_t elapsedMs) const {
 
 Result<MapRecord> DataSet::LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files) {
     const LayoutMap* m = layout.Map(map);
-    if (!m) return Error{"map " + std::to_string(map) + ": not in the world layout"};
+    if (!m) return Error{"mapa " + std::to_string(map) + ": no figura en world.json"};
     auto bytes = files(m->File);
     if (!bytes) return Error{m->File + MissingHint};
     return MapRecord::Parse(Bytes(*bytes), map, m->File);

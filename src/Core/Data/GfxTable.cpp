@@ -71,7 +71,7 @@ Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::stri
     } catch (const ParseFailure& f) {
         return Error{f.Text};
     } catch (const std::bad_alloc&) {
-        return Error{file + ": out of memory"};
+        return Error{file + ": no alcanza la memoria para leerlo"};
     }
 }
 

@@ -1,5 +1,6 @@
 #include <charconv>
 #include "Core/Data/Json.h"
+#include "engine/core/LogExcerpt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,7 @@ std::optional<Value> Value::Find(std::string_view key) const {
     std::optional<Value> found;
     simdjson::dom::object obj = _e.get_object().value_unsafe();
     for (auto field : obj) {
-        if (field.key == key) found.emplace(field.value, _path + "." + std::string(key), _file);
+        if (field.key == key) found.emplace(field.value, _path + "." + engine::LogExcerpt(key), _file);
     }
     return found;
 }
@@ -42,7 +43,7 @@ void Value::ForEachMember(const std::function<void(std::string_view, const Value
     for (auto field : obj) last[field.key] = i++;
     i = 0;
     for (auto field : obj) {
-        if (last[field.key] == i) fn(field.key, Value(field.value, _path + "." + std::string(field.key), _file));
+        if (last[field.key] == i) fn(field.key, Value(field.value, _path + "." + engine::LogExcerpt(field.key), _file));
         ++i;
     }
 }

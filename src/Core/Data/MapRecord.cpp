@@ -97,7 +97,7 @@ Result<MapRecord> MapRecord::Parse(std::span<const uint8_t> bytes, uint16_t numb
     } catch (const ParseFailure& f) {
         return Error{f.Text};
     } catch (const std::bad_alloc&) {
-        return Error{file + ": out of memory"};
+        return Error{file + ": no alcanza la memoria para leerlo"};
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Core/Data/SoundTable.h"
+#include "engine/core/LogExcerpt.h"
 
 #include "Core/Data/DataNames.h"
 #include "Core/Data/Json.h"
@@ -16,10 +17,10 @@ Result<SoundTable> SoundTable::Parse(std::string_view json, const std::string& f
             Json::Value keyV = v.Get("key");
             r.Key = keyV.String();
             if (r.Key.empty()) keyV.Fail("empty sound key");
-            if (t._byKey.count(r.Key)) keyV.Fail("sound \"" + r.Key + "\" listed twice");
+            if (t._byKey.count(r.Key)) keyV.Fail("sound \"" + engine::LogExcerpt(r.Key) + "\" listed twice");
             Json::Value fileV = v.Get("file");
             r.File = fileV.String();
-            if (!IsPlainAssetPath(r.File)) fileV.Fail("not a plain file name: \"" + r.File + "\"");
+            if (!IsPlainAssetPath(r.File)) fileV.Fail("not a plain file name: \"" + engine::LogExcerpt(r.File) + "\"");
             r.LengthMs = int32_t(v.IntOr("length_ms", 0, 0, 3600000));
             r.Loop = v.BoolOr("loop", false);
             r.Number = uint16_t(v.IntOr("number", 0, 0, 65535));
@@ -31,14 +32,14 @@ Result<SoundTable> SoundTable::Parse(std::string_view json, const std::string& f
                 int32_t gfx = int32_t(v.Int("gfx", 0, std::numeric_limits<int32_t>::max()));
                 Json::Value keyV = v.Get("key");
                 std::string key = keyV.String();
-                if (!t._byKey.count(key)) keyV.Fail("unknown sound \"" + key + "\"");
+                if (!t._byKey.count(key)) keyV.Fail("unknown sound \"" + engine::LogExcerpt(key) + "\"");
                 t._emitters[gfx] = std::move(key);
             });
         }
         if (auto steps = root.Find("steps")) {
             steps->ForEachItem([&](size_t, const Json::Value& v) {
                 std::string key = v.String();
-                if (!t._byKey.count(key)) v.Fail("unknown sound \"" + key + "\"");
+                if (!t._byKey.count(key)) v.Fail("unknown sound \"" + engine::LogExcerpt(key) + "\"");
                 t._steps.push_back(std::move(key));
             });
         }

@@ -1,4 +1,5 @@
 #include "Core/Data/WorldLayout.h"
+#include "engine/core/LogExcerpt.h"
 
 #include "Core/Data/DataNames.h"
 #include "Core/Data/Json.h"
@@ -31,7 +32,7 @@ Result<WorldLayout> WorldLayout::Parse(std::string_view json, const std::string&
             if (w._byNumber.count(r.Number)) m.Get("number").Fail("map " + std::to_string(r.Number) + " listed twice");
             Json::Value fileV = m.Get("file");
             r.File = fileV.String();
-            if (!IsPlainFileName(r.File)) fileV.Fail("not a plain file name: \"" + r.File + "\"");
+            if (!IsPlainFileName(r.File)) fileV.Fail("not a plain file name: \"" + engine::LogExcerpt(r.File) + "\"");
             r.Name = m.StringOr("name", "");
             r.Design = uint16_t(m.IntOr("design", r.Number, 0, 65535));
             r.Safe = m.BoolOr("safe", false);

@@ -1,4 +1,5 @@
 #include "Core/Data/WorldMapAtlas.h"
+#include "engine/core/LogExcerpt.h"
 
 #include "Core/Data/DataNames.h"
 #include "Core/Data/Json.h"
@@ -18,7 +19,7 @@ AtlasSheet ReadSheet(const Json::Value& v, bool dungeon) {
     s.SheetTitle = v.StringOr("title", "");
     Json::Value imageV = v.Get("image");
     s.ImagePath = imageV.String();
-    if (!IsPlainAssetPath(s.ImagePath)) imageV.Fail("not a plain asset path: \"" + s.ImagePath + "\"");
+    if (!IsPlainAssetPath(s.ImagePath)) imageV.Fail("not a plain asset path: \"" + engine::LogExcerpt(s.ImagePath) + "\"");
     s.GridColumns = int32_t(v.Int("columns", 1, 256));
     s.GridRows = int32_t(v.Int("rows", 1, 256));
     s.IsDungeon = dungeon ? 1 : 0;
@@ -83,7 +84,7 @@ Result<WorldMapAtlas> WorldMapAtlas::Parse(std::string_view json, const std::str
                 n.Name = v.Get("name").String();
                 if (auto p = v.Find("picture"); p && !p->IsNull()) {
                     std::string path = p->String();
-                    if (!IsPlainAssetPath(path)) p->Fail("not a plain asset path: \"" + path + "\"");
+                    if (!IsPlainAssetPath(path)) p->Fail("not a plain asset path: \"" + engine::LogExcerpt(path) + "\"");
                     n.Picture = path;
                 }
                 n.Body = int32_t(v.IntOr("body", 0, 0, MaxI32));

@@ -24,9 +24,10 @@ public:
     bool Sailing() const;
     // True on the update where the macro-stop flag turned on (the macros are told once per edge).
     bool MacroStopRose() const { return _macroStopRose; }
-    // A dead character can neither act nor walk; confusion only scrambles the heading (the controller's job).
+    // A dead character cannot act, but walks on as a ghost (without footsteps, to find a priest); confusion only
+    // scrambles the heading (the controller's job). No flag stops walking: what the server refuses it corrects.
     bool CannotAct() const { return Dead(); }
-    bool AllowsWalking() const { return !Dead(); }
+    bool AllowsWalking() const { return true; }
 
 private:
     uint8_t _flags = 0, _flags2 = 0, _walkMode = 0;

@@ -64,6 +64,47 @@ std::vector<int64_t> LayoutKeys(std::string_view mode) {
     return keys;
 }
 
+// Walking and the chat are never left without a key, whatever the text says. One that lost its key takes, in
+// this order: its layout key, its key in the other layout when no action holds it, or the first of the layout
+// keys of these five actions that none of them holds (one is always left: four actions hold at most four of
+// five keys). An action that may go without and held the taken key falls back to its layout key when that is
+// free, else to none.
+void KeepMustKeys(std::string_view mode, std::vector<int64_t>& keys) {
+    const auto all = KeyActionCatalog::All();
+    const std::string_view other = mode == KeyBindings::Classic ? KeyBindings::Modern : KeyBindings::Classic;
+    auto holder = [&](int64_t key) {
+        for (size_t j = 0; j < keys.size(); ++j)
+            if (keys[j] == key) return int(j);
+        return -1;
+    };
+    auto heldByMustKeep = [&](int64_t key) {
+        const int j = holder(key);
+        return j >= 0 && KeyBindings::MustKeepKey(all[size_t(j)].Action);
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != 0 || !KeyBindings::MustKeepKey(all[i].Action)) continue;
+        int64_t pick = KeyBindings::DefaultKey(mode, all[i].Action);
+        if (heldByMustKeep(pick)) {
+            pick = 0;
+            const int64_t alt = KeyBindings::DefaultKey(other, all[i].Action);
+            if (alt != 0 && holder(alt) < 0) pick = alt;
+            for (size_t m = 0; pick == 0 && m < all.size(); ++m) {
+                if (!KeyBindings::MustKeepKey(all[m].Action)) continue;
+                const int64_t k = KeyBindings::DefaultKey(mode, all[m].Action);
+                if (!heldByMustKeep(k)) pick = k;
+            }
+        }
+        if (pick == 0) continue; // cannot happen with distinct layout keys; never hand out "none" as a key
+        const int displaced = holder(pick);
+        keys[i] = pick;
+        if (displaced < 0) continue;
+        const size_t d = size_t(displaced);
+        keys[d] = 0;
+        const int64_t fallback = KeyBindings::DefaultKey(mode, all[d].Action);
+        if (holder(fallback) < 0) keys[d] = fallback;
+    }
+}
+
 } // namespace
 
 KeyBindings::KeyBindings() : _mode(Modern), _keys(LayoutKeys(Modern)) {}
@@ -151,15 +192,7 @@ void KeyBindings::Load(std::string_view text) {
             if (loser == i) break;
         }
     }
-    // An action that must keep a key and lost it gets its layout key back when that key is free.
-    const auto all = KeyActionCatalog::All();
-    for (size_t i = 0; i < loaded.size(); ++i) {
-        if (loaded[i] != 0 || !MustKeepKey(all[i].Action)) continue;
-        const int64_t def = DefaultKey(mode, all[i].Action);
-        bool used = false;
-        for (auto k : loaded) used = used || k == def;
-        if (!used) loaded[i] = def;
-    }
+    KeepMustKeys(mode, loaded);
     _keys = std::move(loaded);
 }
 

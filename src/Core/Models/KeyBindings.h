@@ -6,6 +6,7 @@
 // ";<action>=<decimal key code>" for every action in catalogue order, e.g. "mode=moderno;move_up=87;...".
 // Loading is forgiving: an empty or broken text gives the "moderno" layout; an unknown mode gives "moderno";
 // unknown actions, malformed entries and out-of-range codes are dropped, so those actions keep the layout's key.
+// Whatever the text, the four walking actions and "chat" end with a key (see KeepMustKeys in the source).
 #include <cstdint>
 #include <string>
 #include <string_view>

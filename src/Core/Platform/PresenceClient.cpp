@@ -1,5 +1,7 @@
 #include "Core/Platform/PresenceClient.h"
 
+#include "engine/core/LogExcerpt.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -271,11 +273,11 @@ void PresenceClient::OnFrame(uint32_t opcode, std::string_view payload) {
             _ready.store(true);
             Log("[discord] conectado");
         } else if (evt == "ERROR") {
-            Log("[discord] Discord rechazó la actividad: " + message);
+            Log("[discord] Discord rechazó la actividad: " + engine::LogExcerpt(message));
         }
         break;
     case Ping: SendFrame(Pong, payload); break;
-    case Close: Disconnect("[discord] Discord cerró la conexión: " + message); break;
+    case Close: Disconnect("[discord] Discord cerró la conexión: " + engine::LogExcerpt(message)); break;
     case Pong: break;
     default: Disconnect("[discord] mensaje desconocido de Discord (" + std::to_string(opcode) + ")"); break;
     }

@@ -1,5 +1,7 @@
 #include "Core/Platform/Updater.h"
 
+#include "engine/core/LogExcerpt.h"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -223,10 +225,10 @@ Manifest ParseManifest(std::string_view json) {
             f.Path = item.Get("path").String();
             f.Size = uint64_t(item.Int("size", 0, std::numeric_limits<int64_t>::max()));
             f.Sha256 = engine::Str::ToLower(item.Get("sha256").String());
-            if (!IsSafeRelativePath(f.Path)) Invalid("ruta no permitida en el manifiesto: '" + f.Path + "'");
+            if (!IsSafeRelativePath(f.Path)) Invalid("ruta no permitida en el manifiesto: '" + engine::LogExcerpt(f.Path) + "'");
             if (f.Sha256.size() != 64 || f.Sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
-                Invalid("SHA-256 no válido para '" + f.Path + "'");
-            if (!seen.insert(f.Path).second) Invalid("'" + f.Path + "' figura dos veces en el manifiesto");
+                Invalid("SHA-256 no válido para '" + engine::LogExcerpt(f.Path) + "'");
+            if (!seen.insert(f.Path).second) Invalid("'" + engine::LogExcerpt(f.Path) + "' figura dos veces en el manifiesto");
             m.Files.push_back(std::move(f));
         });
     } catch (const Data::ParseFailure& e) {
@@ -263,7 +265,7 @@ std::optional<std::string> Pending(const std::string& installDir) {
         // Not verified yet: only printable characters of the version reach the log.
         std::string version;
         for (char c : m.Version.substr(0, 40)) version += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
-        return "versión " + version + ", " + std::to_string(m.Files.size()) + " archivos";
+        return "versión " + engine::LogExcerpt(version) + ", " + std::to_string(m.Files.size()) + " archivos";
     } catch (const UpdateError&) {
         return std::string("una actualización con el manifiesto dañado");
     }
@@ -285,7 +287,7 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
     for (const auto& f : m.Files) {
         CheckParents(root, f.Path);
         auto [size, sha] = HashFile((staged / f.Path).string(), -1);
-        if (size != f.Size || sha != f.Sha256) Invalid("'" + f.Path + "' no coincide con el manifiesto");
+        if (size != f.Size || sha != f.Sha256) Invalid("'" + engine::LogExcerpt(f.Path) + "' no coincide con el manifiesto");
         struct stat st {};
         if (lstat((root / f.Path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             throw UpdateError(Kind::Io, "no se pudo reemplazar '" + (root / f.Path).string() + "': hay una carpeta en su lugar");
@@ -313,7 +315,7 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
             if (out.fd < 0) SystemFailure(errno, "no se pudo escribir '" + temp.string() + "'");
             temps.push_back(temp);
             auto [size, sha] = HashFile((staged / f.Path).string(), out.fd);
-            if (size != f.Size || sha != f.Sha256) Invalid("'" + f.Path + "' cambió durante la instalación");
+            if (size != f.Size || sha != f.Sha256) Invalid("'" + engine::LogExcerpt(f.Path) + "' cambió durante la instalación");
             if (fsync(out.fd) != 0) SystemFailure(errno, "no se pudo escribir '" + temp.string() + "'");
             fchmod(out.fd, mode);
         }

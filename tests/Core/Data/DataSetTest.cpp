@@ -71,7 +71,7 @@ TEST(DataSet, OptionalFilesReplaceTheirDefaults) {
 
 TEST(DataSet, FailsOnAMissingRequiredOrABrokenFile) {
     struct Case { const char* file; std::optional<std::string> content; const char* message; };
-    for (const Case& c : {Case{"gfx.lag", std::nullopt, "gfx.lag: missing (written by morvek-pack import-map)"}, Case{"balance.json", std::nullopt, "balance.json: missing (written by morvek-pack import-map)"},
+    for (const Case& c : {Case{"gfx.lag", std::nullopt, "gfx.lag: falta (lo escribe morvek-pack import-map)"}, Case{"balance.json", std::nullopt, "balance.json: falta (lo escribe morvek-pack import-map)"},
                           Case{"chars.json", std::string("{"), "chars.json: invalid JSON"},
                           Case{"doors.json", std::string("[]"), "doors.json: $: expected an object"},
                           Case{"retos.json", std::string(R"({"count": -1})"), "retos.json: $.count"},
@@ -92,9 +92,9 @@ TEST(DataSet, LoadsMapsOfTheLayout) {
     ASSERT_TRUE(m.Ok()) << m.ErrorText();
     EXPECT_EQ(m->Name, "Ciudad");
     EXPECT_NE(DataSet::LoadMap(d.Layout, 2, Source(files)).ErrorText().find("map2.map: offset 0: "), std::string::npos);
-    EXPECT_EQ(DataSet::LoadMap(d.Layout, 3, Source(files)).ErrorText(), "map 3: not in the world layout");
+    EXPECT_EQ(DataSet::LoadMap(d.Layout, 3, Source(files)).ErrorText(), "mapa 3: no figura en world.json");
     files.erase("map1.map");
-    EXPECT_EQ(DataSet::LoadMap(d.Layout, 1, Source(files)).ErrorText(), "map1.map: missing (written by morvek-pack import-map)");
+    EXPECT_EQ(DataSet::LoadMap(d.Layout, 1, Source(files)).ErrorText(), "map1.map: falta (lo escribe morvek-pack import-map)");
 }
 
 TEST(DataSet, FolderSourceReadsFilesOfADirectory) {

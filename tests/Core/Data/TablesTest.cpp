@@ -347,3 +347,23 @@ TEST(ParticleDefs, ParsesDefinitionsWithDefaults) {
         {R"({"definitions": [{"id": 1, "gfx": [1], "max": 1}, {"id": 1, "gfx": [1], "max": 1}]})", "definition 1 listed twice"},
     });
 }
+
+// Values quoted from a file in an error are cut: a megabyte of key, name or member key gives a short message.
+TEST(DataErrors, QuoteOnlyAnExcerptOfHugeValues) {
+    const std::string huge(1 << 20, 'q');
+    const struct {
+        std::string Json;
+        std::string Message;
+    } cases[] = {
+        {R"({"sounds": [{"key": "a", "file": "/)" + huge + R"("}]})", "not a plain file name: \"/qqq"},
+        {R"({"sounds": [{"key": ")" + huge + R"(", "file": "a.wav"}, {"key": ")" + huge + R"(", "file": "b.wav"}]})",
+         "listed twice"},
+        {R"({"sounds": [{"key": "a", "file": "a.wav"}], "steps": [")" + huge + R"("]})", "unknown sound"},
+    };
+    for (const auto& c : cases) {
+        auto r = SoundTable::Parse(c.Json);
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.ErrorText().find(c.Message), std::string::npos) << r.ErrorText().substr(0, 200);
+        EXPECT_LT(r.ErrorText().size(), 300u) << r.ErrorText().substr(0, 200);
+    }
+}

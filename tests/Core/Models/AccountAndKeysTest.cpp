@@ -121,11 +121,75 @@ TEST(KeyBindings, BrokenTextsNeverBreakTheMap) {
     k.Load("mode=moderno;attack=70;pickup=70");
     EXPECT_EQ(k.KeyOf("attack"), int64_t(Key::F));
     EXPECT_EQ(k.KeyOf("pickup"), 0);
-    // A loaded key beats a layout default: "W" moved to attack, walking up must still have a key... it has none
-    // left free in the text, so only the explicit entry is honoured and no key has two holders.
+    // Walking keeps its key against an entry that wants it, as Assign refuses it: attack stays on its own key.
     k.Load("mode=moderno;attack=87");
-    EXPECT_EQ(k.KeyOf("attack"), int64_t(Key::W));
-    EXPECT_NE(k.KeyOf("move_up"), int64_t(Key::W));
+    EXPECT_EQ(k.KeyOf("move_up"), int64_t(Key::W));
+    EXPECT_EQ(k.KeyOf("attack"), int64_t(Key::Space));
+}
+
+namespace {
+// Every walking action and the chat hold a key, and no key has two holders.
+void ExpectSound(const KeyBindings& k, const std::string& text) {
+    std::set<int64_t> keys;
+    for (const auto& a : KeyActionCatalog::All()) {
+        const int64_t key = k.KeyOf(a.Action);
+        if (KeyBindings::MustKeepKey(a.Action)) {
+            EXPECT_NE(key, 0) << a.Action << " unbound by \"" << text << '"';
+        }
+        if (key != 0) {
+            EXPECT_TRUE(keys.insert(key).second) << "two holders of " << key << " after \"" << text << '"';
+        }
+    }
+}
+} // namespace
+
+TEST(KeyBindings, AnyTextLeavesWalkingAndChatBound) {
+    struct Case {
+        std::string Text;
+        std::vector<std::pair<std::string, Key>> Expect;
+    };
+    const std::vector<Case> cases = {
+        // The chat moved onto walking up's key: walking up takes the other layout's key for it.
+        {"mode=moderno;chat=87", {{"chat", Key::W}, {"move_up", Key::Up}}},
+        // In "clasico" W is the world map's, so walking up takes the key the chat left.
+        {"mode=clasico;chat=4194320", {{"chat", Key::Up}, {"move_up", Key::Enter}, {"world_map", Key::W}}},
+        // Walking keys cleared outright get their layout keys back.
+        {"mode=moderno;move_up=0;move_down=0;move_left=0;move_right=0;chat=0",
+         {{"move_up", Key::W}, {"move_down", Key::S}, {"move_left", Key::A}, {"move_right", Key::D}, {"chat", Key::Enter}}},
+        // Walking actions swapping keys among themselves are honoured.
+        {"mode=moderno;move_up=83;move_down=87", {{"move_up", Key::S}, {"move_down", Key::W}}},
+        // Cross-wise: walking up's own key and its other-layout key are both held by walking actions.
+        {"mode=moderno;chat=87;move_down=4194320", {{"chat", Key::W}, {"move_down", Key::Up}, {"move_up", Key::S}}},
+        // Every walking action and the chat piled onto one key: the first keeps it, the rest find others.
+        {"mode=moderno;move_up=81;move_down=81;move_left=81;move_right=81;chat=81", {{"move_up", Key::Q}}},
+        // Other actions taking every layout key of the five: the five win them back.
+        {"mode=moderno;attack=87;interact=83;pickup=65;use=68;equip=4194309",
+         {{"move_up", Key::W}, {"move_down", Key::S}, {"move_left", Key::A}, {"move_right", Key::D}, {"chat", Key::Enter}}},
+        {"mode=clasico;attack=4194320;interact=4194322;pickup=4194319;use=4194321;equip=4194309",
+         {{"move_up", Key::Up}, {"chat", Key::Enter}}},
+    };
+    for (const auto& c : cases) {
+        KeyBindings k;
+        k.Load(c.Text);
+        ExpectSound(k, c.Text);
+        for (const auto& [action, key] : c.Expect) EXPECT_EQ(k.KeyOf(action), int64_t(key)) << action << " in " << c.Text;
+    }
+    // Every action on the layout key of each of the five, in both layouts; and the same texts through a server sheet.
+    const auto all = KeyActionCatalog::All();
+    for (auto mode : {KeyBindings::Modern, KeyBindings::Classic})
+        for (const auto& a : all)
+            for (const auto& m : all) {
+                if (!KeyBindings::MustKeepKey(m.Action) || a.Action == m.Action) continue;
+                const std::string text = "mode=" + std::string(mode) + ";" + std::string(a.Action) + "=" +
+                                         std::to_string(KeyBindings::DefaultKey(mode, m.Action));
+                KeyBindings k;
+                k.Load(text);
+                ExpectSound(k, text);
+                KeySheets sheets("sheet=S\t" + text + "\n", "");
+                KeyBindings used;
+                ASSERT_TRUE(sheets.Use("S", used));
+                EXPECT_EQ(used, k) << text;
+            }
 }
 
 TEST(KeySheets, DefaultSetAndMergeRule) {

@@ -23,11 +23,30 @@ TEST(UserStateModel, FlagsPredicatesAndTheMacroEdge) {
     m.Flags = F::Dead;
     s.Take(m);
     EXPECT_TRUE(s.CannotAct());
-    EXPECT_FALSE(s.AllowsWalking());
+    EXPECT_TRUE(s.AllowsWalking()); // ghosts walk
     EXPECT_FALSE(s.MacroStopRose());
     m.Flags = F::MacroStop;
     s.Take(m);
     EXPECT_TRUE(s.MacroStopRose());
+}
+
+TEST(UserStateModel, TheDeadWalkAsGhostsButCannotAct) {
+    struct Case {
+        uint8_t Flags, Flags2;
+        bool CannotAct;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{F::Dead, 0, true}, Case{F::Dead | F::Confused, 0, true},
+                          Case{F::Dead | F::Hidden | F::Blind, F::Sailing, true}, Case{F::Dead | F::MacroStop, 0, true},
+                          Case{0xFF, 0xFF, true}, Case{F::Confused | F::Blind, 0, false}}) {
+        UserStateModel s;
+        Protocol::UserState m;
+        m.Flags = c.Flags;
+        m.Flags2 = c.Flags2;
+        s.Take(m);
+        EXPECT_TRUE(s.AllowsWalking()) << int(c.Flags);
+        EXPECT_EQ(s.CannotAct(), c.CannotAct) << int(c.Flags);
+        EXPECT_EQ(s.Dead(), c.CannotAct) << int(c.Flags); // footsteps are silenced exactly while dead
+    }
 }
 
 TEST(CooldownsModel, TimeLeftAndFraction) {

@@ -151,6 +151,24 @@ TEST_F(ConfigFileTest, BadFilesAreErrorsAndLeaveNothingHalfRead) {
     EXPECT_EQ(cfg.Load("user://../escape.cfg"), Error::FileBadPath);
 }
 
+// A huge value in a broken file is outside text: the error names the file and line and quotes a short excerpt,
+// never the whole value.
+TEST_F(ConfigFileTest, AnErrorQuotesOnlyAnExcerptOfAHugeValue) {
+    ProjectSettings::GlobalizePath("user://");
+    const std::string huge(5 << 20, '7');
+    for (const std::string& text : {"[a]\nk=" + std::string(5 << 20, 'Z') + "\n", "[a]\nk=" + huge + "\n",
+                                    "[a]\nk=" + huge + ".5e\n", "[a]\nk=Vector2" + std::string(5 << 20, 'v') + "(1)\n"}) {
+        _errors.clear();
+        Write("big.cfg", text);
+        ConfigFile cfg;
+        EXPECT_EQ(cfg.Load("user://big.cfg"), Error::ParseError);
+        ASSERT_EQ(_errors.size(), 1u);
+        EXPECT_LT(_errors[0].size(), 300u) << _errors[0].substr(0, 300);
+        EXPECT_NE(_errors[0].find("big.cfg:2: "), std::string::npos) << _errors[0].substr(0, 300);
+        EXPECT_NE(_errors[0].find(" bytes)"), std::string::npos) << _errors[0].substr(0, 300);
+    }
+}
+
 TEST_F(ConfigFileTest, EncryptedFileRoundTripsAndIsPrivate) {
     ConfigFile cfg;
     cfg.SetValue("cuenta", "email", "ana@example.com");
