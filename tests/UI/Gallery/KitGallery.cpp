@@ -7,6 +7,7 @@
 #include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/servers/RenderingServer.h"
 
 namespace kitgallery {
 
@@ -42,6 +43,8 @@ const Core::Data::GfxTable& PackGfx() {
 
 Stage::Stage(const Page& page) : _tree(std::make_unique<SceneTree>()) {
     Time::SetTicksUsecForTests(StillClockUsec);
+    // Shaders' TIME too, or a page would depend on the pages and tests drawn before it.
+    RenderingServer::SetShaderTimeForTests(0.0);
     _root = new Control();
     _root->SetName("Page");
     _root->SetTheme(UI::MorvekTheme::Get());
