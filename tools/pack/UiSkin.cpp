@@ -22,7 +22,7 @@ constexpr Rgba Arcane = Rgba::Hex(0xb48ae6), Blood = Rgba::Hex(0xe8553f), Candle
 // dark enough for them (the theme test checks each pairing against these pixels).
 constexpr Rgba AgedParch = Rgba::Hex(0x463624), AgedNote = Rgba::Hex(0x231a12), SunkParch = Rgba::Hex(0x30251a);
 
-// Mottled parchment with a burnt, darker rim. Shading only darkens, so `base` is the lightest tone.
+// Mottled parchment with a burnt, darker rim; `base` is about its lightest tone.
 void ParchmentFill(Raster& r, int x, int y, int w, int h, uint32_t seed, Rgba base = AgedParch) {
     r.FillRect(x, y, w, h, base);
     // Cloudy stains and a fine tooth: parchment, not wood or cloth.
