@@ -22,6 +22,7 @@ RenderingBackend* RenderingServer::Backend() { return &BackendOrNull(); }
 const RenderFrame& RenderingServer::LastFrame() { return gFrame; }
 
 double RenderingServer::ShaderTime() { return gTime; }
+void RenderingServer::SetShaderTimeForTests(double seconds) { gTime = seconds; }
 
 Color RenderingServer::DefaultClearColor() { return gClearColor; }
 void RenderingServer::SetDefaultClearColor(Color color) { gClearColor = color; }

@@ -46,6 +46,8 @@ public:
 
     // The engine's shader time in seconds; advances with every rendered frame.
     static double ShaderTime();
+    // Sets the shader time, so a test's pictures do not depend on the frames drawn before them.
+    static void SetShaderTimeForTests(double seconds);
 
     // Called by the scene once per frame: fills the frame, then DrawFrameInternal sends it.
     static RenderFrame& BeginFrameInternal(double delta);

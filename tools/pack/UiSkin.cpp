@@ -18,15 +18,22 @@ constexpr Rgba Wax = Rgba::Hex(0x8e1b1b), WaxHi = Rgba::Hex(0xd6402e), Stone = R
 constexpr Rgba Forest = Rgba::Hex(0x86c46a), Amber = Rgba::Hex(0xe8b040), Azure = Rgba::Hex(0x8fc0f0);
 constexpr Rgba Arcane = Rgba::Hex(0xb48ae6), Blood = Rgba::Hex(0xe8553f), Candle = Rgba::Hex(0xffb877);
 
-void ParchmentFill(Raster& r, int x, int y, int w, int h, uint32_t seed, Rgba base = Parch) {
+// Aged, smoke-darkened parchment: the client's text colours are light, so every box that carries text is
+// dark enough for them (the theme test checks each pairing against these pixels).
+constexpr Rgba AgedParch = Rgba::Hex(0x463624), AgedNote = Rgba::Hex(0x231a12), SunkParch = Rgba::Hex(0x30251a);
+
+// Mottled parchment with a burnt, darker rim; `base` is about its lightest tone.
+void ParchmentFill(Raster& r, int x, int y, int w, int h, uint32_t seed, Rgba base = AgedParch) {
     r.FillRect(x, y, w, h, base);
-    r.NoiseShade(x, y, w, h, 0.06f, 4, seed, 4);
-    r.NoiseShade(x, y, w, h, 0.04f, 16, seed + 5, 2);
-    // Burnt, darker rim.
+    // Cloudy stains and a fine tooth: parchment, not wood or cloth.
+    r.NoiseShade(x, y, w, h, 0.18f, 3, seed, 3);
+    r.NoiseShade(x, y, w, h, 0.07f, 12, seed + 5, 2);
+    // Burnt edge, ragged by noise.
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             int d = std::min(std::min(i, w - 1 - i), std::min(j, h - 1 - j));
-            if (d < 6) r.Blend(x + i, y + j, Burn.WithAlpha(uint8_t(70 - d * 11)));
+            float ragged = d - 2.0f * ValueNoise(i / 3.0f, j / 3.0f, 1 << 20, seed + 3);
+            if (ragged < 6) r.Blend(x + i, y + j, BurnDark.WithAlpha(uint8_t(std::clamp(150 - ragged * 25, 0.0f, 150.0f))));
         }
 }
 void WoodFill(Raster& r, int x, int y, int w, int h, uint32_t seed, Rgba base = Oak) {
@@ -117,9 +124,10 @@ Raster SlotImage(int s, Rgba rim, Rgba glow, bool dim) {
 Raster FieldImage(int w, int h, Rgba rim) {
     Raster r(w, h);
     r.FillRoundRect(0, 0, w, h, 4, rim);
-    r.FillRoundRect(2, 2, w - 4, h - 4, 3, ParchHi);
-    ParchmentFill(r, 3, 3, w - 6, h - 6, 77, ParchHi);
-    r.Bevel(2, 2, w - 4, h - 4, Burn.WithAlpha(120), Rgba(255, 255, 255, 60), 2);
+    r.FillRoundRect(2, 2, w - 4, h - 4, 3, SunkParch);
+    ParchmentFill(r, 3, 3, w - 6, h - 6, 77, SunkParch);
+    // Sunken: shadow along the top and left, a faint light lip along the bottom and right.
+    r.Bevel(2, 2, w - 4, h - 4, Rgba(0, 0, 0, 140), Rgba(255, 230, 190, 40), 2);
     return r;
 }
 
@@ -213,14 +221,20 @@ std::vector<SkinAsset> MakeSkin() {
         AddAsset(v, "window_header", r, {16, 12, 16, 12}, {14, 8, 14, 8});
     }
     {
+        // A light parchment ribbon, so the dark title ink on it reads; its swallowtails are darker folds.
         Raster r(128, 40);
-        r.FillPolygon({0, 4, 14, 20, 0, 36, 24, 36, 24, 4}, Wax.Shade(0.55f));
-        r.FillPolygon({128, 4, 114, 20, 128, 36, 104, 36, 104, 4}, Wax.Shade(0.55f));
-        r.FillRect(12, 2, 104, 32, Wax);
-        r.VerticalGradient(12, 2, 104, 16, WaxHi.WithAlpha(90), Wax.WithAlpha(0));
+        const Rgba fold = Rgba::Hex(0xa89070);
+        r.FillPolygon({0, 4, 14, 20, 0, 36, 24, 36, 24, 4}, fold);
+        r.FillPolygon({128, 4, 114, 20, 128, 36, 104, 36, 104, 4}, fold);
+        r.FillRect(12, 2, 104, 32, ParchHi);
+        r.NoiseShade(12, 2, 104, 32, 0.07f, 6, 4, 3);
+        r.VerticalGradient(12, 20, 104, 14, Rgba(0, 0, 0, 0), Burn.WithAlpha(40));
+        r.FillRect(12, 2, 104, 1, Burn);
         r.FillRect(12, 3, 104, 1, Gold);
-        r.FillRect(12, 32, 104, 1, GoldDark);
-        r.NoiseShade(12, 2, 104, 32, 0.06f, 8, 4, 2);
+        r.FillRect(12, 32, 104, 1, Gold);
+        r.FillRect(12, 33, 104, 1, Burn);
+        r.FillRect(12, 2, 1, 32, Burn.WithAlpha(160));
+        r.FillRect(115, 2, 1, 32, Burn.WithAlpha(160));
         AddAsset(v, "banner", r, {30, 8, 30, 8}, {34, 6, 34, 8});
     }
     {
@@ -241,17 +255,20 @@ std::vector<SkinAsset> MakeSkin() {
     }
     {
         Raster r(64, 64);
-        r.FillRoundRect(0, 0, 64, 64, 3, Burn);
-        ParchmentFill(r, 1, 1, 62, 62, 7, ParchHi);
+        r.FillRoundRect(0, 0, 64, 64, 3, BurnDark);
+        ParchmentFill(r, 1, 1, 62, 62, 7, AgedNote);
+        r.StrokeRect(1, 1, 62, 62, Burn.WithAlpha(150));
         AddAsset(v, "note", r, {12, 12, 12, 12});
     }
     {
         Raster r(128, 96);
         ParchmentFill(r, 8, 10, 112, 76, 8);
         for (int y : {0, 82}) {
-            r.FillRoundRect(0, y, 128, 14, 7, Burn);
-            r.VerticalGradient(2, y + 1, 124, 12, ParchHi, ParchLo.Shade(0.8f));
-            r.FillRect(2, y + 6, 124, 1, Burn.WithAlpha(120));
+            // The rolled-up ends of the sheet: lighter at the top of the curl, burnt underneath.
+            r.FillRoundRect(0, y, 128, 14, 7, BurnDark);
+            r.VerticalGradient(2, y + 1, 124, 12, Rgba::Hex(0x8a7456), AgedParch.Shade(0.6f));
+            r.NoiseShade(2, y + 1, 124, 12, 0.1f, 8, 30u + uint32_t(y), 2);
+            r.FillRect(2, y + 6, 124, 1, BurnDark.WithAlpha(120));
             r.FillCircle(3, y + 7, 6, Wax);
             r.FillCircle(125, y + 7, 6, Wax);
         }
@@ -307,7 +324,8 @@ std::vector<SkinAsset> MakeSkin() {
             AddAsset(v, hover ? "scroll_grabber_hover" : "scroll_grabber", g, {5, 6, 5, 6});
         }
     }
-    AddAsset(v, "divider", Divider(240, Burn, Gold), {60, 0, 60, 0});
+    // A brass line: the boxes it crosses are dark.
+    AddAsset(v, "divider", Divider(240, Gold.Shade(0.8f), Gold), {60, 0, 60, 0});
     AddAsset(v, "divider_gold", Divider(240, Gold, GoldHi), {60, 0, 60, 0});
     // Skill slots (rounded, with an arcane glow when active).
     AddAsset(v, "skill", SlotImage(44, SteelHi, {}, false), {10, 10, 10, 10});
@@ -377,7 +395,8 @@ std::vector<SkinAsset> MakeSkin() {
         r.FillCircle(16 * k, 24 * k, 1.8f * k, BurnDark); }), {0, 0, 0, 0});
     AddAsset(v, "icon_error", Disc(24, Rgba::Hex(0xa8281e), [](Raster& r, float k) {
         r.Line(10 * k, 10 * k, 22 * k, 22 * k, ParchHi, 3.5f * k); r.Line(22 * k, 10 * k, 10 * k, 22 * k, ParchHi, 3.5f * k); }), {0, 0, 0, 0});
-    const Rgba ink = Rgba::Hex(0x5b472d);
+    // The field icons sit on the dark field: light ink.
+    const Rgba ink = Rgba::Hex(0xc8a57a);
     AddAsset(v, "icon_mail", Glyph(20, [&](Raster& r, float k) {
         r.StrokeRect(int(3 * k), int(8 * k), int(26 * k), int(18 * k), ink, 2);
         r.Line(4 * k, 9 * k, 16 * k, 19 * k, ink, 2 * k); r.Line(28 * k, 9 * k, 16 * k, 19 * k, ink, 2 * k); }), {0, 0, 0, 0});
@@ -392,11 +411,11 @@ std::vector<SkinAsset> MakeSkin() {
         for (int i = 0; i <= 16; ++i) { float a = 3.14159f * i / 16; lid.push_back(4 * k + 24 * k * i / 16); lid.push_back(16 * k - std::sin(a) * 9 * k); }
         for (int i = 16; i >= 0; --i) { float a = 3.14159f * i / 16; lid.push_back(4 * k + 24 * k * i / 16); lid.push_back(16 * k + std::sin(a) * 9 * k); }
         r.FillPolygon(lid, ink);
-        r.FillCircle(16 * k, 16 * k, 7 * k, ParchHi);
+        r.FillCircle(16 * k, 16 * k, 7 * k, SunkParch);
         r.FillCircle(16 * k, 16 * k, 4 * k, ink);
     };
     AddAsset(v, "icon_eye", Glyph(20, eye), {0, 0, 0, 0});
-    AddAsset(v, "icon_eye_off", Glyph(20, [&](Raster& r, float k) { eye(r, k); r.Line(5 * k, 27 * k, 27 * k, 5 * k, ParchHi, 4 * k); r.Line(5 * k, 27 * k, 27 * k, 5 * k, Wax, 2.2f * k); }), {0, 0, 0, 0});
+    AddAsset(v, "icon_eye_off", Glyph(20, [&](Raster& r, float k) { eye(r, k); r.Line(5 * k, 27 * k, 27 * k, 5 * k, SunkParch, 4 * k); r.Line(5 * k, 27 * k, 27 * k, 5 * k, WaxHi, 2.2f * k); }), {0, 0, 0, 0});
     AddAsset(v, "icon_caps", Glyph(20, [&](Raster& r, float k) {
         r.FillPolygon({16 * k, 3 * k, 29 * k, 17 * k, 22 * k, 17 * k, 22 * k, 25 * k, 10 * k, 25 * k, 10 * k, 17 * k, 3 * k, 17 * k}, Amber.Shade(0.8f));
         r.FillRect(int(10 * k), int(27 * k), int(12 * k + 1), int(3 * k), Amber.Shade(0.8f)); }), {0, 0, 0, 0});

@@ -1,11 +1,13 @@
 #include "UI/Gallery/KitGallery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/servers/RenderingServer.h"
 
 namespace kitgallery {
 
@@ -41,6 +43,8 @@ const Core::Data::GfxTable& PackGfx() {
 
 Stage::Stage(const Page& page) : _tree(std::make_unique<SceneTree>()) {
     Time::SetTicksUsecForTests(StillClockUsec);
+    // Shaders' TIME too, or a page would depend on the pages and tests drawn before it.
+    RenderingServer::SetShaderTimeForTests(0.0);
     _root = new Control();
     _root->SetName("Page");
     _root->SetTheme(UI::MorvekTheme::Get());
@@ -69,19 +73,17 @@ void Stage::Settle() {
     }
 }
 
-double DifferingFraction(const Image& a, const Image& b, int channelTolerance) {
-    if (a.GetSize() != b.GetSize()) return 1.0;
-    const int w = a.GetSize().X, h = a.GetSize().Y;
-    if (w == 0 || h == 0) return 0.0;
-    const float tol = float(channelTolerance) / 255.0f;
+long DifferingPixels(const Image& a, const Image& b, int channelTolerance) {
+    if (a.GetSize() != b.GetSize()) return long(std::max(a.GetSize().X * a.GetSize().Y, b.GetSize().X * b.GetSize().Y));
+    // In whole 8-bit steps, so a tolerance means the same on every machine.
+    auto moved = [channelTolerance](float p, float q) { return std::lround(std::abs(p - q) * 255.0f) > channelTolerance; };
     long differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < a.GetSize().Y; ++y)
+        for (int x = 0; x < a.GetSize().X; ++x) {
             Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-            if (std::abs(p.R - q.R) > tol || std::abs(p.G - q.G) > tol || std::abs(p.B - q.B) > tol || std::abs(p.A - q.A) > tol)
-                ++differing;
+            if (moved(p.R, q.R) || moved(p.G, q.G) || moved(p.B, q.B) || moved(p.A, q.A)) ++differing;
         }
-    return double(differing) / (double(w) * h);
+    return differing;
 }
 
 } // namespace kitgallery

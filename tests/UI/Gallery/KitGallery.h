@@ -59,8 +59,9 @@ private:
 // The pack's graphics table, read once.
 const Core::Data::GfxTable& PackGfx();
 
-// Pixels that differ by more than `channelTolerance` (0..255) in any channel, as a fraction of all.
-double DifferingFraction(const Image& a, const Image& b, int channelTolerance);
+// Pixels that differ by more than `channelTolerance` (0..255) in any channel; every pixel when the
+// sizes differ.
+long DifferingPixels(const Image& a, const Image& b, int channelTolerance);
 
 } // namespace kitgallery
 

@@ -3,6 +3,7 @@
 // which is what scripts/gallery does).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,10 +17,12 @@ using namespace kitgallery;
 namespace fs = std::filesystem;
 
 namespace {
-// A pixel counts as changed when a channel moves by more than this (text edges and filtering differ
-// slightly between drivers); a page fails when more than MaxChanged of its pixels changed.
-constexpr int ChannelTolerance = 48;
-constexpr double MaxChanged = 0.004;
+// The pictures come from the same software rasteriser everywhere, so a page is compared nearly
+// exactly: a pixel counts as changed when a channel moves by more than a few steps (rounding in
+// blending), and a page fails when more than a few pixels changed, which a lost badge dot (a dozen
+// pixels and more) or a lost line of text (hundreds) always exceeds.
+constexpr int ChannelTolerance = 8;
+constexpr long MaxChangedPixels = 4;
 
 bool AnythingDrawn(Node* node) {
     if (auto* item = dynamic_cast<CanvasItem*>(node); item && !item->GetCommandsInternal().empty() && node->Name() != "Backdrop")
@@ -73,8 +76,69 @@ TEST(KitGallery, PagesMatchTheCommittedPictures) {
         }
         Ref<Image> expected = Image::LoadFromFile((committed / file).string());
         ASSERT_TRUE(expected) << "no docs/kit/" << file << ": run scripts/gallery and commit the picture";
-        double changed = DifferingFraction(*picture, *expected, ChannelTolerance);
-        EXPECT_LE(changed, MaxChanged) << "docs/kit/" << file << " differs in " << changed * 100 << "% of its pixels; this run's picture is "
+        long changed = DifferingPixels(*picture, *expected, ChannelTolerance);
+        EXPECT_LE(changed, MaxChangedPixels) << "docs/kit/" << file << " differs in " << changed << " pixels; this run's picture is "
                                        << (outDir / file).string() << " (scripts/gallery rewrites docs/kit/ when the change is meant)";
     }
+}
+
+namespace {
+Ref<Image> CommittedPicture(const std::string& file) {
+    return Image::LoadFromFile((fs::path(MORVEK_SOURCE_DIR) / "docs" / "kit" / file).string());
+}
+
+// The picture with `area` painted over in the colour just left of it, as if its detail was never drawn.
+Ref<Image> Without(const Image& picture, Rect2i area) {
+    Ref<Image> copy = picture.GetRegion(Rect2i(0, 0, picture.GetWidth(), picture.GetHeight()));
+    for (int y = area.Position.Y; y < area.Position.Y + area.Size.Y; ++y) {
+        const Color background = picture.GetPixel(area.Position.X - 1, y);
+        for (int x = area.Position.X; x < area.Position.X + area.Size.X; ++x) copy->SetPixel(x, y, background);
+    }
+    return copy;
+}
+} // namespace
+
+TEST(KitGallery, TheComparisonFailsWhenASmallDetailIsLost) {
+    struct Loss {
+        const char* What;
+        const char* Page;
+        Rect2i Area;
+        bool Detail;  // false: the area is bare backdrop, so painting it over changes nothing
+    };
+    const Loss losses[] = {
+        {"the online badge's dot", "hud-bits.png", Rect2i(30, 28, 10, 10), true},
+        {"the lit pip of a macro button", "hud-bits.png", Rect2i(419, 84, 10, 10), true},
+        {"one line of a toast", "toasts.png", Rect2i(96, 221, 244, 16), true},
+        {"bare backdrop", "hud-bits.png", Rect2i(40, 400, 244, 16), false},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.What);
+        Ref<Image> picture = CommittedPicture(loss.Page);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(DifferingPixels(*picture, *picture, ChannelTolerance), 0);
+        const long changed = DifferingPixels(*Without(*picture, loss.Area), *picture, ChannelTolerance);
+        if (loss.Detail) EXPECT_GT(changed, MaxChangedPixels);
+        else EXPECT_EQ(changed, 0);
+    }
+}
+
+TEST(KitGallery, TheComparisonToleratesRoundingButNotAShiftedPage) {
+    Ref<Image> picture = CommittedPicture("toasts.png");
+    ASSERT_TRUE(picture);
+    // Every channel of every pixel a few steps off, as blending may round: no pixel counts as changed.
+    Ref<Image> nudged = picture->GetRegion(Rect2i(0, 0, picture->GetWidth(), picture->GetHeight()));
+    const float step = float(ChannelTolerance) / 255.0f;
+    for (int y = 0; y < nudged->GetHeight(); ++y)
+        for (int x = 0; x < nudged->GetWidth(); ++x) {
+            Color c = nudged->GetPixel(x, y);
+            const float d = (x + y) % 2 ? step : -step;
+            nudged->SetPixel(x, y, Color(std::clamp(c.R + d, 0.0f, 1.0f), std::clamp(c.G + d, 0.0f, 1.0f), std::clamp(c.B + d, 0.0f, 1.0f), c.A));
+        }
+    EXPECT_EQ(DifferingPixels(*nudged, *picture, ChannelTolerance), 0);
+    // The same page drawn one pixel to the right is a different page.
+    Ref<Image> shifted = picture->GetRegion(Rect2i(0, 0, picture->GetWidth(), picture->GetHeight()));
+    shifted->BlitRect(picture, Rect2i(0, 0, picture->GetWidth() - 1, picture->GetHeight()), Vector2i(1, 0));
+    EXPECT_GT(DifferingPixels(*shifted, *picture, ChannelTolerance), MaxChangedPixels);
+    // Pages of another size never match.
+    EXPECT_GT(DifferingPixels(*picture->GetRegion(Rect2i(0, 0, 10, 10)), *picture, ChannelTolerance), MaxChangedPixels);
 }

@@ -27,9 +27,7 @@ protected:
         auto* body = new VBoxContainer();
         room->AddChild(body);
         body->AddChild(MorvekTheme::Section("Armas"));
-        auto* text = new engine::Label("Elegí qué forjar con el hierro que traés.");
-        text->SetLabelSettings(MorvekTheme::Label(MorvekTheme::Fonts::Body(), MorvekTheme::SizeBody, MorvekTheme::Palette::ParchInk));
-        body->AddChild(text);
+        body->AddChild(new engine::Label("Elegí qué forjar con el hierro que traés."));
         auto* row = new HBoxContainer();
         row->AddThemeConstantOverride("separation", 36);
         auto* sword = new EmblemButton(_gfx, 504, "ButtonPrimary");
