@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces both sound nodes share: looping a whole stream and keeping an exception inside an engine
+// Helpers both sound nodes share: looping a whole stream and keeping an exception inside an engine
 // callback from reaching the engine.
 #include <exception>
 #include <string>

@@ -298,7 +298,6 @@ TEST_F(AudioSystemTest, TwentyFourVoicesThenPriorityDecides) {
 TEST_F(AudioSystemTest, StepsHoldAtMostFourVoices) {
     Make();
     bool foot = false;
-    std::set<int> voices;
     for (int i = 0; i < 6; ++i) {
         audio->Footstep(foot, 0, 0, false);
         engine::Time::AdvanceForTests(1000);
