@@ -7,6 +7,8 @@
 #include "App/InstanceGuard.h"
 #include "App/Main.h"
 #include "App/UpdateBoot.h"
+#include "Audio/AudioSystem.h"
+#include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
 
@@ -42,15 +44,9 @@ Node* ShellParts::MakeEnterOverlay() {
     return nullptr;
 }
 
-Node* ShellParts::MakeAudioSystem(const Core::Data::SoundTable&) {
-    Missing("AudioSystem");
-    return nullptr;
-}
+Node* ShellParts::MakeAudioSystem(const Core::Data::SoundTable& sounds) { return new Audio::AudioSystem(sounds); }
 
-Node* ShellParts::MakeMusicPlayer() {
-    Missing("MusicPlayer");
-    return nullptr;
-}
+Node* ShellParts::MakeMusicPlayer() { return new Audio::MusicPlayer(); }
 
 Node* ShellParts::MakePresence(Main& main) { return new DiscordRichPresence(main); }
 
@@ -73,7 +69,9 @@ GameData::Result<std::shared_ptr<GameData>> ShellParts::LoadData() { return Game
 
 void ShellParts::RestoreScreenMode() { UI::ScreenMode::Restore(); }
 
-void ShellParts::StopAllSounds() {}
+void ShellParts::StopAllSounds() {
+    if (Audio::AudioSystem* audio = Audio::AudioSystem::Instance()) audio->StopAll();
+}
 
 void ShellParts::Alert(const std::string& text) { OS::Alert(text, Main::Title); }
 
