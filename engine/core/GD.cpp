@@ -138,18 +138,24 @@ void RunWriter(LogFile* file) {
     }
 }
 
-// A crash: whatever is buffered goes out in one write, without locks (the crashed thread may hold them).
-void OnFatalSignal(int sig) {
+// A crash: whatever is buffered goes out in one write, without locks (the crashed thread may hold them), once.
+std::atomic<bool> gCrashWritten{false};
+void WriteOnCrash() {
+    if (gCrashWritten.exchange(true)) return;
     if (LogFile* file = gFile) {
         int fd = file->fd.load();
         if (fd >= 0) (void)!::write(fd, file->pending.data(), file->pending.size());
     }
+}
+
+void OnFatalSignal(int sig) {
+    WriteOnCrash();
     ::raise(sig); // the handler was reset on entry: the default action follows
 }
 
 std::terminate_handler gPreviousTerminate = nullptr;
 void OnTerminate() {
-    CloseLogFile();
+    WriteOnCrash();
     if (gPreviousTerminate) gPreviousTerminate();
     std::abort();
 }
