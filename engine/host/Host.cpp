@@ -49,8 +49,36 @@ struct Options {
 
 void Usage(std::FILE* out) {
     std::fprintf(out,
-                 "usage: morvek [--display window|offscreen|null] [--frames N] [--fps N] [--res DIR] [--lib PATH] [--editor]"
-                 " [--screenshot PATH [--screenshot-frame N]] [-- user arguments...]\n");
+                 "usage: morvek [options] [-- user arguments...]\n"
+                 "options:\n"
+                 "  --display MODE          window (default), offscreen (drawn but not shown) or null (nothing drawn)\n"
+                 "  --frames N              end the run after N frames\n"
+                 "  --fps N                 a fixed rate of N frames a second (1 to 1000); without it, real time\n"
+                 "  --res DIR               the resource pack folder (default: pack beside the executable)\n"
+                 "  --lib PATH              the game library (default: libMorvek.so beside the executable)\n"
+                 "  --editor                run as from the editor (no self-update; the local server starter may run)\n"
+                 "  --screenshot PATH       write a frame to this PNG file (user:// paths allowed)\n"
+                 "  --screenshot-frame N    the frame --screenshot writes (default 1)\n"
+                 "  -h, --help              print this help and exit\n"
+                 "  --version               print the version and exit\n"
+                 "user arguments (after --, read by the game):\n"
+                 "  --server HOST:PORT      the server of the automatic login (default 127.0.0.1:7666)\n"
+                 "  --updated               set by the self-update relaunch: wait up to 6 s for the old client to end\n"
+                 "  --ui-preview            load settings, key map and data only, build no screen; several clients allowed\n"
+                 "  --autopilot             automated run: several clients allowed, screen mode not restored, no presence\n"
+                 "  --no-local-server       never start the local development server\n"
+                 "  --no-login-tour         the login screen without its tour of the world\n"
+                 "  --account NAME          (debug builds) log in with this account at start\n"
+                 "  --password TEXT         (debug builds) its password (default: $MRV_DEV_PASSWORD)\n"
+                 "  --char NAME             the character to play, or the name offered for a new one\n"
+                 "  --stay-in-list          the automatic login stops at the character list\n"
+                 "Settings and the log (logs/morvek.log, the last five runs) live in the user data folder:\n"
+                 "$MORVEK_USER_DIR, else $XDG_DATA_HOME/Morvek, else ~/.local/share/Morvek.\n");
+}
+
+void Version(std::FILE* out) {
+    std::fprintf(out, "morvek %s (engine %s)\n",
+                 ProjectSettings::GetSetting("application/config/version").AsString().c_str(), EngineVersion);
 }
 
 bool ParseCount(const std::string& text, long max, long& out) {
@@ -76,6 +104,7 @@ int Parse(int argc, char** argv, Options& o) {
         };
         std::string v;
         if (a == "--help" || a == "-h") { Usage(stdout); return 0; }
+        if (a == "--version") { Version(stdout); return 0; }
         if (a == "--editor") { o.editor = true; continue; }
         if (a == "--display") {
             if (!value(v) || !DisplayServer::ParseMode(v, o.display)) {
@@ -154,6 +183,9 @@ int Run(const Options& o) {
     std::error_code ec;
     if (!std::filesystem::is_directory(ProjectSettings::ResourcePath(), ec))
         GD::PushWarning("[host] the resource pack folder '" + ProjectSettings::ResourcePath() + "' does not exist");
+
+    // The terminal output stays as it is; the file is what a player can send when something went wrong.
+    GD::OpenLogFile(ProjectSettings::GlobalizePath("user://logs/morvek.log"));
 
     std::string libPath = o.lib.empty() ? (exeDir / "libMorvek.so").string() : o.lib;
     void* handle = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -263,6 +295,7 @@ int Run(const Options& o) {
     AudioServer::Get()->UseNullDriver(); // closes the device; every playback is freed
     DisplayServer::Shutdown();
     lib.Deinitialize();
+    GD::CloseLogFile();
     return exitCode;
 }
 

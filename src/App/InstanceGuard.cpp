@@ -11,20 +11,31 @@ namespace Morvek::App {
 namespace SI = Core::SingleInstance;
 
 SI::Lock InstanceGuard::_held;
+int InstanceGuard::_exitCode = 0;
 
 bool InstanceGuard::Claim(bool allowMultiple, double waitSeconds) {
     if (SI::NoLockNeeded(OS::IsDebugBuild(), allowMultiple, OS::GetEnvironment("MRV_DEV_MULTI_CLIENT"),
                          OS::GetEnvironment("MRV_MACHINE_ID")))
         return true;
-    if (!_held) _held = SI::TryAcquire();
-    // The window is not shown yet, so the main thread may wait here.
+    _exitCode = 0;
+    std::string error;
+    if (!_held) _held = SI::TryAcquire(error);
+    // The window is not shown yet, so the main thread may wait here. A lock file that cannot be opened will
+    // not open by waiting.
     double waited = 0;
-    while (!_held && waited < waitSeconds) {
+    while (!_held && error.empty() && waited < waitSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        _held = SI::TryAcquire();
+        _held = SI::TryAcquire(error);
         waited += RetrySeconds;
     }
     if (_held) return true;
+
+    if (!error.empty()) {
+        GD::PushError("[instancia] no se pudo usar el candado de instancia única: " + error);
+        OS::Alert("Morvek no pudo comprobar si ya está abierto en esta PC.\n" + error, WindowTitle);
+        _exitCode = LockFailedExitCode;
+        return false;
+    }
 
     GD::Print("[instancia] Morvek ya está abierto en esta PC: este cliente se cierra");
     OS::Alert("Morvek ya está abierto en esta PC.\nSolo se puede jugar con un cliente a la vez.", WindowTitle);

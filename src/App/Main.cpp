@@ -1,5 +1,7 @@
 #include "App/Main.h"
 
+#include <set>
+
 #include "App/LaunchArgs.h"
 #include "Core/Protocol/ConnectionTexts.h"
 #include "Dev/Prof.h"
@@ -81,16 +83,29 @@ void Main::ParseArgs() { ParseArgs(OS::GetCmdlineUserArgs()); }
 
 void Main::ParseArgs(const std::vector<std::string>& userArgs) {
     auto isKey = [](const std::string& s) { return s.rfind("--", 0) == 0; };
+    std::set<std::string> ignored; // each said once
     for (std::size_t i = 0; i < userArgs.size(); ++i) {
-        if (!isKey(userArgs[i])) continue;
+        if (!isKey(userArgs[i])) {
+            if (ignored.insert(userArgs[i]).second)
+                GD::PushWarning("[main] se ignora el argumento '" + userArgs[i] + "': no es el valor de ninguna opción");
+            continue;
+        }
         std::string key = userArgs[i].substr(2);
         std::string value = "1";
         if (i + 1 < userArgs.size() && !isKey(userArgs[i + 1])) value = userArgs[++i];
         _args[key] = value;
     }
     const bool debugBuild = OS::IsDebugBuild();
-    for (auto it = _args.begin(); it != _args.end();)
-        it = LaunchArgs::Allowed(it->first, debugBuild) ? std::next(it) : _args.erase(it);
+    for (auto it = _args.begin(); it != _args.end();) {
+        if (LaunchArgs::Allowed(it->first, debugBuild)) {
+            ++it;
+            continue;
+        }
+        const bool debugOnly = LaunchArgs::Allowed(it->first, true);
+        GD::PushWarning("[main] se ignora el argumento '--" + it->first + "': " +
+                        (debugOnly ? "solo vale en compilaciones de depuración" : "desconocido (ver morvek --help)"));
+        it = _args.erase(it);
+    }
 }
 
 void Main::QuitNow(int code) {
@@ -131,8 +146,9 @@ void Main::PlayLoginMusic() {
 void Main::_Ready() {
     ParseArgs();
     if (std::optional<int> code = _parts->ApplyUpdateAtStart(_args)) return QuitNow(*code);
-    if (!_parts->ClaimInstance(Has("ui-preview") || Has("autopilot"), Has("updated") ? UpdatedWaitSeconds : 0.0))
-        return QuitNow(0);
+    if (std::optional<int> code = _parts->ClaimInstance(Has("ui-preview") || Has("autopilot"),
+                                                        Has("updated") ? UpdatedWaitSeconds : 0.0))
+        return QuitNow(*code);
     _parts->LoadSettings();
     _parts->ApplyInputMap();
     if (Has("ui-preview")) {

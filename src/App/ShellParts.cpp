@@ -55,8 +55,9 @@ std::optional<int> ShellParts::ApplyUpdateAtStart(const Arguments& args) {
     return UpdateBoot::ExitCode();
 }
 
-bool ShellParts::ClaimInstance(bool allowMultiple, double waitSeconds) {
-    return InstanceGuard::Claim(allowMultiple, waitSeconds);
+std::optional<int> ShellParts::ClaimInstance(bool allowMultiple, double waitSeconds) {
+    if (InstanceGuard::Claim(allowMultiple, waitSeconds)) return std::nullopt;
+    return InstanceGuard::ExitCode();
 }
 
 void ShellParts::LoadSettings() { ClientSettings::Load(); }

@@ -76,7 +76,9 @@ public:
     // An exit code when a staged update was installed and the client relaunched (non-zero when the relaunch
     // failed and was shown): the run ends with it.
     virtual std::optional<int> ApplyUpdateAtStart(const Arguments& args);
-    virtual bool ClaimInstance(bool allowMultiple, double waitSeconds); // false: another client runs
+    // None when this client may run; else the exit code the run ends with (0 when another client runs,
+    // non-zero when the single-instance lock could not be used).
+    virtual std::optional<int> ClaimInstance(bool allowMultiple, double waitSeconds);
     virtual void LoadSettings();
     virtual void ApplyInputMap();
     virtual void EnsureLocalServer(bool allowed);

@@ -83,8 +83,9 @@ bool UpdateBoot::ApplyAtStart(const Args& args) {
     const std::string& dir = InstallDir();
     std::optional<std::string> pending = Update::Pending(dir);
 
-    // Never touch the folder while another client runs from it (it may be downloading into it).
-    SI::Lock lock = TakeLock(args.count("updated") ? UpdatedLockWaitSeconds : 0.0);
+    // Never touch the folder while another client runs from it (it may be downloading into it). Only an
+    // install is worth waiting for; without one the single-instance claim that follows does the one wait.
+    SI::Lock lock = TakeLock(pending && args.count("updated") ? UpdatedLockWaitSeconds : 0.0);
     if (!lock) {
         if (pending) GD::Print("[actualizar] hay otro cliente abierto: la actualización se instala en el próximo inicio");
         return false;

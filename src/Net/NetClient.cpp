@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <thread>
 
@@ -70,6 +71,7 @@ struct NetClient::Connection {
     std::uint32_t generation = 0;
     std::atomic<bool> failed{false}; // first failure wins
     std::atomic<bool> closed{false};
+    std::atomic<bool> sslBroken{false}; // a fatal TLS error: no close notification may follow
 
     ~Connection() {
         if (ssl) SSL_free(ssl);
@@ -77,9 +79,19 @@ struct NetClient::Connection {
         if (fd >= 0) ::close(fd);
     }
     // Wakes both threads; the descriptor itself is closed with the object, so it is never reused under them.
+    // An established TLS session is ended with a close notification first, so the peer sees a clean end
+    // rather than a cut (sent without waiting: a full socket buffer skips it).
     void Shutdown() {
         if (closed.exchange(true)) return;
         if (outbox) outbox->Complete();
+        if (ssl && !sslBroken.load()) {
+            std::lock_guard g(sslLock);
+            if (SSL_is_init_finished(ssl)) {
+                ERR_clear_error();
+                SSL_shutdown(ssl);
+                ERR_clear_error();
+            }
+        }
         if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     }
 
@@ -98,6 +110,7 @@ struct NetClient::Connection {
                 if (e == SSL_ERROR_ZERO_RETURN) return 0;
                 if (e == SSL_ERROR_WANT_WRITE) wait = POLLOUT;
                 else if (e != SSL_ERROR_WANT_READ) {
+                    sslBroken = true;
                     if (e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && errno == 0) return 0;
                     error = SslErrorText();
                     return -1;
@@ -139,6 +152,7 @@ struct NetClient::Connection {
                 g.unlock();
                 if (e == SSL_ERROR_WANT_READ) wait = POLLIN;
                 else if (e != SSL_ERROR_WANT_WRITE) {
+                    sslBroken = true;
                     error = SslErrorText();
                     return false;
                 }
@@ -174,6 +188,8 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
     engine::ConcurrentQueue<ServerMessage> inbox;
     std::atomic<std::chrono::milliseconds> connectTimeout{NetClient::ConnectTimeout};
     std::string extraTrustPem; // set before connecting
+    NetClient::Resolver resolver;        // none: the system's; set before connecting
+    std::function<void()> beforeQueue;   // set before connecting
 
     bool Current(std::uint32_t gen) const { return generation.load() == gen; }
 
@@ -199,6 +215,11 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
                                                  Core::Protocol::FrameAssembler::DefaultFrameLimit);
         std::vector<std::uint8_t> buf(NetClient::ReceiveBuffer);
         std::string error;
+        std::function<void()> beforeQueue;
+        {
+            std::lock_guard g(lock);
+            beforeQueue = this->beforeQueue;
+        }
         while (Current(conn->generation)) {
             long n = conn->Read(buf.data(), buf.size(), error);
             if (n == 0) {
@@ -217,6 +238,10 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
                         Fail(*conn, 1, std::string(ConnectionTexts::DetailReadPrefix) + error);
                     return;
                 }
+                if (beforeQueue) beforeQueue();
+                // Checked and queued under the lock Disconnect takes: a message of an ended connection is
+                // either queued before the inbox is emptied or not at all.
+                std::lock_guard g(lock);
                 if (!Current(conn->generation)) return;
                 inbox.Enqueue(std::move(message));
             }
@@ -259,30 +284,54 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
         }
     }
 
-    int OpenSocket(const ServerEndpoint& ep, Clock::time_point deadline, std::uint32_t gen) {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_ADDRCONFIG;
-        addrinfo* list = nullptr;
-        const std::string port = std::to_string(ep.Port);
-        int rc = ::getaddrinfo(ep.Host.c_str(), port.c_str(), &hints, &list);
-        if (rc != 0) {
-            hints.ai_flags = 0;
-            rc = ::getaddrinfo(ep.Host.c_str(), port.c_str(), &hints, &list);
+    // The lookup runs on a thread of its own (it cannot be interrupted) while this attempt waits for it within
+    // its deadline and gives up as soon as it is superseded; a late answer is then dropped.
+    NetClient::Lookup Resolve(const ServerEndpoint& ep, Clock::time_point deadline, std::uint32_t gen) {
+        struct Pending {
+            std::mutex lock;
+            std::condition_variable ready;
+            std::optional<NetClient::Lookup> result;
+        };
+        NetClient::Resolver resolve;
+        {
+            std::lock_guard g(lock);
+            resolve = resolver ? resolver : NetClient::Resolver(&NetClient::SystemResolve);
         }
-        if (rc != 0) throw ConnectError{ConnectError::Other, gai_strerror(rc)};
-        std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> hold(list, freeaddrinfo);
+        auto pending = std::make_shared<Pending>();
+        std::thread([pending, resolve, host = ep.Host, port = ep.Port] {
+            NetClient::Lookup found = resolve(host, port);
+            std::lock_guard g(pending->lock);
+            pending->result = std::move(found);
+            pending->ready.notify_all();
+        }).detach();
+        std::unique_lock g(pending->lock);
+        for (;;) {
+            if (!Current(gen)) throw ConnectError{ConnectError::Superseded, {}};
+            const auto now = Clock::now();
+            if (now >= deadline) throw ConnectError{ConnectError::Timeout, {}};
+            if (pending->ready.wait_until(g, std::min(deadline, now + std::chrono::milliseconds(50)),
+                                          [&] { return pending->result.has_value(); }))
+                return std::move(*pending->result);
+        }
+    }
+
+    int OpenSocket(const ServerEndpoint& ep, Clock::time_point deadline, std::uint32_t gen) {
+        NetClient::Lookup found = Resolve(ep, deadline, gen);
+        if (!found.Error.empty()) throw ConnectError{ConnectError::Other, found.Error};
         std::string lastError = "sin dirección";
-        for (addrinfo* a = list; a; a = a->ai_next) {
-            int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        for (const Bytes& address : found.Addresses) {
+            if (address.size() < sizeof(sa_family_t) || address.size() > sizeof(sockaddr_storage)) continue;
+            sockaddr_storage storage{};
+            std::memcpy(&storage, address.data(), address.size());
+            const auto* sa = reinterpret_cast<const sockaddr*>(&storage);
+            int fd = ::socket(sa->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0) {
                 lastError = std::strerror(errno);
                 continue;
             }
             int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return fd;
+            if (::connect(fd, sa, socklen_t(address.size())) == 0) return fd;
             if (errno != EINPROGRESS) {
                 lastError = std::strerror(errno);
                 ::close(fd);
@@ -365,7 +414,12 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
             X509_free(cert);
         }
         const bool standardOk = cert && SSL_get_verify_result(conn.ssl) == X509_V_OK;
-        if (!NetClient::Trusted(ep, der, standardOk)) throw ConnectError{ConnectError::TlsRefused, "certificado"};
+        if (!NetClient::Trusted(ep, der, standardOk)) {
+            std::string why = !cert     ? "el servidor no presentó certificado"
+                              : pinned ? "el certificado no coincide con el pin"
+                                       : X509_verify_cert_error_string(SSL_get_verify_result(conn.ssl));
+            throw ConnectError{ConnectError::TlsRefused, why};
+        }
     }
 
     void RunConnect(ServerEndpoint ep, std::uint32_t gen, DoneCallback onDone) {
@@ -416,6 +470,32 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
         if (onDone) onDone(std::move(failure));
     }
 };
+
+NetClient::Lookup NetClient::SystemResolve(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    const std::string service = std::to_string(port);
+    int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    if (rc != 0) {
+        // Without a configured address (only loopback) AI_ADDRCONFIG finds nothing, not even "localhost".
+        hints.ai_flags = 0;
+        rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    }
+    Lookup found;
+    if (rc != 0) {
+        found.Error = gai_strerror(rc);
+        return found;
+    }
+    for (addrinfo* a = list; a; a = a->ai_next) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(a->ai_addr);
+        found.Addresses.emplace_back(bytes, bytes + a->ai_addrlen);
+    }
+    freeaddrinfo(list);
+    return found;
+}
 
 NetClient::NetClient() : _state(std::make_shared<State>()) {
     OPENSSL_init_ssl(0, nullptr); // before the pool exists, so the library's exit cleanup runs after the pool's
@@ -486,9 +566,9 @@ void NetClient::Disconnect() {
         _state->current.reset();
         _state->disconnectReason = std::string(ConnectionTexts::Disconnected);
         _state->pendingDrop.reset();
+        _state->inbox.Clear();
     }
     if (conn) conn->Shutdown();
-    _state->inbox.Clear();
 }
 
 bool NetClient::Connected() const {
@@ -497,6 +577,16 @@ bool NetClient::Connected() const {
 }
 
 void NetClient::SetConnectTimeoutForTests(std::chrono::milliseconds timeout) { _state->connectTimeout = timeout; }
+
+void NetClient::SetResolverForTests(Resolver resolver) {
+    std::lock_guard g(_state->lock);
+    _state->resolver = std::move(resolver);
+}
+
+void NetClient::SetBeforeQueueForTests(std::function<void()> hook) {
+    std::lock_guard g(_state->lock);
+    _state->beforeQueue = std::move(hook);
+}
 
 void NetClient::SetExtraTrustForTests(std::string pem) {
     std::lock_guard g(_state->lock);

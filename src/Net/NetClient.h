@@ -34,6 +34,14 @@ public:
     using Bytes = std::vector<std::uint8_t>;
     // Called once on a pool thread: none on success, else the player text of the failure.
     using DoneCallback = std::function<void(std::optional<std::string>)>;
+    // A host-name lookup: the socket addresses of host:port (each a raw sockaddr), or the error text.
+    struct Lookup {
+        std::vector<Bytes> Addresses;
+        std::string Error;
+    };
+    using Resolver = std::function<Lookup(const std::string& host, int port)>;
+    // The system's lookup (getaddrinfo); it cannot be interrupted, so a connect waits for it on another thread.
+    static Lookup SystemResolve(const std::string& host, int port);
 
     static constexpr std::chrono::milliseconds ConnectTimeout{8000}; // TCP connect and TLS handshake together
     static constexpr std::size_t OutboxCapacity = 1024;
@@ -83,6 +91,10 @@ public:
     void SetConnectTimeoutForTests(std::chrono::milliseconds timeout);
     // One more trusted certificate (PEM) beside the system store, for tests with a certificate made on the spot.
     void SetExtraTrustForTests(std::string pem);
+    // Another host-name lookup (none: the system's); set before connecting.
+    void SetResolverForTests(Resolver resolver);
+    // Runs on "net-read" after a message is decoded and before it is queued; set before connecting.
+    void SetBeforeQueueForTests(std::function<void()> hook);
     // The thread pool the connect runs on (the engine's by default).
     void SetPoolForTests(engine::WorkerThreadPool* pool) { _pool = pool; }
 

@@ -1,17 +1,22 @@
 // The single-instance guard across real processes: each test gets its own runtime folder, so the lock file
 // is private to it. A forked child shares the parent's memory image, so the parent never holds the lock
 // through InstanceGuard itself before a fork: it takes the named lock directly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "App/InstanceGuard.h"
+#include "engine/platform/linux/NamedLock.h"
 
 namespace fs = std::filesystem;
 using Morvek::App::InstanceGuard;
@@ -33,6 +38,8 @@ protected:
     void TearDown() override {
         InstanceGuard::Release();
         unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("MORVEK_USER_DIR");
+        unsetenv("TMPDIR");
         fs::remove_all(_dir);
     }
 
@@ -172,4 +179,50 @@ TEST_F(InstanceGuardTest, ReleaseGivesTheLockBackAndABypassedClaimHoldsNothing) 
     ASSERT_TRUE(other);
     EXPECT_TRUE(InstanceGuard::Claim(true, 0));
     EXPECT_FALSE(InstanceGuard::Held());
+}
+
+TEST_F(InstanceGuardTest, ALockFileThatCannotBeUsedIsReportedAsSuchAndEndsWithAnError) {
+    const std::string path = engine::platform::NamedLock::PathFor(Morvek::Core::SingleInstance::LockName);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int cause; // the errno the report names
+    } cases[] = {
+        {"a folder in its place", [&] { fs::create_directory(path); }, EISDIR},
+        {"no permission",
+         [&] {
+             close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+             chmod(path.c_str(), 0);
+         },
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path);
+        c.make();
+        if (c.cause == EACCES && access(path.c_str(), R_OK | W_OK) == 0) continue; // a superuser opens it anyway
+        Child second = Spawn([] { return InstanceGuard::Claim(false, 2) ? 100 : InstanceGuard::ExitCode(); });
+        std::string err;
+        EXPECT_EQ(Wait(second, &err), InstanceGuard::LockFailedExitCode) << c.what << "\n" << err;
+        EXPECT_NE(err.find(std::strerror(c.cause)), std::string::npos) << c.what << "\n" << err;
+        EXPECT_NE(err.find(path), std::string::npos) << c.what << "\n" << err;
+        EXPECT_EQ(Count(err, "Morvek ya está abierto"), 0u) << c.what << "\n" << err;
+    }
+    fs::remove_all(path);
+}
+
+TEST_F(InstanceGuardTest, WithoutARuntimeFolderTheLockLivesInTheUsersOwnFolder) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string shared = _dir + "/shared", user = _dir + "/user";
+    fs::create_directory(shared);
+    setenv("TMPDIR", shared.c_str(), 1);
+    setenv("MORVEK_USER_DIR", user.c_str(), 1);
+    const std::string path = engine::platform::NamedLock::PathFor(Morvek::Core::SingleInstance::LockName);
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(user));
+    // Another user's file in the shared folder changes nothing.
+    close(open((shared + "/Morvek.Cliente.lock").c_str(), O_CREAT | O_WRONLY, 0600));
+    auto first = Morvek::Core::SingleInstance::TryAcquire();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::status(user).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_FALSE(Morvek::Core::SingleInstance::TryAcquire());
 }

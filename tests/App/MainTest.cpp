@@ -3,6 +3,7 @@
 // driven clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -119,9 +120,9 @@ public:
         _log.Add("update");
         return updateExit;
     }
-    bool ClaimInstance(bool allowMultiple, double waitSeconds) override {
+    std::optional<int> ClaimInstance(bool allowMultiple, double waitSeconds) override {
         _log.Add("claim:" + std::to_string(allowMultiple) + ":" + std::to_string(int(waitSeconds)));
-        return claimGranted;
+        return claimGranted ? std::nullopt : std::optional<int>(claimExit);
     }
     void LoadSettings() override { _log.Add("settings"); }
     void ApplyInputMap() override { _log.Add("input"); }
@@ -153,6 +154,7 @@ public:
 
     std::optional<int> updateExit;
     bool claimGranted = true;
+    int claimExit = 0;
     std::optional<std::string> dataError;
     bool dirty = false;
     int uploads = 0;
@@ -200,6 +202,25 @@ TEST(MainArgs, PairsFlagsAndIgnoredElements) {
         main.ParseArgs(c.args);
         EXPECT_EQ(main.Args(), c.want) << ::testing::PrintToString(c.args);
     }
+}
+
+TEST(MainArgs, EveryIgnoredArgumentIsWarnedAboutOnce) {
+    std::vector<std::string> warnings;
+    engine::GD::SetSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Warning) warnings.push_back(line);
+    });
+    Log log;
+    Main main(std::make_unique<FakeParts>(log));
+    main.ParseArgs({"--fullscreen", "--server", "s", "stray", "--fullscreen", "stray", "--autopilot"});
+    engine::GD::SetSink(nullptr);
+    EXPECT_EQ(main.Args(), (Arguments{{"server", "s"}, {"autopilot", "1"}}));
+    auto count = [&](const std::string& part) {
+        return std::count_if(warnings.begin(), warnings.end(),
+                             [&](const std::string& w) { return w.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("'--fullscreen'"), 1) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(count("'stray'"), 1) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
 }
 
 TEST(MainArgs, TheDeveloperLoginKeysExistOnlyInDebugBuilds) {
@@ -299,12 +320,14 @@ TEST_F(MainStart, AnInstalledUpdateOrAnotherClientEndsTheRunBeforeAnything) {
     struct Case {
         std::optional<int> updateExit;
         bool claimGranted;
+        int claimExit;
         std::vector<std::string> steps;
         int exitCode;
     } cases[] = {
-        {0, true, {"update"}, 0},
-        {1, true, {"update"}, 1}, // the relaunch did not start: shown by the update start, run ends with an error
-        {std::nullopt, false, {"update", "claim:0:0"}, 0},
+        {0, true, 0, {"update"}, 0},
+        {1, true, 0, {"update"}, 1}, // the relaunch did not start: shown by the update start, run ends with an error
+        {std::nullopt, false, 0, {"update", "claim:0:0"}, 0},
+        {std::nullopt, false, 1, {"update", "claim:0:0"}, 1}, // the lock could not be used: an error exit
     };
     for (const auto& c : cases) {
         log = Log();
@@ -312,6 +335,7 @@ TEST_F(MainStart, AnInstalledUpdateOrAnotherClientEndsTheRunBeforeAnything) {
         auto parts = std::make_unique<FakeParts>(log);
         parts->updateExit = c.updateExit;
         parts->claimGranted = c.claimGranted;
+        parts->claimExit = c.claimExit;
         auto* m = new Main(std::move(parts));
         fresh.Root()->AddChild(m);
         EXPECT_EQ(Steps(), c.steps);

@@ -302,6 +302,15 @@ TEST_F(UpdateBootTest, NothingIsInstalledWhileAnotherClientHoldsTheLock) {
     WaitForRelaunch();
 }
 
+TEST_F(UpdateBootTest, WithoutAPendingUpdateARelaunchedClientLeavesTheWaitToTheSingleInstanceClaim) {
+    auto other = Morvek::Core::SingleInstance::TryAcquire();
+    ASSERT_TRUE(other);
+    CountWaits();
+    EXPECT_FALSE(UpdateBoot::ApplyAtStart({{"updated", "1"}}));
+    EXPECT_EQ(_waits, Waits(0)); // the claim waits its six seconds once, not after six more here
+    EXPECT_FALSE(UpdateBoot::ApplyFailed());
+}
+
 TEST_F(UpdateBootTest, ARelaunchThatDoesNotStartIsShownAndEndsTheRunWithAnError) {
     Stage(GoodFiles(), &_keys);
     UpdateBoot::SetExeForTests((_dir / "morvek-missing").string());

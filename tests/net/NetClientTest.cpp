@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "Core/Protocol/MessageDecoder.h"
 #include "Core/Protocol/MessageWriter.h"
 #include "Net/NetClient.h"
+#include "engine/core/GD.h"
 #include "Server.h"
 
 using namespace Morvek::Net;
@@ -518,4 +520,182 @@ TEST(NetClientDevServer, HelloOverTlsWithAPinnedCertificate) {
         HelloAndCloseAgainst(server, "localhost:" + std::to_string(server.Port()) + "#sha256=" + TestCert().sha256Hex);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(NetClient, AMessageReadBeforeDisconnectNeverReachesTheNextConnection) {
+    Peer first(Peer::Mode::Plain, [](PeerConn& c) {
+        FrameAssembler assembler;
+        if (!c.Next(assembler).Is<Hello>()) return;
+        c.Send(ServerHello{1, 1, 1});
+        while (!c.Next(assembler).Empty()) {
+        }
+    });
+    Peer second(Peer::Mode::Plain, HelloHandler); // answers with challenge 42
+    NetClient client;
+    // The first connection's message is held between decoding and queueing until the client has moved on.
+    std::promise<void> decoded, goOn;
+    auto goOnFuture = goOn.get_future().share();
+    std::atomic<int> held{0};
+    client.SetBeforeQueueForTests([&] {
+        if (held++ == 0) {
+            decoded.set_value();
+            goOnFuture.wait();
+        }
+    });
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", first.Port()), done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    client.Send(Handshake::MakeHello(std::string(32, 'g')));
+    ASSERT_EQ(decoded.get_future().wait_for(30s), std::future_status::ready);
+    client.Disconnect();
+    Done again;
+    client.Connect(Addr("", "127.0.0.1", second.Port()), again.Callback());
+    ASSERT_EQ(again.Get(), std::nullopt);
+    goOn.set_value(); // the old reader now tries to queue its message
+    client.Send(Handshake::MakeHello(std::string(32, 'h')));
+    ServerMessage msg;
+    ASSERT_TRUE(WaitForMessage(client, msg));
+    ASSERT_TRUE(msg.Is<ServerHello>());
+    EXPECT_EQ(msg.As<ServerHello>()->Challenge, 42u); // the second connection's, not the first's
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(client.TryDequeue(msg));
+}
+
+namespace {
+// A host-name lookup that answers only when let go, like a resolver that hangs.
+struct SlowResolver {
+    std::mutex lock;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> calls{0}, answered{0};
+    int port = 0;
+    NetClient::Resolver Function() {
+        return [this](const std::string&, int) {
+            ++calls;
+            int to;
+            {
+                std::unique_lock g(lock);
+                cv.wait(g, [&] { return release; });
+                to = port;
+            }
+            NetClient::Lookup found = NetClient::SystemResolve("127.0.0.1", to);
+            ++answered; // the last use of this object
+            return found;
+        };
+    }
+    void Release() {
+        std::lock_guard g(lock);
+        release = true;
+        cv.notify_all();
+    }
+    ~SlowResolver() {
+        Release();
+        for (int i = 0; i < 3000 && answered.load() < calls.load(); ++i) std::this_thread::sleep_for(5ms);
+    }
+};
+} // namespace
+
+TEST(NetClient, AHangingLookupCountsAgainstTheConnectLimit) {
+    SlowResolver resolver;
+    NetClient client;
+    client.SetResolverForTests(resolver.Function());
+    client.SetConnectTimeoutForTests(300ms);
+    Done done;
+    client.Connect(Addr("", "slow.example", 7666), done.Callback());
+    EXPECT_EQ(done.Get(), std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::ConnectTimedOut));
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(resolver.answered.load(), 0); // reported while the lookup still hangs
+}
+
+TEST(NetClient, AnAttemptAbandonedDuringItsLookupHasNoEffect) {
+    Peer peer(Peer::Mode::Plain, HelloHandler);
+    SlowResolver resolver;
+    resolver.port = peer.Port();
+    NetClient client;
+    client.SetResolverForTests(resolver.Function());
+    for (bool reconnect : {false, true}) {
+        std::atomic<int> calls{0};
+        const int lookups = resolver.calls.load();
+        auto task = client.Connect(Addr("", "slow.example", peer.Port()), [&](std::optional<std::string>) { ++calls; });
+        while (resolver.calls.load() == lookups) std::this_thread::sleep_for(1ms);
+        if (reconnect) {
+            client.SetResolverForTests(nullptr);
+            Done done;
+            client.Connect(Addr("", "127.0.0.1", peer.Port()), done.Callback());
+            ASSERT_EQ(done.Get(), std::nullopt);
+        } else {
+            client.Disconnect();
+        }
+        // The abandoned attempt ends without waiting for its lookup, and says nothing.
+        engine::WorkerThreadPool::Singleton().WaitForTaskCompletion(task);
+        EXPECT_EQ(resolver.answered.load(), 0);
+        EXPECT_EQ(calls.load(), 0);
+        EXPECT_EQ(client.Connected(), reconnect);
+        EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt);
+    }
+    resolver.Release();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(client.Connected()); // the late answer did not replace the connection
+    EXPECT_EQ(peer.Accepted(), 1);
+}
+
+TEST(NetClient, DisconnectEndsATlsSessionWithACloseNotification) {
+    std::promise<bool> sawClose;
+    Peer peer(Peer::Mode::Tls, [&](PeerConn& c) {
+        FrameAssembler assembler;
+        if (!c.Next(assembler).Is<Hello>()) return;
+        c.Send(ServerHello{5, 1, 1});
+        while (!c.Next(assembler).Empty()) {
+        }
+        sawClose.set_value((SSL_get_shutdown(c.ssl) & SSL_RECEIVED_SHUTDOWN) != 0);
+    });
+    NetClient client;
+    Done done;
+    client.Connect(Addr("tls://", "localhost", peer.Port(), TestCert().sha256Hex), done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    client.Send(Handshake::MakeHello(std::string(32, 'i')));
+    ServerMessage msg;
+    ASSERT_TRUE(WaitForMessage(client, msg));
+    client.Disconnect();
+    auto future = sawClose.get_future();
+    ASSERT_EQ(future.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+}
+
+TEST(NetClient, EveryTlsFailureShowsThePlayerTextAndLogsTheCause) {
+    // Not TLS at all: the peer answers the client's greeting with plain text.
+    Peer garbage(Peer::Mode::Plain, [](PeerConn& c) {
+        std::uint8_t buf[512];
+        (void)c.Read(buf, sizeof buf);
+        c.Write(std::vector<std::uint8_t>(200, 'Z'));
+        (void)c.Read(buf, sizeof buf);
+    });
+    Peer untrusted(Peer::Mode::Tls, HelloHandler);
+    struct Case {
+        const char* what;
+        std::string address;
+    } cases[] = {
+        {"garbage", Addr("tls://", "localhost", garbage.Port())},
+        {"untrusted certificate", Addr("tls://", "localhost", untrusted.Port())},
+        {"pin mismatch", Addr("tls://", "localhost", untrusted.Port(), std::string(64, 'A'))},
+    };
+    for (const Case& c : cases) {
+        std::mutex lock;
+        std::vector<std::string> lines;
+        engine::GD::SetSink([&](engine::LogLevel, const std::string& line) {
+            std::lock_guard g(lock);
+            lines.push_back(line);
+        });
+        NetClient client;
+        Done done;
+        client.Connect(c.address, done.Callback());
+        EXPECT_EQ(done.Get(), std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::TlsRefused))
+            << c.what;
+        engine::GD::SetSink(nullptr);
+        const std::string prefix = "[net] TLS rechazado: ";
+        std::lock_guard g(lock);
+        auto logged = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        ASSERT_NE(logged, lines.end()) << c.what;
+        EXPECT_GT(logged->size(), prefix.size()) << c.what; // the cause beside the player's text
+    }
 }

@@ -1,4 +1,5 @@
 // morvek-devserver: a local game server for tests and local play.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -6,70 +7,154 @@
 #include <string>
 
 #include "Server.h"
+#include "engine/core/ProjectSettings.h"
 
 using namespace Morvek::DevServer;
 
 namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitFailed = 1;
+
 Server* gServer = nullptr;
 void OnSignal(int) {
     if (gServer) gServer->Stop();
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: morvek-devserver [--host 127.0.0.1] [--port 7666] [--cert FILE --key FILE]\n"
-                 "                        [--pack RES_DIR] [--seed N] [--queue TURNS] [--script FILE]\n"
-                 "                        [--mail-code CODE] [--fixed-clock UNIX_SECONDS]\n");
-    return 2;
+void Usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: morvek-devserver [options]\n"
+                 "options:\n"
+                 "  --host ADDRESS          the address to listen on (default 127.0.0.1)\n"
+                 "  --port N                the port to listen on, 0 to 65535 (default 7666; 0 picks a free one)\n"
+                 "  --cert FILE --key FILE  serve TLS with this certificate and private key (PEM)\n"
+                 "  --pack RES_DIR          the world from this resource pack (default: the built-in test world)\n"
+                 "  --seed N                the seed of the game's random numbers (default 1)\n"
+                 "  --queue TURNS           queue updates a player waits before entering the world (default 0)\n"
+                 "  --script FILE           scripted events, one \"<ms> system <text>\" or \"<ms> kick <reason>\" a line\n"
+                 "  --mail-code CODE        the code every verification mail carries (default: a random one)\n"
+                 "  --fixed-clock SECONDS   the server's clock stands at this Unix time\n"
+                 "  -h, --help              print this help and exit\n"
+                 "  --version               print the version and exit\n");
 }
-} // namespace
 
-int main(int argc, char** argv) {
+// A whole decimal number within [min, max], or false.
+bool ParseNumber(const std::string& text, long long min, long long max, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+struct Options {
     ServerOptions server;
     GameOptions game;
     std::string pack;
-    int64_t fixedClock = -1;
+    long long fixedClock = -1;
+};
+
+bool ReadScript(const std::string& path, ServerOptions& server) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto space = line.find(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        server.Script.emplace_back(std::strtoull(line.c_str(), nullptr, 10), line.substr(space + 1));
+    }
+    return true;
+}
+
+// Returns -1 to go on, or the exit code.
+int Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--host" && (v = next())) server.Host = v;
-        else if (a == "--port" && (v = next())) server.Port = std::atoi(v);
-        else if (a == "--cert" && (v = next())) server.CertFile = v;
-        else if (a == "--key" && (v = next())) server.KeyFile = v;
-        else if (a == "--seed" && (v = next())) game.Seed = uint32_t(std::strtoul(v, nullptr, 10));
-        else if (a == "--queue" && (v = next())) game.QueueTurns = std::atoi(v);
-        else if (a == "--pack" && (v = next())) pack = v;
-        else if (a == "--mail-code" && (v = next())) game.MailCode = v;
-        else if (a == "--fixed-clock" && (v = next())) fixedClock = std::strtoll(v, nullptr, 10);
-        else if (a == "--script" && (v = next())) {
-            std::ifstream in(v);
-            if (!in) { std::fprintf(stderr, "[devserver] cannot read script %s\n", v); return 1; }
-            std::string line;
-            while (std::getline(in, line)) {
-                auto space = line.find(' ');
-                if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
-                server.Script.emplace_back(std::strtoull(line.c_str(), nullptr, 10), line.substr(space + 1));
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long long min, long long max, long long& out, const char* what) {
+            std::string v;
+            if (value(v) && ParseNumber(v, min, max, out)) return true;
+            std::fprintf(stderr, "morvek-devserver: %s takes %s\n", a.c_str(), what);
+            return false;
+        };
+        auto text = [&](std::string& out, const char* what) {
+            if (value(out)) return true;
+            std::fprintf(stderr, "morvek-devserver: %s takes %s\n", a.c_str(), what);
+            return false;
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") { Usage(stdout); return 0; }
+        if (a == "--version") {
+            std::printf("morvek-devserver %s\n",
+                        engine::ProjectSettings::GetSetting("application/config/version").AsString().c_str());
+            return 0;
+        }
+        if (a == "--host") {
+            if (!text(o.server.Host, "an address")) return ExitUsage;
+        } else if (a == "--port") {
+            if (!number(0, 65535, n, "a number from 0 to 65535")) return ExitUsage;
+            o.server.Port = int(n);
+        } else if (a == "--cert") {
+            if (!text(o.server.CertFile, "a PEM file")) return ExitUsage;
+        } else if (a == "--key") {
+            if (!text(o.server.KeyFile, "a PEM file")) return ExitUsage;
+        } else if (a == "--seed") {
+            if (!number(0, 4294967295LL, n, "a number from 0 to 4294967295")) return ExitUsage;
+            o.game.Seed = uint32_t(n);
+        } else if (a == "--queue") {
+            if (!number(0, 1000000, n, "a number from 0 to 1000000")) return ExitUsage;
+            o.game.QueueTurns = int(n);
+        } else if (a == "--pack") {
+            if (!text(o.pack, "a folder")) return ExitUsage;
+        } else if (a == "--mail-code") {
+            if (!text(o.game.MailCode, "a code")) return ExitUsage;
+        } else if (a == "--fixed-clock") {
+            if (!number(0, 1LL << 40, n, "a Unix time in seconds")) return ExitUsage;
+            o.fixedClock = n;
+        } else if (a == "--script") {
+            std::string path;
+            if (!text(path, "a file")) return ExitUsage;
+            if (!ReadScript(path, o.server)) {
+                std::fprintf(stderr, "morvek-devserver: cannot read the script '%s'\n", path.c_str());
+                return ExitFailed;
             }
-        } else return Usage();
+        } else {
+            std::fprintf(stderr, "morvek-devserver: unknown option '%s'\n", a.c_str());
+            Usage(stderr);
+            return ExitUsage;
+        }
     }
-    if (server.Port < 0 || server.Port > 65535) return Usage();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    int rc = Parse(argc, argv, o);
+    if (rc >= 0) return rc;
 
     std::string error;
     World world = World::Builtin();
-    if (!pack.empty()) {
-        auto loaded = World::LoadPack(pack + "/data", error);
+    if (!o.pack.empty()) {
+        auto loaded = World::LoadPack(o.pack + "/data", error);
         if (!loaded) {
             std::fprintf(stderr, "[devserver] %s\n", error.c_str());
-            return 1;
+            return ExitFailed;
         }
         world = std::move(*loaded);
     }
-    Server s(server, game, std::move(world));
-    if (fixedClock >= 0) s.GetGame().SetUnixClock([fixedClock] { return fixedClock; });
+    Server s(o.server, o.game, std::move(world));
+    const long long fixedClock = o.fixedClock;
+    if (fixedClock >= 0) s.GetGame().SetUnixClock([fixedClock] { return int64_t(fixedClock); });
     if (!s.Start(error)) {
         std::fprintf(stderr, "[devserver] %s\n", error.c_str());
-        return 1;
+        return ExitFailed;
     }
     gServer = &s;
     std::signal(SIGINT, OnSignal);

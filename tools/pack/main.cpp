@@ -1,49 +1,108 @@
 // morvek-pack: generates the stand-in resource pack (the res:// tree) deterministically.
 #include "Pack.h"
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+
+#include "engine/core/ProjectSettings.h"
 
 #ifndef MORVEK_PACK_DEFAULT_DIR
 #define MORVEK_PACK_DEFAULT_DIR "pack"
 #endif
 
 namespace {
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: morvek-pack <command> [--out DIR] [--small]\n"
-                 "commands:\n"
-                 "  ui-skin        interface skin, fonts, brand images and icons\n"
-                 "  import-map     texture pages, shaders, graphics table, characters, maps and game tables\n"
-                 "  import-sounds  sound effects and sounds.json\n"
-                 "  import-music   music loops and music.json\n"
-                 "  worldmap       world-map sheets, creature pictures and worldmap.json\n"
-                 "  all            everything above\n"
-                 "  contact-sheet  pictures of the atlas pages and the skin (for the docs)\n"
+
+constexpr int ExitUsage = 2;
+constexpr int ExitFailed = 1;
+
+struct Command {
+    std::string_view name, what;
+};
+constexpr Command Commands[] = {
+    {"ui-skin", "interface skin, fonts, brand images and icons"},
+    {"import-map", "texture pages, shaders, graphics table, characters, maps and game tables"},
+    {"import-sounds", "sound effects and sounds.json"},
+    {"import-music", "music loops and music.json"},
+    {"worldmap", "world-map sheets, creature pictures and worldmap.json"},
+    {"all", "everything above"},
+    {"contact-sheet", "pictures of the atlas pages and the skin (for the docs)"},
+};
+
+void Usage(std::FILE* out) {
+    std::fprintf(out, "usage: morvek-pack <command> [--out DIR] [--small]\ncommands:\n");
+    for (const Command& c : Commands)
+        std::fprintf(out, "  %-14s %.*s\n", std::string(c.name).c_str(), int(c.what.size()), c.what.data());
+    std::fprintf(out,
                  "options:\n"
                  "  --out DIR      output folder (default: %s)\n"
-                 "  --small        the test variant: two maps, short sounds\n",
+                 "  --small        the test variant: two maps, short sounds\n"
+                 "  -h, --help     print this help and exit\n"
+                 "  --version      print the version and exit\n",
                  MORVEK_PACK_DEFAULT_DIR);
 }
+
+bool Known(const std::string& command) {
+    for (const Command& c : Commands)
+        if (c.name == command) return true;
+    return false;
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2) { Usage(); return 2; }
-    std::string command = argv[1], outDir = MORVEK_PACK_DEFAULT_DIR;
+struct Options {
+    std::string command, outDir = MORVEK_PACK_DEFAULT_DIR;
     bool small = false;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) outDir = argv[++i];
-        else if (std::strcmp(argv[i], "--small") == 0) small = true;
-        else { Usage(); return 2; }
+};
+
+// Returns -1 to go on, or the exit code.
+int Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") { Usage(stdout); return 0; }
+        if (a == "--version") {
+            std::printf("morvek-pack %s\n", engine::ProjectSettings::GetSetting("application/config/version").AsString().c_str());
+            return 0;
+        }
+        if (a == "--small") {
+            o.small = true;
+        } else if (a == "--out") {
+            if (i + 1 >= argc) { std::fprintf(stderr, "morvek-pack: --out takes a folder\n"); return ExitUsage; }
+            o.outDir = argv[++i];
+        } else if (a.rfind("-", 0) == 0) {
+            std::fprintf(stderr, "morvek-pack: unknown option '%s'\n", a.c_str());
+            Usage(stderr);
+            return ExitUsage;
+        } else if (!o.command.empty()) {
+            std::fprintf(stderr, "morvek-pack: one command at a time: '%s' after '%s'\n", a.c_str(), o.command.c_str());
+            return ExitUsage;
+        } else if (!Known(a)) {
+            std::fprintf(stderr, "morvek-pack: unknown command '%s'\n", a.c_str());
+            Usage(stderr);
+            return ExitUsage;
+        } else {
+            o.command = a;
+        }
     }
+    if (o.command.empty()) {
+        std::fprintf(stderr, "morvek-pack: no command given\n");
+        Usage(stderr);
+        return ExitUsage;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    int rc = Parse(argc, argv, o);
+    if (rc >= 0) return rc;
     try {
-        Morvek::Pack::PackOut out(outDir, small);
-        if (!Morvek::Pack::RunCommand(command, out)) { Usage(); return 2; }
-        std::printf("[pack] %s: %zu files in %s\n", command.c_str(), out.Written().size(), outDir.c_str());
+        Morvek::Pack::PackOut out(o.outDir, o.small);
+        if (!Morvek::Pack::RunCommand(o.command, out)) { Usage(stderr); return ExitUsage; }
+        std::printf("[pack] %s: %zu files in %s\n", o.command.c_str(), out.Written().size(), o.outDir.c_str());
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "[pack] %s failed: %s\n", command.c_str(), e.what());
-        return 1;
+        std::fprintf(stderr, "[pack] %s failed: %s\n", o.command.c_str(), e.what());
+        return ExitFailed;
     }
 }

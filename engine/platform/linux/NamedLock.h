@@ -1,6 +1,7 @@
 #pragma once
-// A lock named across the processes of this user: an exclusive flock on "<name>.lock" in the runtime folder.
-// The system lets go of it when the process ends, however it ends.
+// A lock named across the processes of this user: an exclusive flock on "<name>.lock" in a folder only this
+// user can write (the per-user runtime folder, else the user data folder). The system lets go of it when the
+// process ends, however it ends.
 #include <memory>
 #include <string>
 
@@ -8,8 +9,10 @@ namespace engine::platform {
 
 class NamedLock {
 public:
-    // Takes the lock without waiting: the held lock, or null when another process holds it (or the lock
-    // file cannot be opened, which is logged).
+    // Takes the lock without waiting: the held lock, or null. Null with `error` empty means another process
+    // holds it; with `error` set the lock file could not be opened or locked, and `error` says why.
+    static std::unique_ptr<NamedLock> TryAcquire(const std::string& name, std::string& error);
+    // The same; a failure other than "held elsewhere" is logged.
     static std::unique_ptr<NamedLock> TryAcquire(const std::string& name);
     // The lock file's path for a name.
     static std::string PathFor(const std::string& name);

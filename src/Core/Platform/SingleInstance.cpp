@@ -17,6 +17,7 @@ bool NoLockNeeded(bool debugBuild, bool allowMultiple, const std::string& devMul
 }
 
 Lock TryAcquire(const std::string& name) { return engine::platform::NamedLock::TryAcquire(name); }
+Lock TryAcquire(std::string& error, const std::string& name) { return engine::platform::NamedLock::TryAcquire(name, error); }
 
 void Release(Lock& lock) { lock.reset(); }
 
