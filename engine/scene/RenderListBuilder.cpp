@@ -4,14 +4,59 @@
 
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/SubViewport.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/servers/CanvasResources.h"
 #include "engine/servers/RenderingServer.h"
 
 namespace engine {
 
 namespace {
+
+// The scene's answers to what the batcher asks of textures, fonts and materials.
+class SceneCanvasResources final : public CanvasResources {
+public:
+    RenderTextureInfo Texture(const Texture2D& texture) const override {
+        RenderTextureInfo info;
+        const Image* img = texture.PeekImageInternal();
+        info.Drawable = texture.RenderTargetViewportInternal() || (img && !img->IsEmpty());
+        if (info.Drawable) info.Size = texture.GetSize();
+        return info;
+    }
+
+    RenderMaterialInfo Material(const engine::Material& material,
+                                const std::function<bool(const engine::Shader&)>& usable) const override {
+        RenderMaterialInfo info;
+        if (auto* sm = dynamic_cast<const ShaderMaterial*>(&material)) {
+            const engine::Shader* s = sm->Shader().get();
+            if (s && s->TranslationInternal().Ok && (usable ? usable(*s) : s->IsValid())) {
+                const auto& t = s->TranslationInternal();
+                info.Shader = s;
+                info.Params = sm;
+                info.Blend = t.Blend;
+                info.Local = t.UsesVertexInVertexStage;
+                info.ReadsScreen = t.UsesScreenTexture;
+            }
+        } else if (auto* cm = dynamic_cast<const CanvasItemMaterial*>(&material)) {
+            info.Blend = shader::BlendMode(int(cm->BlendMode()));
+        }
+        return info;
+    }
+
+    void LayoutString(const Font& font, Vector2 position, const std::string& text, HorizontalAlignment alignment, float width,
+                      int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const override {
+        font.LayoutString(position, text, alignment, width, fontSize, outlineSize, out);
+    }
+};
+
+const SceneCanvasResources gCanvasResources;
 
 std::vector<ObjectId> gAttachedTrees;
 std::vector<ObjectId> gNestedViewports; // main thread only
@@ -269,6 +314,7 @@ void RenderListBuilder::RemoveViewportInternal(Viewport* viewport) { std::erase(
 
 void RenderListBuilder::AttachTree(SceneTree* tree) {
     if (!tree) return;
+    CanvasResources::Set(&gCanvasResources);
     ObjectId id = tree->GetInstanceId();
     std::erase_if(gAttachedTrees, [](ObjectId t) { return !IsInstanceValid(t); });
     if (std::find(gAttachedTrees.begin(), gAttachedTrees.end(), id) != gAttachedTrees.end()) return;
