@@ -39,28 +39,7 @@ bool Outside(const Transform2D& m, Rect2 r, Rect2 view) {
 }
 } // namespace
 
-void CanvasBatcher::Begin(BatchKey& key, bool& sameState, bool& copyPending, const Run& run) {
-    key.TextureSource = run.Source;
-    key.Texture = run.Texture;
-    key.GlyphPage = run.GlyphPage;
-    key.Filter = run.Filter;
-    key.Repeat = run.Repeat;
-    if (sameState && Batches.back().Key.SameTexture(key)) return;
-    if (!_hasLast || !Batches.back().Key.SameMaterialAndTexture(key)) ++StateChanges;
-    Vector2 size = run.TextureSize;
-    key.TexturePixelSize = {size.X > 0 ? 1.0f / size.X : 1.0f, size.Y > 0 ? 1.0f / size.Y : 1.0f};
-    CanvasBatch& b = Batches.emplace_back();
-    b.Key = key;
-    b.First = uint32_t(Indices.size());
-    b.CopyScreenBefore = copyPending;
-    copyPending = false;
-    sameState = true;
-    _hasLast = true;
-}
-
 void CanvasBatcher::Build(const RenderViewport& vp) {
-    // What items no longer drawn had prepared goes after a while.
-    if (++_builds % 64 == 0) std::erase_if(_prepared, [&](const auto& e) { return e.second.LastBuild + 64 < _builds; });
     Vertices.clear();
     Indices.clear();
     Batches.clear();
@@ -107,67 +86,24 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
     // Rectangles and glyphs wholly outside the view are left out; not for shaders that move vertices.
     const bool cull = !key.Local && _view.Size.X > 0 && _view.Size.Y > 0;
 
-    // An item that drew again, moved, or changed colour, material, clip or what its textures hold is
-    // prepared afresh; else its vertices and runs are replayed.
-    bool keepable = res && item.CommandsVersion != 0;
-    _textures.clear();
-    for (const CanvasCommand& cmd : *item.Commands) {
-        if (cmd.Type >= CanvasCommandType::String) keepable = false;
-        else if (cmd.Texture) _textures.push_back(textureInfo(cmd));
-    }
-    Prepared* kept = nullptr;
-    if (keepable) {
-        kept = &_prepared[item.Item];
-        kept->LastBuild = _builds;
-        const RenderMaterialInfo& km = kept->MaterialInfo;
-        bool same = kept->CommandsVersion == item.CommandsVersion && kept->Commands == item.Commands && kept->Transform == item.Transform &&
-                    kept->Modulate == item.Modulate && kept->Filter == item.Filter && kept->HasClip == item.HasClip &&
-                    (!item.HasClip || kept->ClipRect == item.ClipRect) && kept->MaterialHandle == item.Material.get() &&
-                    km.Shader == key.Shader && km.Params == key.Params && km.Blend == key.Blend && km.Local == key.Local &&
-                    km.ReadsScreen == readsScreen && kept->View == _view && kept->Textures.size() == _textures.size() &&
-                    std::equal(_textures.begin(), _textures.end(), kept->Textures.begin(), [](const RenderTextureInfo& a, const RenderTextureInfo& b) {
-                        return a.Drawable == b.Drawable && a.Size == b.Size;
-                    });
-        if (same) {
-            const uint32_t base = uint32_t(Vertices.size());
-            Vertices.insert(Vertices.end(), kept->Vertices.begin(), kept->Vertices.end());
-            size_t next = 0;
-            for (const Run& run : kept->Runs) {
-                Begin(key, sameState, copyPending, run);
-                for (uint32_t i = 0; i < run.Count; ++i) Indices.push_back(kept->Indices[next++] + base);
-                Batches.back().Count += run.Count;
-            }
-            if (readsScreen) _hasLast = false;
-            return;
-        }
-        kept->CommandsVersion = item.CommandsVersion;
-        kept->Commands = item.Commands;
-        kept->Transform = item.Transform;
-        kept->Modulate = item.Modulate;
-        kept->Filter = item.Filter;
-        kept->HasClip = item.HasClip;
-        kept->ClipRect = item.ClipRect;
-        kept->MaterialHandle = item.Material.get();
-        kept->MaterialInfo = {key.Shader, key.Params, key.Blend, key.Local, readsScreen};
-        kept->View = _view;
-        kept->Textures = _textures;
-    }
-    const bool record = kept != nullptr;
-    std::vector<Run> runs;
-    const uint32_t firstVertex = uint32_t(Vertices.size());
-    const size_t firstIndex = Indices.size();
-
     for (const CanvasCommand& cmd : *item.Commands) {
         Transform2D m = key.Local ? cmd.Transform : item.Transform * cmd.Transform;
         auto begin = [&](BatchKey::Source source, const Texture2D* texture, int glyphPage, Vector2 texSize, int filter, bool repeat) {
-            Run run{source, texture, glyphPage, filter, repeat, texSize, 0};
-            Begin(key, sameState, copyPending, run);
-            if (record) {
-                Run* last = runs.empty() ? nullptr : &runs.back();
-                if (!last || last->Source != source || last->Texture != texture || last->GlyphPage != glyphPage || last->Filter != filter ||
-                    last->Repeat != repeat)
-                    runs.push_back(run);
-            }
+            key.TextureSource = source;
+            key.Texture = texture;
+            key.GlyphPage = glyphPage;
+            key.Filter = filter;
+            key.Repeat = repeat;
+            if (sameState && Batches.back().Key.SameTexture(key)) return;
+            if (!_hasLast || !Batches.back().Key.SameMaterialAndTexture(key)) ++StateChanges;
+            key.TexturePixelSize = {texSize.X > 0 ? 1.0f / texSize.X : 1.0f, texSize.Y > 0 ? 1.0f / texSize.Y : 1.0f};
+            CanvasBatch& b = Batches.emplace_back();
+            b.Key = key;
+            b.First = uint32_t(Indices.size());
+            b.CopyScreenBefore = copyPending;
+            copyPending = false;
+            sameState = true;
+            _hasLast = true;
         };
         auto vtx = [&](Vector2 p, Vector2 uv, Color c) {
             Vector2 q = m.Xform(p);
@@ -179,7 +115,6 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             Indices.push_back(b);
             Indices.push_back(c);
             Batches.back().Count += 3;
-            if (record) runs.back().Count += 3;
         };
         auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud, Color col) {
             uint32_t i0 = vtx(a, ua, col), i1 = vtx(b, ub, col), i2 = vtx(c, uc, col), i3 = vtx(d, ud, col);
@@ -339,12 +274,6 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             break;
         }
         }
-    }
-    if (record) {
-        kept->Vertices.assign(Vertices.begin() + firstVertex, Vertices.end());
-        kept->Indices.assign(Indices.begin() + ptrdiff_t(firstIndex), Indices.end());
-        for (uint32_t& i : kept->Indices) i -= firstVertex;
-        kept->Runs = std::move(runs);
     }
     // Nothing after a screen-reading item joins its batches.
     if (readsScreen) _hasLast = false;

@@ -7,7 +7,6 @@
 // they hold.
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -77,48 +76,12 @@ public:
     int StateChanges = 0;
 
 private:
-    // What one item turned into last time: its vertices, and the texture runs its indices fall
-    // into (each run where the item asked for a texture, sampler or glyph page).
-    struct Run {
-        BatchKey::Source Source;
-        const Texture2D* Texture;
-        int GlyphPage, Filter;
-        bool Repeat;
-        Vector2 TextureSize;
-        uint32_t Count; // indices
-    };
-    struct Prepared {
-        // What it was prepared from.
-        uint64_t CommandsVersion = 0;
-        const std::vector<CanvasCommand>* Commands = nullptr;
-        Transform2D Transform;
-        Color Modulate;
-        TextureFilterMode Filter{};
-        bool HasClip = false;
-        Rect2 ClipRect;
-        const Material* MaterialHandle = nullptr;
-        RenderMaterialInfo MaterialInfo;
-        Rect2 View;
-        std::vector<RenderTextureInfo> Textures; // of the commands that sample one, in order
-        // What it turned into; indices from the item's first vertex.
-        std::vector<BatchVertex> Vertices;
-        std::vector<uint32_t> Indices;
-        std::vector<Run> Runs;
-        uint64_t LastBuild = 0;
-    };
-
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
-    // Joins the open batch when it has this texture and the item's state, else opens one.
-    void Begin(BatchKey& key, bool& sameState, bool& copyPending, const Run& run);
 
     // A command was drawn since the start or the last screen read: it belongs to Batches.back().
     bool _hasLast = false;
     Rect2 _view; // the target, in viewport pixels
     std::vector<GlyphQuad> _quads;
-    // By item; items that drew text are prepared afresh every time (a font's layout is not tracked).
-    std::unordered_map<ObjectId, Prepared> _prepared;
-    uint64_t _builds = 0;
-    std::vector<RenderTextureInfo> _textures; // scratch
 };
 
 } // namespace engine

@@ -151,8 +151,8 @@ std::string Dump(const CanvasBatcher& b) {
 }
 } // namespace
 
-// A batcher that keeps what items prepared gives, after any change, what a fresh one gives.
-TEST(CanvasBatching, KeptItemsBatchAsFreshOnes) {
+// The renderer keeps one batcher for every frame: after any change it gives what a fresh one gives.
+TEST(CanvasBatching, AReusedBatcherGivesWhatAFreshOneGives) {
     SceneTree tree;
     auto a = Page(), b = Page(32);
     auto shaded = MakeMaterial("shader_type canvas_item; void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }");
@@ -188,16 +188,16 @@ TEST(CanvasBatching, KeptItemsBatchAsFreshOnes) {
         {"order", [&] { tree.Root()->MoveChild(p[5], 0); }},
         {"an item goes", [&] { p[1]->Free(); }},
     };
-    CanvasBatcher kept;
+    CanvasBatcher reused;
     for (const Change& c : changes) {
         c.Apply();
         tree.ProcessFrame(1.0 / 60);
         const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
-        kept.Build(root);
+        reused.Build(root);
         CanvasBatcher fresh;
         fresh.Build(root);
-        EXPECT_EQ(Dump(kept), Dump(fresh)) << c.Name;
-        kept.Build(root); // twice, so the second replays all it kept
-        EXPECT_EQ(Dump(kept), Dump(fresh)) << c.Name << ", replayed";
+        EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name;
+        reused.Build(root);
+        EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name << ", built again";
     }
 }
