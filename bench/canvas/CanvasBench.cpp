@@ -1,10 +1,14 @@
 // A crowded frame: 20 000 textured sprites cut from 8 atlas pages (in runs of 50 per page, as world
 // drawing goes page by page) under a zoomed Camera2D, plus 500 outlined text labels above them.
-// Measures, per frame: the tree walk and draw-list build in null mode, the batching of that list
+// Measures, per frame: the tree walk and draw-list build in null mode (nothing changed, 5 % of the
+// items moving, every item drawing again), the batching of that list
 // (CanvasBatcher, also without OpenGL), and a full frame in offscreen mode (list build, batching, GL
 // submission and the software rasteriser finishing), with the draw calls per frame against the
 // texture/material changes in draw order.
 #include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/drivers/gl/GlRenderer.h"
@@ -52,7 +56,9 @@ std::vector<Ref<Texture2D>> MakePages() {
     return pages;
 }
 
-void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
+// Returns the sprites and labels, in tree order.
+std::vector<Node2D*> BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
+    std::vector<Node2D*> items;
     auto* world = new Node2D();
     tree.Root()->AddChild(world);
     // Sprites live in chunks of 200, as the world streamer groups them.
@@ -70,6 +76,7 @@ void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
         s->Source = Rect2(float((i * 37) % 32) * 32, float((i * 11) % 32) * 32, 32, 32);
         s->SetPosition({float((i % 200) * 16), 0});
         chunks[size_t(i / 200)]->AddChild(s);
+        items.push_back(s);
     }
     // Labels hang among the sprites (five per chunk, as name overlays hang under their characters)
     // and draw above them all with z 50, so the list has to be sorted by z.
@@ -84,48 +91,85 @@ void BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D>>& pages) {
         l->SetZIndex(50);
         chunk->AddChild(l);
         chunk->MoveChild(l, int(i / chunks.size()) * 40);
+        items.push_back(l);
     }
     // The game's camera: zoomed out to 0.641, looking at the middle of the crowd.
     auto* camera = new Camera2D();
     camera->SetZoom({0.641f, 0.641f});
     camera->SetPosition({1000, 560});
     world->AddChild(camera);
+    return items;
 }
 
+// What changes before each frame: nothing, every twentieth sprite and label moving (a crowd walking),
+// or every item drawing again (its _Draw runs).
+enum class Change { None, Moving, RedrawAll };
+
+class Changer {
+public:
+    Changer(Change change, std::vector<Node2D*> items) : _change(change), _items(std::move(items)) {}
+    void Apply() {
+        if (_change == Change::Moving) {
+            for (size_t i = 0; i < _items.size(); i += 20) _items[i]->SetPosition(_items[i]->Position() + Vector2(_step, 0));
+            _step = -_step;
+        } else if (_change == Change::RedrawAll) {
+            for (Node2D* n : _items) n->QueueRedraw();
+        }
+    }
+
+private:
+    Change _change;
+    std::vector<Node2D*> _items;
+    float _step = 1;
+};
+
 // Tree walk and draw-list build (the null renderer only keeps the list).
-void BM_DrawListBuildNull(benchmark::State& state) {
+void BM_DrawListBuildNull(benchmark::State& state, Change change) {
     DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
     auto pages = MakePages();
     {
         SceneTree tree;
-        BuildScene(tree, pages);
+        Changer changer(change, BuildScene(tree, pages));
         tree.ProcessFrame(1.0 / 60); // the first frame runs every _Draw
-        for (auto _ : state) tree.ProcessFrame(1.0 / 60);
+        for (auto _ : state) {
+            changer.Apply();
+            tree.ProcessFrame(1.0 / 60);
+        }
         state.counters["items"] = double(RenderingServer::LastFrame().Viewports.back().Canvases[0].Items.size());
     }
     DisplayServer::Shutdown();
 }
-BENCHMARK(BM_DrawListBuildNull)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawListBuildNull, still, Change::None)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawListBuildNull, moving, Change::Moving)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawListBuildNull, redraw_all, Change::RedrawAll)->Unit(benchmark::kMillisecond);
 
-// Batching the list above into vertices and draw batches, without OpenGL.
-void BM_BatchingNull(benchmark::State& state) {
+// Batching the list above into vertices and draw batches, without OpenGL (the frame's own build
+// is not timed).
+void BM_BatchingNull(benchmark::State& state, Change change) {
     DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
     auto pages = MakePages();
     {
         SceneTree tree;
-        BuildScene(tree, pages);
+        Changer changer(change, BuildScene(tree, pages));
         tree.ProcessFrame(1.0 / 60);
         CanvasBatcher batcher;
-        const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
-        batcher.Build(root); // the glyphs are rasterised once, on first use
-        for (auto _ : state) batcher.Build(root);
+        batcher.Build(RenderingServer::LastFrame().Viewports.back()); // the glyphs are rasterised once, on first use
+        for (auto _ : state) {
+            state.PauseTiming();
+            changer.Apply();
+            tree.ProcessFrame(1.0 / 60);
+            state.ResumeTiming();
+            batcher.Build(RenderingServer::LastFrame().Viewports.back());
+        }
         state.counters["batches"] = double(batcher.Batches.size());
         state.counters["state_changes"] = batcher.StateChanges;
         state.counters["vertices"] = double(batcher.Vertices.size());
     }
     DisplayServer::Shutdown();
 }
-BENCHMARK(BM_BatchingNull)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BatchingNull, still, Change::None)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BatchingNull, moving, Change::Moving)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BatchingNull, redraw_all, Change::RedrawAll)->Unit(benchmark::kMillisecond);
 
 // A whole frame on the real renderer (Mesa's llvmpipe here): CPU time on the main thread, and the
 // wall time until the rasteriser is done.

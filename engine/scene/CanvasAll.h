@@ -16,6 +16,7 @@
 #include "engine/scene/Node2D.h"
 #include "engine/scene/Sprite2D.h"
 #include "engine/scene/StyleBox.h"
+#include "engine/scene/resources/ResourcesAll.h"
 #include "engine/scene/SubViewport.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/Tween.h"

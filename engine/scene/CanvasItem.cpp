@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 std::vector<ObjectId> gPendingRedraws; // main thread only
+std::vector<CanvasItem*> gChangedItems;  // main thread only; an item leaves it when it leaves the tree
+uint64_t gStructureVersion = 0;
 constexpr int MaxRedrawPasses = 8;     // items queueing each other from _Draw wait for the next frame after this
 } // namespace
 
@@ -18,7 +20,9 @@ CanvasItem::CanvasItem() {
     SetName("CanvasItem");
     SetKindInternal(KindEnum::CanvasItem);
 }
-CanvasItem::~CanvasItem() = default;
+CanvasItem::~CanvasItem() {
+    if (_drawChanged) std::erase(gChangedItems, this);
+}
 
 // ---- visibility ----
 
@@ -35,6 +39,7 @@ bool CanvasItem::IsVisibleInTree() const {
 void CanvasItem::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
+    CanvasStructureChangedInternal();
     if (!IsInsideTree()) return;
     _visible = true;
     bool parentVisible = IsVisibleInTree();
@@ -63,6 +68,28 @@ void CanvasItem::PropagateVisibilityBelowInternal(Node* parent, bool visibleInTr
     }
 }
 
+void CanvasItem::CanvasStructureChangedInternal() { ++gStructureVersion; }
+uint64_t CanvasItem::CanvasStructureVersionInternal() { return gStructureVersion; }
+
+void CanvasItem::DrawStateChangedInternal() {
+    if (_drawChanged || !IsInsideTree()) return;
+    _drawChanged = true;
+    gChangedItems.push_back(this);
+}
+
+void CanvasItem::TakeChangedItemsInternal(std::vector<CanvasItem*>& out) {
+    out.swap(gChangedItems);
+    gChangedItems.clear();
+    for (CanvasItem* item : out) item->_drawChanged = false;
+}
+
+void CanvasItem::TransformChangedInternal() {
+    if (!IsInsideTree()) return;
+    // A parent that sorts its children by y draws them in a new order.
+    if (CanvasItem* parent = GetParentItem(); parent && parent->_ySort) CanvasStructureChangedInternal();
+    DrawStateChangedInternal();
+}
+
 void CanvasItem::HandleVisibilityChange(bool visibleInTree) {
     WeakRef<CanvasItem> self(this);
     OnVisibilityChangedInternal(visibleInTree);
@@ -77,15 +104,43 @@ void CanvasItem::HandleVisibilityChange(bool visibleInTree) {
 
 // ---- properties ----
 
-void CanvasItem::SetModulate(Color color) { _modulate = color; }
-void CanvasItem::SetSelfModulate(Color color) { _selfModulate = color; }
-void CanvasItem::SetZIndex(int z) { _zIndex = Mathf::Clamp(z, ZMin, ZMax); }
-void CanvasItem::SetZAsRelative(bool relative) { _zAsRelative = relative; }
-void CanvasItem::SetYSortEnabled(bool enabled) { _ySort = enabled; }
-void CanvasItem::SetShowBehindParent(bool behind) { _behindParent = behind; }
-void CanvasItem::SetTopLevel(bool topLevel) { _topLevel = topLevel; }
-void CanvasItem::SetTextureFilter(TextureFilterEnum filter) { _filter = filter; }
-void CanvasItem::SetMaterial(const Ref<engine::Material>& material) { _material = material; }
+// Colours, filter and material are derived again for the item's subtree; the rest reorders the list.
+void CanvasItem::SetModulate(Color color) {
+    _modulate = color;
+    DrawStateChangedInternal();
+}
+void CanvasItem::SetSelfModulate(Color color) {
+    _selfModulate = color;
+    DrawStateChangedInternal();
+}
+void CanvasItem::SetZIndex(int z) {
+    _zIndex = Mathf::Clamp(z, ZMin, ZMax);
+    CanvasStructureChangedInternal();
+}
+void CanvasItem::SetZAsRelative(bool relative) {
+    _zAsRelative = relative;
+    CanvasStructureChangedInternal();
+}
+void CanvasItem::SetYSortEnabled(bool enabled) {
+    _ySort = enabled;
+    CanvasStructureChangedInternal();
+}
+void CanvasItem::SetShowBehindParent(bool behind) {
+    _behindParent = behind;
+    CanvasStructureChangedInternal();
+}
+void CanvasItem::SetTopLevel(bool topLevel) {
+    _topLevel = topLevel;
+    CanvasStructureChangedInternal();
+}
+void CanvasItem::SetTextureFilter(TextureFilterEnum filter) {
+    _filter = filter;
+    DrawStateChangedInternal();
+}
+void CanvasItem::SetMaterial(const Ref<engine::Material>& material) {
+    _material = material;
+    DrawStateChangedInternal();
+}
 
 CanvasItem::TextureFilterEnum CanvasItem::GetEffectiveTextureFilter() const {
     for (const CanvasItem* item = this; item; item = item->_topLevel ? nullptr : item->GetParentItem())
@@ -141,7 +196,13 @@ void CanvasItem::QueueRedraw() {
 }
 
 void CanvasItem::OnEnterTreeInternal() { QueueRedraw(); }
-void CanvasItem::OnExitTreeInternal() {}
+void CanvasItem::OnExitTreeInternal() {
+    if (_drawChanged) {
+        std::erase(gChangedItems, this);
+        _drawChanged = false;
+    }
+    _drawState.Walk = 0;
+}
 
 void CanvasItem::RunPendingRedrawsInternal() {
     for (int pass = 0; pass < MaxRedrawPasses && !gPendingRedraws.empty(); ++pass) {
@@ -157,7 +218,10 @@ void CanvasItem::Redraw() {
         _redrawPending = false;
         return;
     }
+    const bool hadCommands = !_commands.empty();
     _commands.clear();
+    ++_commandsVersion;
+    DrawStateChangedInternal();
     if (IsVisibleInTree()) {
         // The flag stays set while drawing, so a QueueRedraw from inside _Draw is ignored.
         WeakRef<CanvasItem> self(this);
@@ -170,6 +234,8 @@ void CanvasItem::Redraw() {
         if (!self) return;
         _drawing = false;
     }
+    // An item with nothing to draw has no entry in the list.
+    if (hadCommands != !_commands.empty()) CanvasStructureChangedInternal();
     _redrawPending = false;
 }
 

@@ -160,12 +160,38 @@ public:
     static void PropagateVisibilityBelowInternal(Node* parent, bool visibleInTree);
     // CanvasModulate reports the colour it gives its canvas.
     virtual bool GetCanvasModulateInternal(Color& out) const { return false; }
+    // What the draw list derived for this item in the last full walk of its viewport: what its
+    // children inherit, and where its own entry sits. The list builder's bookkeeping.
+    struct DrawStateInternal {
+        Transform2D Global; // item to canvas
+        Color Modulate;     // inherited, this item's Modulate included
+        int Z = 0;
+        TextureFilterMode Filter = TextureFilterMode::Linear;
+        bool HasClip = false;
+        Rect2 Clip;         // viewport pixels
+        uint64_t Walk = 0;  // the walk these belong to; 0: none
+        int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
+        int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
+    };
+    DrawStateInternal& DrawStateRefInternal() { return _drawState; }
+    // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).
+    uint64_t CommandsVersionInternal() const { return _commandsVersion; }
+    // Something changed what is drawn or its order (visibility, z, a layer...): the next frame walks
+    // the tree again. Tree shape changes count too (Node::TreeShapeVersionInternal).
+    static void CanvasStructureChangedInternal();
+    static uint64_t CanvasStructureVersionInternal();
+    // The item's transform, colour or drawing changed: the next frame derives it and its subtree again.
+    void DrawStateChangedInternal();
+    // The items changed since the last call, each once.
+    static void TakeChangedItemsInternal(std::vector<CanvasItem*>& out);
     // The node as a canvas item, or null (a cheap dynamic_cast).
     static CanvasItem* FromNodeInternal(Node* node) {
         return node && node->KindInternal() == KindEnum::CanvasItem ? static_cast<CanvasItem*>(node) : nullptr;
     }
 
 protected:
+    // Node2D and Control call this when their local transform changes.
+    void TransformChangedInternal();
     // The script's drawing, after the class's own (DrawInternal) and the Draw event.
     virtual void _Draw() {}
     // Built-in classes draw here (a sprite's texture, a ColorRect's rectangle) before `_Draw` adds on top.
@@ -196,6 +222,9 @@ private:
     bool _topLevel = false;
     bool _drawing = false;
     bool _redrawPending = false;
+    bool _drawChanged = false; // listed among the changed items
+    uint64_t _commandsVersion = 0;
+    DrawStateInternal _drawState;
 };
 
 } // namespace engine

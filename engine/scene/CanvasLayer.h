@@ -12,7 +12,7 @@ public:
 
     // Higher layers draw on top; equal layers in tree order. The viewport's own canvas is layer 0.
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer);
 
     // Hides every item of the layer (they still process and receive input callbacks).
     bool Visible() const { return _visible; }
@@ -21,11 +21,11 @@ public:
     void Hide() { SetVisible(false); }
 
     Vector2 Offset() const { return _offset; }
-    void SetOffset(Vector2 offset) { _offset = offset; }
+    void SetOffset(Vector2 offset);
     float Rotation() const { return _rotation; }
-    void SetRotation(float radians) { _rotation = radians; }
+    void SetRotation(float radians);
     Vector2 Scale() const { return _scale; }
-    void SetScale(Vector2 scale) { _scale = scale; }
+    void SetScale(Vector2 scale);
     // Layer coordinates to viewport pixels.
     Transform2D GetTransform() const { return Transform2D::FromParts(_offset, _rotation, _scale); }
 

@@ -8,7 +8,10 @@ class CanvasModulate : public Node2D {
 public:
     CanvasModulate();
     engine::Color Color() const { return _color; }
-    void SetColor(engine::Color color) { _color = color; }
+    void SetColor(engine::Color color) {
+        _color = color;
+        CanvasStructureChangedInternal();
+    }
 
     bool GetCanvasModulateInternal(engine::Color& out) const override;
 

@@ -107,12 +107,15 @@ public:
     // there: a cast compares type names, thousands of times a frame.
     enum class KindEnum : uint8_t { Plain, CanvasItem, CanvasLayer, Viewport };
     KindEnum KindInternal() const { return _kind; }
+    // Goes up whenever any node gains, loses or reorders a child (the draw list walks again then).
+    static uint64_t TreeShapeVersionInternal() { return _shapeVersion; }
 
 protected:
     void SetKindInternal(KindEnum kind) { _kind = kind; }
 
 private:
     friend class SceneTree;
+    static inline uint64_t _shapeVersion = 0; // main thread only
     void PropagateEnterTree(SceneTree* tree);
     void PropagateReady();
     void PropagateExitTree();

@@ -7,16 +7,19 @@ Node2D::Node2D() { SetName("Node2D"); }
 void Node2D::SetPosition(Vector2 position) {
     _position = position;
     _localDirty = true;
+    TransformChangedInternal();
 }
 
 void Node2D::SetRotation(float radians) {
     _rotation = radians;
     _localDirty = true;
+    TransformChangedInternal();
 }
 
 void Node2D::SetScale(Vector2 scale) {
     _scale = scale;
     _localDirty = true;
+    TransformChangedInternal();
 }
 
 Transform2D Node2D::GetTransform() const {
@@ -32,6 +35,7 @@ void Node2D::SetTransform(const Transform2D& transform) {
     _rotation = transform.GetRotation();
     _scale = transform.GetScale();
     _localDirty = true;
+    TransformChangedInternal();
 }
 
 void Node2D::SetGlobalTransform(const Transform2D& transform) {

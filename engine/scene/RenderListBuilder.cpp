@@ -4,14 +4,59 @@
 
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/SubViewport.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/servers/CanvasResources.h"
 #include "engine/servers/RenderingServer.h"
 
 namespace engine {
 
 namespace {
+
+// The scene's answers to what the batcher asks of textures, fonts and materials.
+class SceneCanvasResources final : public CanvasResources {
+public:
+    RenderTextureInfo Texture(const Texture2D& texture) const override {
+        RenderTextureInfo info;
+        const Image* img = texture.PeekImageInternal();
+        info.Drawable = texture.RenderTargetViewportInternal() || (img && !img->IsEmpty());
+        if (info.Drawable) info.Size = texture.GetSize();
+        return info;
+    }
+
+    RenderMaterialInfo Material(const engine::Material& material,
+                                const std::function<bool(const engine::Shader&)>& usable) const override {
+        RenderMaterialInfo info;
+        if (auto* sm = dynamic_cast<const ShaderMaterial*>(&material)) {
+            const engine::Shader* s = sm->Shader().get();
+            if (s && s->TranslationInternal().Ok && (usable ? usable(*s) : s->IsValid())) {
+                const auto& t = s->TranslationInternal();
+                info.Shader = s;
+                info.Params = sm;
+                info.Blend = t.Blend;
+                info.Local = t.UsesVertexInVertexStage;
+                info.ReadsScreen = t.UsesScreenTexture;
+            }
+        } else if (auto* cm = dynamic_cast<const CanvasItemMaterial*>(&material)) {
+            info.Blend = shader::BlendMode(int(cm->BlendMode()));
+        }
+        return info;
+    }
+
+    void LayoutString(const Font& font, Vector2 position, const std::string& text, HorizontalAlignment alignment, float width,
+                      int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const override {
+        font.LayoutString(position, text, alignment, width, fontSize, outlineSize, out);
+    }
+};
+
+const SceneCanvasResources gCanvasResources;
 
 std::vector<ObjectId> gAttachedTrees;
 std::vector<ObjectId> gNestedViewports; // main thread only
@@ -20,14 +65,7 @@ std::vector<RenderItem> gSortScratch;
 std::vector<uint32_t> gSortOrder;
 
 // What an item hands down to its children.
-struct ItemState {
-    Transform2D Global; // item to canvas
-    Color Modulate;     // inherited, this item's Modulate included
-    int Z = 0;
-    TextureFilterMode Filter = TextureFilterMode::Linear;
-    bool HasClip = false;
-    Rect2 Clip; // viewport pixels
-};
+using ItemState = CanvasItem::DrawStateInternal;
 
 TextureFilterMode Resolve(CanvasItem::TextureFilterEnum filter, TextureFilterMode inherited) {
     if (filter == CanvasItem::TextureFilterEnum::ParentNode) return inherited;
@@ -44,27 +82,76 @@ Rect2 Bounds(const Transform2D& t, Rect2 r) {
     return {lo, hi - lo};
 }
 
+// What `item` hands down, from what its parent handed it (null: it starts afresh).
+void Derive(CanvasItem* item, const ItemState* parent, const Transform2D& canvas, TextureFilterMode defaultFilter, ItemState& s) {
+    bool inherit = parent && !item->TopLevel();
+    Transform2D local = item->GetTransform();
+    s.Global = inherit ? parent->Global * local : local;
+    s.Modulate = inherit ? parent->Modulate * item->Modulate() : item->Modulate();
+    int z = item->ZIndex();
+    if (inherit && item->ZAsRelative()) z += parent->Z;
+    s.Z = Mathf::Clamp(z, CanvasItem::ZMin, CanvasItem::ZMax);
+    s.Filter = Resolve(item->TextureFilter(), inherit ? parent->Filter : defaultFilter);
+    s.HasClip = inherit && parent->HasClip;
+    s.Clip = inherit ? parent->Clip : Rect2();
+    Rect2 localClip;
+    if (item->GetClipRectInternal(localClip)) {
+        Rect2 r = Bounds(canvas * s.Global, localClip);
+        s.Clip = s.HasClip ? s.Clip.Intersection(r) : r;
+        s.HasClip = true;
+    }
+}
+
+void Fill(RenderItem& r, CanvasItem* item, const ItemState& s, const Transform2D& canvas) {
+    r.Item = item->GetInstanceId();
+    r.Transform = canvas * s.Global;
+    r.Modulate = s.Modulate * item->SelfModulate();
+    r.ZIndex = s.Z;
+    r.HasClip = s.HasClip;
+    r.ClipRect = s.Clip;
+    r.Material = item->Material();
+    r.Filter = s.Filter;
+    r.Commands = &item->GetCommandsInternal();
+    r.CommandsVersion = item->CommandsVersionInternal();
+}
+
 class Walker {
 public:
-    Walker(RenderViewport& out, Viewport* viewport)
+    // `walk` non-zero: each item visited keeps what was derived for it, marked with `walk`.
+    Walker(RenderViewport& out, Viewport* viewport, uint64_t walk)
         : _out(out), _defaultFilter(TextureFilterMode(int(viewport->CanvasItemDefaultTextureFilter()))),
-          _stretch(viewport->GetStretchTransform()) {}
+          _stretch(viewport->GetStretchTransform()), _walk(walk) {}
 
-    void BuildViewport(Viewport* viewport) {
+    // Fills `canvasOrder` (when kept) with each canvas's final place, by its place in the walk.
+    void BuildViewport(Viewport* viewport, std::vector<int>* canvasOrder) {
         RenderCanvas& world = NewCanvas();
         world.Layer = 0;
         world.Transform = _stretch * viewport->GetCanvasTransform();
         WalkCanvas(0, viewport);
         _out.Canvases.resize(_canvases);
         // Ascending layer; the world canvas was added first, so it leads its layer number.
-        std::stable_sort(_out.Canvases.begin(), _out.Canvases.end(),
-                         [](const RenderCanvas& a, const RenderCanvas& b) { return a.Layer < b.Layer; });
+        std::vector<int> order(_canvases);
+        for (size_t i = 0; i < _canvases; ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return _out.Canvases[size_t(a)].Layer < _out.Canvases[size_t(b)].Layer; });
+        if (!std::is_sorted(order.begin(), order.end())) {
+            std::vector<RenderCanvas> sorted;
+            sorted.reserve(_canvases);
+            for (int i : order) sorted.push_back(std::move(_out.Canvases[size_t(i)]));
+            _out.Canvases.swap(sorted);
+        }
+        if (canvasOrder) {
+            canvasOrder->assign(_canvases, 0);
+            for (size_t i = 0; i < order.size(); ++i) (*canvasOrder)[size_t(order[i])] = int(i);
+        }
     }
 
 private:
     struct CanvasCtx {
         size_t Index;
         std::vector<CanvasItem*> TopLevel;
+        // The items behind the entries, in emission order (kept walks only).
+        std::vector<CanvasItem*> Owners;
         bool ModulateSet = false;
         // Some item has a lower z than one before it (items come out in tree order).
         bool OutOfOrder = false;
@@ -99,11 +186,15 @@ private:
 
     // Everything under `owner` (a viewport or a canvas layer) that belongs to canvas `index`.
     void WalkCanvas(size_t index, Node* owner) {
-        CanvasCtx ctx{index, {}};
+        CanvasCtx ctx{index, {}, {}};
         for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
         // Top-level items draw after the rest of their canvas; they may add more.
         for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
-        if (ctx.OutOfOrder) SortByZ(Canvas(ctx).Items);
+        if (ctx.OutOfOrder) {
+            SortByZ(Canvas(ctx).Items);
+            if (_walk)
+                for (size_t i = 0; i < gSortOrder.size(); ++i) ctx.Owners[gSortOrder[i]]->DrawStateRefInternal().Slot = int(i);
+        }
     }
 
     void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx) {
@@ -133,25 +224,12 @@ private:
             ctx.TopLevel.push_back(item);
             return;
         }
-        bool inherit = parent && !item->TopLevel();
-        ItemState s;
-        Transform2D local = item->GetTransform();
-        s.Global = inherit ? parent->Global * local : local;
-        s.Modulate = inherit ? parent->Modulate * item->Modulate() : item->Modulate();
-        int z = item->ZIndex();
-        if (inherit && item->ZAsRelative()) z += parent->Z;
-        s.Z = Mathf::Clamp(z, CanvasItem::ZMin, CanvasItem::ZMax);
-        s.Filter = Resolve(item->TextureFilter(), inherit ? parent->Filter : _defaultFilter);
-        if (inherit) {
-            s.HasClip = parent->HasClip;
-            s.Clip = parent->Clip;
-        }
-        Rect2 localClip;
-        if (item->GetClipRectInternal(localClip)) {
-            Rect2 r = Bounds(Canvas(ctx).Transform * s.Global, localClip);
-            s.Clip = s.HasClip ? s.Clip.Intersection(r) : r;
-            s.HasClip = true;
-        }
+        ItemState local;
+        ItemState& s = _walk ? item->DrawStateRefInternal() : local;
+        Derive(item, parent, Canvas(ctx).Transform, _defaultFilter, s);
+        s.Walk = _walk;
+        s.Canvas = int(ctx.Index);
+        s.Slot = -1;
         Color canvasModulate;
         if (!ctx.ModulateSet && item->GetCanvasModulateInternal(canvasModulate)) {
             Canvas(ctx).Modulate = canvasModulate;
@@ -197,20 +275,14 @@ private:
         }
     }
 
-    void Emit(CanvasItem* item, const ItemState& s, CanvasCtx& ctx) {
-        const auto& commands = item->GetCommandsInternal();
-        if (commands.empty()) return;
+    void Emit(CanvasItem* item, ItemState& s, CanvasCtx& ctx) {
+        if (item->GetCommandsInternal().empty()) return;
         RenderCanvas& canvas = Canvas(ctx);
-        RenderItem& r = canvas.Items.emplace_back();
-        r.Item = item->GetInstanceId();
-        r.Transform = canvas.Transform * s.Global;
-        r.Modulate = s.Modulate * item->SelfModulate();
-        r.ZIndex = s.Z;
-        r.HasClip = s.HasClip;
-        r.ClipRect = s.Clip;
-        r.Material = item->Material();
-        r.Filter = s.Filter;
-        r.Commands = &commands;
+        if (_walk) {
+            s.Slot = int(canvas.Items.size());
+            ctx.Owners.push_back(item);
+        }
+        Fill(canvas.Items.emplace_back(), item, s, canvas.Transform);
         if (s.Z < ctx.LastZ) ctx.OutOfOrder = true;
         ctx.LastZ = s.Z;
     }
@@ -218,8 +290,38 @@ private:
     RenderViewport& _out;
     TextureFilterMode _defaultFilter;
     Transform2D _stretch;
+    uint64_t _walk;
     size_t _canvases = 0; // in use this frame
 };
+
+// What a kept viewport slot was built from. While all of it holds and the canvas structure is as it
+// was, the slot's list stays, and only the items that changed (and their subtrees) are derived again.
+struct KeptSlot {
+    ObjectId Viewport = 0;
+    uint64_t Walk = 0; // 0: nothing kept
+    uint64_t Shape = 0, Structure = 0;
+    Vector2i Size;
+    Transform2D Canvas, Stretch;
+    CanvasItem::TextureFilterEnum Filter{};
+    bool TransparentBg = false;
+    Color Clear;
+    std::vector<int> CanvasOrder; // final canvas place by place in the walk
+    bool Touched = false;         // built or brought up to date this frame
+};
+std::vector<KeptSlot> gKept; // main thread only
+uint64_t gLastWalk = 0;
+
+// Derives `item` and the items below it that inherit from it again, and rewrites their entries.
+void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, const KeptSlot& kept, TextureFilterMode defaultFilter) {
+    ItemState& s = item->DrawStateRefInternal();
+    if (s.Walk != kept.Walk || !item->Visible()) return; // not drawn in this viewport
+    RenderCanvas& canvas = vp.Canvases[size_t(kept.CanvasOrder[size_t(s.Canvas)])];
+    Derive(item, parent, canvas.Transform, defaultFilter, s);
+    if (s.Slot >= 0) Fill(canvas.Items[size_t(s.Slot)], item, s, canvas.Transform);
+    // Top-level children and those under plain nodes start afresh: nothing of this item reaches them.
+    for (Node* child : item->GetChildren())
+        if (auto* ci = CanvasItem::FromNodeInternal(child); ci && !ci->TopLevel()) Refresh(ci, &s, vp, kept, defaultFilter);
+}
 
 int Depth(const Node* node) {
     int d = 0;
@@ -227,25 +329,62 @@ int Depth(const Node* node) {
     return d;
 }
 
-// Fills the next viewport slot of `frame` (kept from the previous frame when there is one).
-void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used) {
+// Fills the next viewport slot of `frame` (kept from the previous frame when there is one). With
+// `keep`, the slot's list stays when nothing it was built from changed, and only `changed` items
+// are derived again.
+void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used, bool keep, const std::vector<CanvasItem*>& changed) {
+    const size_t slot = used;
     if (used == frame.Viewports.size()) frame.Viewports.emplace_back();
     RenderViewport& vp = frame.Viewports[used++];
+    const ObjectId previous = vp.Viewport;
     vp.Viewport = viewport->GetInstanceId();
     vp.IsRoot = isRoot;
     vp.Size = viewport->GetRenderSizeInternal();
     vp.TransparentBg = viewport->TransparentBg();
     vp.ClearColor = vp.TransparentBg ? Color::Transparent() : RenderingServer::DefaultClearColor();
-    Walker walker(vp, viewport);
-    walker.BuildViewport(viewport);
+    if (!keep) {
+        Walker walker(vp, viewport, 0);
+        walker.BuildViewport(viewport, nullptr);
+        return;
+    }
+    if (gKept.size() <= slot) gKept.resize(slot + 1);
+    KeptSlot& k = gKept[slot];
+    k.Touched = true;
+    const auto filter = viewport->CanvasItemDefaultTextureFilter();
+    const Transform2D canvas = viewport->GetCanvasTransform(), stretch = viewport->GetStretchTransform();
+    if (k.Walk && k.Viewport == vp.Viewport && previous == vp.Viewport && k.Shape == Node::TreeShapeVersionInternal() &&
+        k.Structure == CanvasItem::CanvasStructureVersionInternal() && k.Size == vp.Size && k.Canvas == canvas &&
+        k.Stretch == stretch && k.Filter == filter) {
+        const auto defaultFilter = TextureFilterMode(int(filter));
+        for (CanvasItem* item : changed) {
+            // From the parent's state as the last walk or refresh left it; a changed parent, refreshed
+            // later in the list, derives this item again.
+            CanvasItem* parent = item->TopLevel() ? nullptr : item->GetParentItem();
+            Refresh(item, parent ? &parent->DrawStateRefInternal() : nullptr, vp, k, defaultFilter);
+        }
+        return;
+    }
+    k.Walk = ++gLastWalk;
+    k.Viewport = vp.Viewport;
+    k.Shape = Node::TreeShapeVersionInternal();
+    k.Structure = CanvasItem::CanvasStructureVersionInternal();
+    k.Size = vp.Size;
+    k.Canvas = canvas;
+    k.Stretch = stretch;
+    k.Filter = filter;
+    Walker walker(vp, viewport, k.Walk);
+    walker.BuildViewport(viewport, &k.CanvasOrder);
 }
 
-} // namespace
-
-void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
+void BuildFrame(Viewport* root, RenderFrame& frame, bool keep) {
     if (!root) {
         frame.Viewports.clear();
         return;
+    }
+    std::vector<CanvasItem*> changed;
+    if (keep) {
+        CanvasItem::TakeChangedItemsInternal(changed);
+        for (KeptSlot& k : gKept) k.Touched = false;
     }
     size_t used = 0;
     // Nested viewports first, the deepest first, so each texture is ready before its user draws.
@@ -255,10 +394,21 @@ void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) {
         if (sub && sub->GetTree() == root->GetTree() && sub->ShouldRenderInternal()) nested.emplace_back(Depth(sub), sub);
     }
     std::stable_sort(nested.begin(), nested.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [depth, sub] : nested) BuildOne(sub, false, frame, used);
-    BuildOne(root, true, frame, used);
+    for (auto& [depth, sub] : nested) BuildOne(sub, false, frame, used, keep, changed);
+    BuildOne(root, true, frame, used, keep, changed);
     frame.Viewports.resize(used);
+    // A change to a viewport not drawn this frame: its kept list is out of date.
+    for (CanvasItem* item : changed) {
+        uint64_t walk = item->DrawStateRefInternal().Walk;
+        if (!walk) continue;
+        for (KeptSlot& k : gKept)
+            if (k.Walk == walk && !k.Touched) k.Walk = 0;
+    }
 }
+
+} // namespace
+
+void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) { BuildFrame(root, frame, false); }
 
 void RenderListBuilder::AddViewportInternal(Viewport* viewport) {
     ObjectId id = viewport->GetInstanceId();
@@ -269,6 +419,7 @@ void RenderListBuilder::RemoveViewportInternal(Viewport* viewport) { std::erase(
 
 void RenderListBuilder::AttachTree(SceneTree* tree) {
     if (!tree) return;
+    CanvasResources::Set(&gCanvasResources);
     ObjectId id = tree->GetInstanceId();
     std::erase_if(gAttachedTrees, [](ObjectId t) { return !IsInstanceValid(t); });
     if (std::find(gAttachedTrees.begin(), gAttachedTrees.end(), id) != gAttachedTrees.end()) return;
@@ -276,7 +427,7 @@ void RenderListBuilder::AttachTree(SceneTree* tree) {
     tree->AddFrameHook(SceneTree::Stage::Render, [tree](double delta) {
         CanvasItem::RunPendingRedrawsInternal();
         RenderFrame& frame = RenderingServer::BeginFrameInternal(delta);
-        Build(tree->Root(), frame);
+        BuildFrame(tree->Root(), frame, true);
         RenderingServer::DrawFrameInternal();
     });
     tree->AddFrameHook(SceneTree::Stage::PostDraw, [](double) { RenderingServer::FramePostDraw.Emit(); });

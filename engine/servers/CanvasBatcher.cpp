@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Image.h"
-#include "engine/scene/Material.h"
-#include "engine/scene/Texture2D.h"
-#include "engine/scene/resources/CanvasItemMaterial.h"
-#include "engine/scene/resources/Shader.h"
-#include "engine/scene/resources/ShaderMaterial.h"
 #include "engine/servers/text/GlyphAtlas.h"
 
 namespace engine {
+
+namespace {
+const CanvasResources* gResources = nullptr; // main thread only
+}
+
+const CanvasResources* CanvasResources::Get() { return gResources; }
+void CanvasResources::Set(const CanvasResources* resources) { gResources = resources; }
 
 bool BatchKey::SameItemState(const BatchKey& o) const {
     return Shader == o.Shader && Params == o.Params && Blend == o.Blend && Clip == o.Clip && (!Clip || ClipRect == o.ClipRect) &&
@@ -24,13 +25,6 @@ bool BatchKey::SameTexture(const BatchKey& o) const {
 }
 
 namespace {
-// Something to sample: a texture with pixels, or a viewport's render target.
-bool Drawable(const Texture2D& texture) {
-    if (texture.RenderTargetViewportInternal()) return true;
-    const Image* img = texture.PeekImageInternal();
-    return img && !img->IsEmpty();
-}
-
 // Whether `r`, placed by `m`, lies wholly outside `view`.
 bool Outside(const Transform2D& m, Rect2 r, Rect2 view) {
     Vector2 p[4] = {m.Xform(r.Position), m.Xform({r.End().X, r.Position.Y}), m.Xform(r.End()), m.Xform({r.Position.X, r.End().Y})};
@@ -63,22 +57,18 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
     const int itemFilter = int(item.Filter);
     key.Filter = itemFilter;
     key.Item = item.Item;
+    const CanvasResources* res = CanvasResources::Get();
     bool readsScreen = false;
-    if (item.Material) {
-        if (auto* sm = dynamic_cast<const ShaderMaterial*>(item.Material.get())) {
-            const engine::Shader* s = sm->Shader().get();
-            if (s && s->TranslationInternal().Ok && (ShaderUsable ? ShaderUsable(*s) : s->IsValid())) {
-                const auto& t = s->TranslationInternal();
-                key.Shader = s;
-                key.Params = sm;
-                key.Blend = t.Blend;
-                key.Local = t.UsesVertexInVertexStage;
-                readsScreen = t.UsesScreenTexture;
-            }
-        } else if (auto* cm = dynamic_cast<const CanvasItemMaterial*>(item.Material.get())) {
-            key.Blend = shader::BlendMode(int(cm->BlendMode()));
-        }
+    if (item.Material && res) {
+        RenderMaterialInfo m = res->Material(*item.Material, ShaderUsable);
+        key.Shader = m.Shader;
+        key.Params = m.Params;
+        key.Blend = m.Blend;
+        key.Local = m.Local;
+        readsScreen = m.ReadsScreen;
     }
+    // What a command's texture holds; nothing without the scene to ask.
+    auto textureInfo = [res](const CanvasCommand& c) { return res && c.Texture ? res->Texture(*c.Texture) : RenderTextureInfo{}; };
     if (key.Local) key.Model = item.Transform;
     if (item.HasClip) {
         key.Clip = true;
@@ -205,8 +195,9 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
             size_t n = cmd.Points.size();
             if (n < 3) break;
             if (cmd.Texture) {
-                if (!Drawable(*cmd.Texture)) break;
-                begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, cmd.Texture->GetSize(), itemFilter, false);
+                RenderTextureInfo tex = textureInfo(cmd);
+                if (!tex.Drawable) break;
+                begin(BatchKey::Source::Texture, cmd.Texture.get(), -1, tex.Size, itemFilter, false);
             } else {
                 white();
             }
@@ -229,9 +220,10 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
         }
         case CanvasCommandType::TextureRect:
         case CanvasCommandType::TextureRectRegion: {
-            if (!cmd.Texture || !Drawable(*cmd.Texture)) break;
+            RenderTextureInfo tex = textureInfo(cmd);
+            if (!tex.Drawable) break;
             if (cull && Outside(m, cmd.Rect, _view)) break;
-            Vector2 ts = cmd.Texture->GetSize();
+            Vector2 ts = tex.Size;
             Vector2 u0{0, 0}, u1{1, 1};
             bool repeat = false;
             if (cmd.Type == CanvasCommandType::TextureRect) {
@@ -261,12 +253,12 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
         case CanvasCommandType::StringOutline:
         case CanvasCommandType::Char:
         case CanvasCommandType::CharOutline: {
-            if (!cmd.Font || cmd.Points.empty()) break;
+            if (!cmd.Font || cmd.Points.empty() || !res) break;
             bool outline = cmd.Type == CanvasCommandType::StringOutline || cmd.Type == CanvasCommandType::CharOutline;
             int outlineSize = outline ? std::max(cmd.OutlineSize, 1) : 0;
             bool isChar = cmd.Type == CanvasCommandType::Char || cmd.Type == CanvasCommandType::CharOutline;
             _quads.clear();
-            cmd.Font->LayoutString(cmd.Points[0], cmd.Text, isChar ? HorizontalAlignment::Left : HorizontalAlignment(cmd.Alignment),
+            res->LayoutString(*cmd.Font, cmd.Points[0], cmd.Text, isChar ? HorizontalAlignment::Left : HorizontalAlignment(cmd.Alignment),
                                    isChar ? -1.0f : cmd.TextWidth, cmd.FontSize, outlineSize, _quads);
             // Glyphs are drawn 1:1 from the atlas; mipmaps of an atlas page would mix glyphs.
             int filter = itemFilter == 3 ? 1 : itemFilter == 4 ? 2 : itemFilter;

@@ -1,22 +1,20 @@
 #pragma once
 // The CPU half of drawing a canvas: turns one viewport's render list into vertices in viewport
-// pixels and a list of batches (rectangles and glyphs wholly outside the viewport left out). Consecutive commands that share texture, sampler, material, blend
-// mode, clip and canvas colour share a batch. No OpenGL here: the renderer resolves each batch's
+// pixels and a list of batches (rectangles and glyphs wholly outside the viewport left out).
+// Consecutive commands that share texture, sampler, material, blend mode, clip and canvas colour share a batch. No OpenGL here: the renderer resolves each batch's
 // texture and shader and issues one draw call per batch, and the null display can run (and
-// measure) the same work.
+// measure) the same work. Textures, fonts and materials are handles here: CanvasResources says what
+// they hold.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene/resources/Font.h"
+#include "engine/servers/CanvasResources.h"
 #include "engine/servers/RenderList.h"
 #include "engine/servers/shader/ShaderTranslator.h"
 
 namespace engine {
-
-class Shader;
-class ShaderMaterial;
 
 struct BatchVertex {
     float X, Y, U, V;

@@ -1,11 +1,5 @@
 #pragma once
-// Public headers of rendering and text: fonts, shaders and materials.
-#include "engine/scene/resources/Font.h"
-#include "engine/scene/resources/FontFile.h"
-#include "engine/scene/resources/FontVariation.h"
-#include "engine/scene/resources/ThemeDB.h"
+// Public headers of rendering and text below the scene: the glyph atlas and the text enums (fonts,
+// shaders and materials are scene resources, in engine/scene/resources/ResourcesAll.h).
 #include "engine/servers/text/GlyphAtlas.h"
 #include "engine/servers/text/TextTypes.h"
-#include "engine/scene/resources/CanvasItemMaterial.h"
-#include "engine/scene/resources/Shader.h"
-#include "engine/scene/resources/ShaderMaterial.h"

@@ -79,6 +79,8 @@ struct RenderItem {
     TextureFilterMode Filter = TextureFilterMode::Linear;
     // The item's retained commands; valid until the tree changes (the renderer reads them at once).
     const std::vector<CanvasCommand>* Commands = nullptr;
+    // Goes up each time the item records its drawing again.
+    uint64_t CommandsVersion = 0;
 };
 
 // One canvas: the viewport's world, or a canvas layer.

@@ -69,6 +69,7 @@ void Control::SetSizeAndPosition(Vector2 position, Vector2 size) {
     bool resized = !(size == _size);
     _position = position;
     _size = size;
+    if (moved || resized) TransformChangedInternal();
     if (!resized) return;
     (void)moved;
     WeakRef<Control> self(this);

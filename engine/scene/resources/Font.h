@@ -14,13 +14,6 @@
 
 namespace engine {
 
-// One glyph to draw: a rectangle of a glyph atlas page (text::GlyphAtlas) placed in the item's space.
-struct GlyphQuad {
-    int Page = 0;
-    Rect2 Dest;   // where it lands
-    Rect2 Source; // in atlas page pixels
-};
-
 // A line of text as shaped: glyphs in visual order and the line's advance width.
 struct ShapedLine {
     std::vector<text::ShapedGlyph> Glyphs;

@@ -2,7 +2,16 @@
 // The text enums shared by fonts, drawing calls and controls; the numbers are the engine's own.
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
 namespace engine {
+
+// One glyph to draw: a rectangle of a glyph atlas page (text::GlyphAtlas) placed in the item's space.
+struct GlyphQuad {
+    int Page = 0;
+    Rect2 Dest;   // where it lands
+    Rect2 Source; // in atlas page pixels
+};
 
 enum class HorizontalAlignment { Left = 0, Center = 1, Right = 2, Fill = 3 };
 enum class VerticalAlignment { Top = 0, Center = 1, Bottom = 2, Fill = 3 };

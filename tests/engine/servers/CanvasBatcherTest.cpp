@@ -3,7 +3,10 @@
 
 #include "engine/PaintNode.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/scene/ImageTexture.h"
@@ -126,4 +129,75 @@ TEST(CanvasBatching, RectanglesWhollyOutsideTheViewAreLeftOut) {
     ASSERT_EQ(batcher.Batches.size(), 2u);
     EXPECT_EQ(batcher.Batches[0].Count, 2u * 6u);
     EXPECT_EQ(batcher.Batches[1].Count, 6u);
+}
+
+namespace {
+// Everything a batch run hands the renderer, as text.
+std::string Dump(const CanvasBatcher& b) {
+    std::string out = "changes " + std::to_string(b.StateChanges) + "\n";
+    for (const CanvasBatch& batch : b.Batches) {
+        const BatchKey& k = batch.Key;
+        out += "batch " + std::to_string(batch.First) + "+" + std::to_string(batch.Count) + " src" + std::to_string(int(k.TextureSource)) +
+               " tex" + std::to_string(reinterpret_cast<uintptr_t>(k.Texture)) + " page" + std::to_string(k.GlyphPage) + " f" +
+               std::to_string(k.Filter) + " r" + std::to_string(k.Repeat) + " px" + std::to_string(k.TexturePixelSize.X) + " clip" +
+               std::to_string(k.Clip) + " blend" + std::to_string(int(k.Blend)) + " copy" + std::to_string(batch.CopyScreenBefore) + "\n";
+    }
+    for (uint32_t i : b.Indices) out += std::to_string(i) + " ";
+    out += "\n";
+    for (const BatchVertex& v : b.Vertices)
+        out += std::to_string(v.X) + "," + std::to_string(v.Y) + "," + std::to_string(v.U) + "," + std::to_string(v.V) + "," +
+               std::to_string(v.R) + "," + std::to_string(v.A) + " ";
+    return out;
+}
+} // namespace
+
+// The renderer keeps one batcher for every frame: after any change it gives what a fresh one gives.
+TEST(CanvasBatching, AReusedBatcherGivesWhatAFreshOneGives) {
+    SceneTree tree;
+    auto a = Page(), b = Page(32);
+    auto shaded = MakeMaterial("shader_type canvas_item; void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }");
+    std::vector<Painter*> p;
+    for (int i = 0; i < 6; ++i)
+        p.push_back(AddPainter(tree.Root(), [t = i % 2 ? b : a, i](Painter& q) {
+            q.DrawTextureRectRegion(t, Rect2(float(i) * 10, 0, 8, 8), Rect2(4, 4, 8, 8));
+            q.DrawRect(Rect2(0, 20, 4, 4), Color(1, 0, 0));
+        }));
+    p.push_back(AddPainter(tree.Root(), [](Painter& q) { q.DrawCircle({30, 30}, 5, Color(0, 1, 0)); }));
+    p.push_back(AddPainter(tree.Root(), [a](Painter& q) { q.DrawTextureRect(a, Rect2(0, 0, 100, 50), true); }));
+    auto font = ThemeDB::FallbackFont();
+    p.push_back(AddPainter(tree.Root(), [font](Painter& q) { q.DrawString(font, {0, 40}, "Ab", HorizontalAlignment::Left, -1, 14); }));
+    struct Change {
+        const char* Name;
+        std::function<void()> Apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"an item moves", [&] { p[1]->SetPosition({3, 4}); }},
+        {"an item moves out of view", [&] { p[2]->SetPosition({-500, 0}); }},
+        {"and back", [&] { p[2]->SetPosition({0, 0}); }},
+        {"colour", [&] { p[3]->SetModulate(Color(0.5f, 0.5f, 0.5f, 0.5f)); }},
+        {"texture grows without a redraw", [&] { static_cast<ImageTexture*>(a.get())->SetImage(Image::Create(128, 128, false, Image::Format::Rgba8)); }},
+        {"texture empties", [&] { static_cast<ImageTexture*>(b.get())->SetImage(MakeRef<Image>()); }},
+        {"screen-reading material", [&] { p[4]->SetMaterial(shaded); }},
+        {"blend material", [&] {
+             auto add = MakeRef<CanvasItemMaterial>();
+             add->SetBlendMode(CanvasItemMaterial::BlendModeEnum::Add);
+             p[0]->SetMaterial(add);
+         }},
+        {"an item draws again", [&] { p[6]->QueueRedraw(); }},
+        {"order", [&] { tree.Root()->MoveChild(p[5], 0); }},
+        {"an item goes", [&] { p[1]->Free(); }},
+    };
+    CanvasBatcher reused;
+    for (const Change& c : changes) {
+        c.Apply();
+        tree.ProcessFrame(1.0 / 60);
+        const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
+        reused.Build(root);
+        CanvasBatcher fresh;
+        fresh.Build(root);
+        EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name;
+        reused.Build(root);
+        EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name << ", built again";
+    }
 }

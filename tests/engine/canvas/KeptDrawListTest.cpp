@@ -1,0 +1,165 @@
+// The draw list kept between frames: whatever changes between two frames, the list the frame hands
+// the renderer is the one a walk of the whole tree gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/scene/RenderListBuilder.h"
+
+using namespace engine;
+
+namespace {
+class Box : public Node2D {
+public:
+    bool Empty = false;
+
+protected:
+    void _Draw() override {
+        if (!Empty) DrawRect(Rect2(0, 0, 4, 4), Color::White());
+    }
+};
+
+class Panel : public Control {
+protected:
+    void DrawInternal() override { DrawRect(Rect2({}, Size()), Color(0, 0, 1)); }
+};
+
+template <class T>
+T* Add(Node* parent, const std::string& name, Vector2 position = {}) {
+    auto* n = new T();
+    n->SetName(name);
+    if constexpr (std::is_base_of_v<Node2D, T>) n->SetPosition(position);
+    parent->AddChild(n);
+    return n;
+}
+
+std::string Name(ObjectId id) {
+    auto* node = dynamic_cast<Node*>(ObjectDB::Get(id));
+    return node ? node->Name() : "?";
+}
+
+// Every field the renderer reads, one line per item.
+std::string Describe(const RenderFrame& frame) {
+    std::string out;
+    auto num = [](float v) { return std::to_string(int(std::lround(v * 100))); };
+    auto xf = [&](const Transform2D& t) { return num(t.X.X) + "," + num(t.X.Y) + "," + num(t.Y.X) + "," + num(t.Y.Y) + "," + num(t.Origin.X) + "," + num(t.Origin.Y); };
+    auto col = [&](Color c) { return num(c.R) + "," + num(c.G) + "," + num(c.B) + "," + num(c.A); };
+    for (const RenderViewport& vp : frame.Viewports) {
+        out += "viewport " + Name(vp.Viewport) + " " + std::to_string(vp.Size.X) + "x" + std::to_string(vp.Size.Y) + "\n";
+        for (const RenderCanvas& c : vp.Canvases) {
+            out += " canvas " + std::to_string(c.Layer) + " " + xf(c.Transform) + " " + col(c.Modulate) + "\n";
+            for (const RenderItem& r : c.Items) {
+                out += "  " + Name(r.Item) + " " + xf(r.Transform) + " " + col(r.Modulate) + " z" + std::to_string(r.ZIndex) + " f" +
+                       std::to_string(int(r.Filter)) + (r.Material ? " m" : "");
+                if (r.HasClip)
+                    out += " clip " + num(r.ClipRect.Position.X) + "," + num(r.ClipRect.Position.Y) + "," + num(r.ClipRect.Size.X) + "," +
+                           num(r.ClipRect.Size.Y);
+                out += " n" + std::to_string(r.Commands ? r.Commands->size() : 0) + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+struct Scene {
+    SceneTree Tree;
+    Node2D* World = nullptr;
+    Box *A = nullptr, *A1 = nullptr, *A2 = nullptr, *Top = nullptr, *B = nullptr, *Sorted1 = nullptr, *Sorted2 = nullptr;
+    Node* Plain = nullptr;
+    Box *P1 = nullptr, *P2 = nullptr, *L1 = nullptr, *SubBox = nullptr;
+    Node2D* Sorter = nullptr;
+    CanvasLayer* Layer = nullptr;
+    Panel* Clip = nullptr;
+    Box* Clipped = nullptr;
+    Camera2D* Camera = nullptr;
+    SubViewport* Sub = nullptr;
+
+    Scene() {
+        World = Add<Node2D>(Tree.Root(), "World");
+        A = Add<Box>(World, "A", {10, 10});
+        A1 = Add<Box>(A, "A1", {5, 0});
+        A2 = Add<Box>(A1, "A2", {0, 5});
+        Top = Add<Box>(A1, "Top", {3, 3});
+        Top->SetTopLevel(true);
+        B = Add<Box>(World, "B", {40, 0});
+        B->SetZIndex(2);
+        Sorter = Add<Node2D>(World, "Sorter");
+        Sorter->SetYSortEnabled(true);
+        Sorted1 = Add<Box>(Sorter, "Sorted1", {0, 10});
+        Sorted2 = Add<Box>(Sorter, "Sorted2", {0, 20});
+        Plain = new Node();
+        Plain->SetName("Plain");
+        World->AddChild(Plain);
+        P1 = Add<Box>(Plain, "P1", {1, 1});
+        P2 = Add<Box>(Plain, "P2", {2, 2});
+        Layer = new CanvasLayer();
+        Layer->SetName("Layer");
+        Tree.Root()->AddChild(Layer);
+        L1 = Add<Box>(Layer, "L1", {7, 7});
+        Clip = Add<Panel>(Layer, "Clip");
+        Clip->SetClipContents(true);
+        Clip->SetPosition({20, 20});
+        Clip->SetSize({30, 30});
+        Clipped = Add<Box>(Clip, "Clipped", {25, 25});
+        Camera = Add<Camera2D>(World, "Camera");
+        Sub = new SubViewport();
+        Sub->SetName("Sub");
+        Sub->SetSize({64, 64});
+        Tree.Root()->AddChild(Sub);
+        SubBox = Add<Box>(Sub, "SubBox", {4, 4});
+    }
+};
+
+struct ChangeCase {
+    const char* Name;
+    std::function<void(Scene&)> Change;
+};
+
+TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
+    const std::vector<ChangeCase> cases = {
+        {"nothing", [](Scene&) {}},
+        {"parent moves, children follow", [](Scene& s) { s.A->SetPosition({12, 14}); }},
+        {"middle item rotates and scales", [](Scene& s) { s.A1->SetRotation(0.5f); s.A1->SetScale({2, 2}); }},
+        {"child and parent move in one frame", [](Scene& s) { s.A2->SetPosition({1, 9}); s.A->SetPosition({3, 3}); }},
+        {"top-level item moves", [](Scene& s) { s.Top->SetPosition({50, 1}); }},
+        {"modulate reaches the subtree", [](Scene& s) { s.A->SetModulate(Color(1, 0, 0, 0.5f)); }},
+        {"self modulate stays on the item", [](Scene& s) { s.A1->SetSelfModulate(Color(0, 1, 0)); }},
+        {"z reorders", [](Scene& s) { s.A->SetZIndex(5); }},
+        {"hidden subtree", [](Scene& s) { s.A1->Hide(); }},
+        {"hidden item moves", [](Scene& s) { s.A2->SetPosition({8, 8}); }},
+        {"shown again", [](Scene& s) { s.A1->Show(); }},
+        {"y-sorted child passes its sibling", [](Scene& s) { s.Sorted1->SetPosition({0, 30}); }},
+        {"order under a plain node", [](Scene& s) { s.Plain->MoveChild(s.P2, 0); }},
+        {"item under a plain node moves", [](Scene& s) { s.P1->SetPosition({9, 9}); }},
+        {"layer moves", [](Scene& s) { s.Layer->SetOffset({5, 6}); }},
+        {"layer number", [](Scene& s) { s.Layer->SetLayer(-1); }},
+        {"camera moves", [](Scene& s) { s.Camera->SetPosition({30, 40}); }},
+        {"clipping control moves and grows", [](Scene& s) { s.Clip->SetPosition({10, 12}); s.Clip->SetSize({50, 20}); }},
+        {"clip turned off", [](Scene& s) { s.Clip->SetClipContents(false); }},
+        {"material and filter", [](Scene& s) {
+             s.A->SetMaterial(MakeRef<CanvasItemMaterial>());
+             s.A->SetTextureFilter(CanvasItem::TextureFilterEnum::Nearest);
+         }},
+        {"item draws nothing", [](Scene& s) { s.B->Empty = true; s.B->QueueRedraw(); }},
+        {"and draws again", [](Scene& s) { s.B->Empty = false; s.B->QueueRedraw(); }},
+        {"nested viewport item moves", [](Scene& s) { s.SubBox->SetPosition({6, 2}); }},
+        {"item removed", [](Scene& s) { s.A2->Free(); s.A2 = nullptr; }},
+        {"item reparented", [](Scene& s) { s.P1->Reparent(s.B); }},
+        {"item added and moved at once", [](Scene& s) { Add<Box>(s.A1, "New", {1, 2})->SetPosition({4, 4}); }},
+        {"moved again alone", [](Scene& s) { s.A1->SetPosition({6, 6}); s.P1->SetPosition({0, 0}); }},
+    };
+    Scene scene;
+    scene.Tree.ProcessFrame(1.0 / 60);
+    for (const ChangeCase& c : cases) {
+        c.Change(scene);
+        scene.Tree.ProcessFrame(1.0 / 60);
+        RenderFrame walked;
+        RenderListBuilder::Build(scene.Tree.Root(), walked);
+        EXPECT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << c.Name;
+    }
+}
+
+} // namespace
