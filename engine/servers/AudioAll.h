@@ -7,5 +7,4 @@
 #include "engine/servers/audio/AudioStreamLoader.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/servers/audio/AudioStreamPlayback.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"

@@ -3,8 +3,16 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
 
 namespace engine {
+
+namespace {
+const bool gRegistered = [] {
+    AudioServer::RegisterDevice([] { return std::make_unique<SdlAudioDevice>(); });
+    return true;
+}();
+} // namespace
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
