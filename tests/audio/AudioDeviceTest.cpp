@@ -1,13 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioFixture.h"
 
 using namespace engine;
 
 namespace {
-class AudioDeviceTest : public AudioFixture {};
+class AudioDeviceTest : public AudioFixture {
+protected:
+    // StartDevice when it is expected to fail: what it answered and the lines it logged.
+    std::pair<bool, std::vector<std::string>> StartLoggingLines() {
+        std::vector<std::string> lines;
+        GD::SetQuiet(true);
+        GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+        bool opened = Server()->StartDevice();
+        GD::SetSink({});
+        GD::SetQuiet(false);
+        return {opened, lines};
+    }
+};
 } // namespace
 
 // SDL's dummy driver stands in for a sound card: the mixer runs on SDL's thread and the decoder
@@ -61,12 +76,8 @@ TEST_F(AudioDeviceTest, DeviceModeStartsPlaysAndReturnsToNull) {
 
 TEST_F(AudioDeviceTest, NoDeviceFallsBackToNullWithOneLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::vector<std::string> lines;
-    GD::SetQuiet(true);
-    GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_FALSE(Server()->StartDevice());
-    GD::SetSink({});
-    GD::SetQuiet(false);
+    auto [opened, lines] = StartLoggingLines();
+    EXPECT_FALSE(opened);
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
     ASSERT_EQ(lines.size(), 1u);
@@ -130,12 +141,8 @@ TEST_F(AudioDeviceTest, StartDeviceRunsTheRegisteredDeviceAtItsRateAndClosesItOn
     EXPECT_FALSE(player->Playing());
 
     FakeDevice::refuse = true;
-    std::vector<std::string> lines;
-    GD::SetQuiet(true);
-    GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_FALSE(Server()->StartDevice());
-    GD::SetSink({});
-    GD::SetQuiet(false);
+    auto [opened, lines] = StartLoggingLines();
+    EXPECT_FALSE(opened);
     FakeDevice::refuse = false;
     EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
     ASSERT_EQ(lines.size(), 1u);
