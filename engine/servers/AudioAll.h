@@ -1,5 +1,6 @@
 #pragma once
 // The audio area's public headers.
+#include "engine/servers/audio/AudioDevice.h"
 #include "engine/servers/audio/AudioEffect.h"
 #include "engine/servers/audio/AudioEffectPanner.h"
 #include "engine/servers/audio/AudioServer.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/servers/audio/AudioServer.h"
+
 namespace engine {
 
 namespace {

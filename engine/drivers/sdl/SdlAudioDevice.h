@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/servers/audio/AudioServer.h"
+#include "engine/servers/audio/AudioDevice.h"
 
 namespace engine {
 
