@@ -12,9 +12,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/audio/AudioFrameHook.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 #include "engine/core/CoreAll.h"
 #include "engine/scene/CanvasAll.h"
 #include "engine/scene/GuiAll.h"
 #include "engine/servers/AudioAll.h"
+#include "engine/servers/DisplayServer.h"
 #include "engine/servers/RenderAll.h"

@@ -12,4 +12,3 @@
 #include "engine/core/RandomNumberGenerator.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/WorkerThreadPool.h"
-#include "engine/servers/DisplayServer.h"

@@ -1,6 +1,5 @@
 #include "engine/core/OS.h"
 
-#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include <set>
 
 #include "engine/core/GD.h"
-#include "engine/servers/DisplayServer.h"
 
 extern char** environ;
 
@@ -25,6 +23,7 @@ std::mutex gLock;
 std::vector<std::string> gArgs, gUserArgs;
 std::set<std::string> gFeatures;
 std::vector<std::string> gMachineIdPaths;
+AlertHandler gAlertHandler;
 
 std::string Trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -122,10 +121,18 @@ bool IsProcessRunning(int pid) {
     return kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+void SetAlertHandler(AlertHandler handler) {
+    std::lock_guard g(gLock);
+    gAlertHandler = std::move(handler);
+}
+
 void Alert(const std::string& text, const std::string& title) {
-    bool display = DisplayServer::IsInitialized() && DisplayServer::Mode() == DisplayMode::Window &&
-                   (HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY"));
-    if (display && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0) return;
+    AlertHandler handler;
+    {
+        std::lock_guard g(gLock);
+        handler = gAlertHandler;
+    }
+    if (handler && handler(text, title)) return;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
 }

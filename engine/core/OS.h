@@ -1,5 +1,6 @@
 #pragma once
 // Operating-system queries: the command line, the machine id, features, processes, alerts, environment.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ bool IsProcessRunning(int pid);
 
 // A blocking message box when there is a display, standard error otherwise.
 void Alert(const std::string& text, const std::string& title = "Alert!");
+// The display sets how it shows an alert; the handler answers false when it cannot (no window),
+// and the text then goes to standard error. Null drops the handler.
+using AlertHandler = std::function<bool(const std::string& text, const std::string& title)>;
+void SetAlertHandler(AlertHandler handler);
 
 std::string GetEnvironment(const std::string& name); // empty when unset
 bool HasEnvironment(const std::string& name);

@@ -21,6 +21,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/audio/AudioFrameHook.h"
 #include "engine/servers/DisplayServer.h"
 #include "engine/scene/Image.h"
 #include "engine/servers/RenderingServer.h"
@@ -228,7 +229,7 @@ int Run(const Options& o) {
     int exitCode = 0;
     {
         SceneTree tree;
-        AudioServer::Get()->AttachTo(&tree);
+        AttachAudioServer(&tree);
         Object* made = ClassDB::Singleton().Instantiate("Main");
         auto* main = dynamic_cast<Node*>(made);
         if (!main) {

@@ -1,13 +1,12 @@
 #include "engine/scene/Image.h"
 
-#include <png.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/GD.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/io/PngCodec.h"
 
 namespace engine {
 
@@ -232,51 +231,17 @@ Error Image::Load(const std::string& path) {
 }
 
 Error Image::LoadPngFromBuffer(const std::vector<uint8_t>& bytes) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (bytes.empty() || !png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        png_image_free(&png);
-        return Error::FileCorrupt;
-    }
-    if (!ValidSize(int(std::min<png_uint_32>(png.width, MaxSize + 1)), int(std::min<png_uint_32>(png.height, MaxSize + 1)))) {
-        png_image_free(&png);
-        return Error::FileCorrupt;
-    }
-    Format format;
-    if (png.format & PNG_FORMAT_FLAG_ALPHA) {
-        format = Format::Rgba8;
-        png.format = PNG_FORMAT_RGBA;
-    } else if (png.format & PNG_FORMAT_FLAG_COLOR) {
-        format = Format::Rgb8;
-        png.format = PNG_FORMAT_RGB;
-    } else {
-        format = Format::L8;
-        png.format = PNG_FORMAT_GRAY;
-    }
-    std::vector<uint8_t> data(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, data.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return Error::FileCorrupt;
-    }
-    SetDataInternal(int(png.width), int(png.height), format, std::move(data));
+    PngCodec::Pixels png;
+    if (!PngCodec::Decode(bytes.data(), bytes.size(), MaxSize, png)) return Error::FileCorrupt;
+    Format format = png.Channels == 4 ? Format::Rgba8 : (png.Channels == 3 ? Format::Rgb8 : Format::L8);
+    SetDataInternal(png.Width, png.Height, format, std::move(png.Data));
     return Error::Ok;
 }
 
 std::vector<uint8_t> Image::SavePngToBuffer() const {
     if (IsEmpty()) return {};
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(_width);
-    png.height = png_uint_32(_height);
-    png.format = _format == Format::L8 ? PNG_FORMAT_GRAY : (_format == Format::Rgb8 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA);
-    // One pass into a buffer of the worst-case size: asking libpng for the exact size first compresses twice.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
+    int channels = _format == Format::L8 ? 1 : (_format == Format::Rgb8 ? 3 : 4);
+    return PngCodec::Encode(_width, _height, channels, _data.data());
 }
 
 Error Image::SavePng(const std::string& path) const {

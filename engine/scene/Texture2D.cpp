@@ -2,11 +2,18 @@
 
 #include <mutex>
 
+#include "engine/core/input/Input.h"
+
 namespace engine {
 
 namespace {
 std::mutex gHookMutex;
 Texture2D::GpuReleaseHook gReleaseHook;
+// The input checks custom cursor images by their size, which only a texture knows.
+const bool gCursorSizeSet = [] {
+    Input::SetCursorImageSizeFunc([](const Texture2D& image) { return image.GetSize(); });
+    return true;
+}();
 } // namespace
 
 Texture2D::~Texture2D() {

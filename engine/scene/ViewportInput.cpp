@@ -1,9 +1,9 @@
 // The input half of Viewport: delivery of events to nodes and to the GUI.
 #include "engine/core/input/Input.h"
-#include "engine/drivers/sdl/SdlInputTranslator.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ViewportGui.h"
+#include "engine/servers/DisplayServer.h"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ void Viewport::PushInput(const Ref<InputEvent>& event) {
 }
 
 void Viewport::InstallInputInternal(SceneTree* tree) {
-    SdlInputTranslator::Install();
+    DisplayServer::InstallInputDriver();
     tree->AddFrameHook(SceneTree::Stage::Input, [this](double delta) {
         Input::BeginFrameInternal(Engine::GetProcessFrames());
         for (auto& event : Input::TakeQueuedEvents()) PushInput(event);

@@ -1,5 +1,6 @@
 #pragma once
 // The audio area's public headers.
+#include "engine/servers/audio/AudioDevice.h"
 #include "engine/servers/audio/AudioEffect.h"
 #include "engine/servers/audio/AudioEffectPanner.h"
 #include "engine/servers/audio/AudioServer.h"
@@ -7,5 +8,4 @@
 #include "engine/servers/audio/AudioStreamLoader.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/servers/audio/AudioStreamPlayback.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"

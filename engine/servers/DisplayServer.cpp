@@ -1,8 +1,10 @@
 #include "engine/servers/DisplayServer.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 namespace engine {
 
@@ -14,6 +16,7 @@ struct State {
     DisplayMode mode = DisplayMode::Null;
     std::string title;
     DisplayServer::RawEventHandler rawHandler;
+    DisplayServer::InputDriverInstaller inputDriver = nullptr;
 };
 State& S() {
     static State* s = new State(); // never destroyed: backends register from static initialisers
@@ -78,6 +81,9 @@ bool DisplayServer::Initialize(DisplayMode mode, const std::string& title, Vecto
     }
     s.backend = std::move(backend);
     s.initialized = true;
+    OS::SetAlertHandler([](const std::string& text, const std::string& title) {
+        return S().initialized && S().backend && S().backend->ShowAlert(text, title);
+    });
     s.mode = mode;
     s.title = title;
     return true;
@@ -111,6 +117,13 @@ void DisplayServer::SetRawEventHandler(RawEventHandler handler) { S().rawHandler
 void DisplayServer::DispatchRawEvent(const void* nativeEvent) {
     auto& h = S().rawHandler;
     if (h) h(nativeEvent);
+}
+
+DisplayServer::InputDriverInstaller DisplayServer::RegisterInputDriver(InputDriverInstaller install) {
+    return std::exchange(S().inputDriver, install);
+}
+void DisplayServer::InstallInputDriver() {
+    if (S().inputDriver) S().inputDriver();
 }
 
 DisplayBackend* DisplayServer::Backend() { return S().backend.get(); }

@@ -34,6 +34,8 @@ public:
     virtual void SetWindowMode(WindowMode mode) = 0;
     virtual Vector2i GetWindowSize() const = 0;
     virtual void SetWindowSize(Vector2i size) = 0;
+    // A blocking message box over the window (OS::Alert). False when the backend has none to show.
+    virtual bool ShowAlert(const std::string& text, const std::string& title) { return false; }
 };
 
 class DisplayServer {
@@ -70,10 +72,18 @@ public:
     static Vector2i WindowGetSize(int windowId = MainWindowId);
     static void WindowSetSize(Vector2i size, int windowId = MainWindowId);
 
-    // The input layer sees every native event (an SDL_Event* under the SDL backend) through this hook.
+    // The input layer sees every native event (the backend's own event type) through this hook.
     static void SetRawEventHandler(RawEventHandler handler);
     // Called by backends for each native event.
     static void DispatchRawEvent(const void* nativeEvent);
+
+    // The input driver registers, from its own source file, how it installs itself: it sets the raw
+    // event handler and the input's cursor hook. Viewports install it when they start taking input.
+    using InputDriverInstaller = void (*)();
+    // Returns the installer it replaces.
+    static InputDriverInstaller RegisterInputDriver(InputDriverInstaller install);
+    // Does nothing when no input driver is built in.
+    static void InstallInputDriver();
 
     // The backend in use (null before Initialize), for drivers that need their own type.
     static DisplayBackend* Backend();

@@ -1,13 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioFixture.h"
 
 using namespace engine;
 
 namespace {
-class AudioDeviceTest : public AudioFixture {};
+class AudioDeviceTest : public AudioFixture {
+protected:
+    // StartDevice when it is expected to fail: what it answered and the lines it logged.
+    std::pair<bool, std::vector<std::string>> StartLoggingLines() {
+        std::vector<std::string> lines;
+        GD::SetQuiet(true);
+        GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+        bool opened = Server()->StartDevice();
+        GD::SetSink({});
+        GD::SetQuiet(false);
+        return {opened, lines};
+    }
+};
 } // namespace
 
 // SDL's dummy driver stands in for a sound card: the mixer runs on SDL's thread and the decoder
@@ -61,16 +76,75 @@ TEST_F(AudioDeviceTest, DeviceModeStartsPlaysAndReturnsToNull) {
 
 TEST_F(AudioDeviceTest, NoDeviceFallsBackToNullWithOneLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::vector<std::string> lines;
-    GD::SetQuiet(true);
-    GD::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_FALSE(Server()->StartDevice());
-    GD::SetSink({});
-    GD::SetQuiet(false);
+    auto [opened, lines] = StartLoggingLines();
+    EXPECT_FALSE(opened);
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[audio] no audio device", 0), 0u) << lines[0];
     AddPlayer(Constant(0.5f, 441))->Play();
     EXPECT_NEAR(audiotest::PeakOf(Server()->MixForTests(64)).left, 0.5f, 1e-4f);
+}
+
+namespace {
+// A sound card the test drives by hand: the callback runs when the test calls it.
+struct FakeDevice : AudioDevice {
+    static inline Callback callback = nullptr;
+    static inline void* user = nullptr;
+    static inline int wantedRate = 0, started = 0, closed = 0;
+    static inline bool refuse = false;
+    bool Open(int rate, int, Callback cb, void* u, std::string* error) override {
+        if (refuse) {
+            if (error) *error = "busy";
+            return false;
+        }
+        wantedRate = rate;
+        callback = cb;
+        user = u;
+        return true;
+    }
+    void Start() override { ++started; }
+    void Close() override {
+        if (callback) ++closed;
+        callback = nullptr;
+    }
+    int Rate() const override { return 48000; }
+};
+
+// Puts the device driver the build registered back, whatever the test does.
+struct DeviceRegistration {
+    AudioServer::DeviceFactory previous;
+    explicit DeviceRegistration(AudioServer::DeviceFactory factory) : previous(AudioServer::RegisterDevice(std::move(factory))) {}
+    ~DeviceRegistration() { AudioServer::RegisterDevice(std::move(previous)); }
+};
+} // namespace
+
+TEST_F(AudioDeviceTest, StartDeviceRunsTheRegisteredDeviceAtItsRateAndClosesItOnTheWayBack) {
+    DeviceRegistration fake([] { return std::make_unique<FakeDevice>(); });
+    ASSERT_TRUE(Server()->StartDevice());
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Device);
+    EXPECT_EQ(FakeDevice::wantedRate, AudioServer::DefaultMixRate);
+    EXPECT_EQ(Server()->GetMixRate(), 48000); // the rate the device chose
+    EXPECT_EQ(FakeDevice::started, 1);
+
+    auto* player = AddPlayer(Constant(0.5f, 44100));
+    player->Play();
+    Server()->Process(0);
+    ASSERT_NE(FakeDevice::callback, nullptr);
+    std::vector<float> out(2 * 1024);
+    FakeDevice::callback(FakeDevice::user, out.data(), 1024);
+    EXPECT_NEAR(audiotest::PeakOf(out, 512).left, 0.5f, 1e-3f);
+
+    Server()->UseNullDriver();
+    EXPECT_EQ(FakeDevice::closed, 1);
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
+    EXPECT_FALSE(player->Playing());
+
+    FakeDevice::refuse = true;
+    auto [opened, lines] = StartLoggingLines();
+    EXPECT_FALSE(opened);
+    FakeDevice::refuse = false;
+    EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Null);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[audio] no audio device (busy)", 0), 0u) << lines[0];
 }

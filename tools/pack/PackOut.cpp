@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 #include <iterator>
-#include "engine/scene/Image.h"
+#include "engine/core/io/PngCodec.h"
 #include <stdexcept>
 
 namespace Morvek::Pack {
@@ -73,9 +73,8 @@ bool PackOut::CopyFrom(const std::string& rel, const fs::path& source) {
 }
 
 std::vector<uint8_t> EncodePng(const Raster& image) {
-    // Through the engine's image class, so the pack is written by the same code that reads it.
-    auto img = engine::Image::CreateFromData(image.Width(), image.Height(), false, engine::Image::Format::Rgba8, image.Bytes());
-    std::vector<uint8_t> bytes = img ? img->SavePngToBuffer() : std::vector<uint8_t>{};
+    // Through the engine's codec, so the pack is written by the same code that reads it.
+    std::vector<uint8_t> bytes = engine::PngCodec::Encode(image.Width(), image.Height(), 4, image.Bytes().data());
     if (bytes.empty()) throw std::runtime_error("PNG encoding failed");
     return bytes;
 }

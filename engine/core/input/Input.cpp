@@ -6,7 +6,6 @@
 
 #include "engine/core/GD.h"
 #include "engine/core/input/InputMap.h"
-#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
@@ -32,6 +31,7 @@ struct State {
     Ref<Texture2D> Custom[Input::CursorShapeCount];
     Vector2 Hotspot[Input::CursorShapeCount];
     Input::CursorHook Hook;
+    Input::CursorImageSizeFunc ImageSize = nullptr;
 };
 
 State& S() {
@@ -164,7 +164,11 @@ void Input::SetCustomMouseCursor(const Ref<Texture2D>& image, CursorShape shape,
     int i = int(shape);
     if (i < 0 || i >= CursorShapeCount) return;
     if (image) {
-        Vector2 size = image->GetSize();
+        if (!S().ImageSize) {
+            GD::PushError("[input] custom cursor images need the scene layer");
+            return;
+        }
+        Vector2 size = S().ImageSize(*image);
         if (size.X <= 0 || size.Y <= 0 || size.X > MaxCursorSize || size.Y > MaxCursorSize) {
             GD::PushError("[input] a custom cursor image must be between 1x1 and 256x256 pixels");
             return;
@@ -204,5 +208,6 @@ void Input::ResetCursorsInternal() {
 }
 
 void Input::SetCursorHook(CursorHook hook) { S().Hook = std::move(hook); }
+void Input::SetCursorImageSizeFunc(CursorImageSizeFunc func) { S().ImageSize = func; }
 
 } // namespace engine

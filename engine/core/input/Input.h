@@ -63,6 +63,10 @@ public:
     // this hook; it runs when the shown shape or that shape's image changes.
     using CursorHook = std::function<void(CursorShape shape)>;
     static void SetCursorHook(CursorHook hook);
+    // Textures live above the input: the scene says how large a cursor image is, at start-up.
+    // Without it custom images are refused.
+    using CursorImageSizeFunc = Vector2 (*)(const Texture2D& image);
+    static void SetCursorImageSizeFunc(CursorImageSizeFunc func);
 };
 
 } // namespace engine

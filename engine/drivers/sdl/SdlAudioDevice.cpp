@@ -3,8 +3,18 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
+
+#include "engine/servers/audio/AudioServer.h"
 
 namespace engine {
+
+namespace {
+const bool gRegistered = [] {
+    AudioServer::RegisterDevice([] { return std::make_unique<SdlAudioDevice>(); });
+    return true;
+}();
+} // namespace
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 

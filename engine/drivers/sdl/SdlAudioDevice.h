@@ -3,24 +3,24 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/servers/audio/AudioDevice.h"
+
 namespace engine {
 
-class SdlAudioDevice {
+class SdlAudioDevice : public AudioDevice {
 public:
-    using Callback = void (*)(void* user, float* stereo, int frames);
-
     SdlAudioDevice() = default;
-    ~SdlAudioDevice();
+    ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     // Opens the default device, paused. The device may choose another rate (Rate()).
-    bool Open(int wantedRate, int bufferFrames, Callback callback, void* user, std::string* error);
+    bool Open(int wantedRate, int bufferFrames, Callback callback, void* user, std::string* error) override;
     // Starts calling the callback on SDL's audio thread.
-    void Start();
-    void Close();
+    void Start() override;
+    void Close() override;
     bool IsOpen() const { return _device != 0; }
-    int Rate() const { return _rate; }
+    int Rate() const override { return _rate; }
 
 private:
     static void Trampoline(void* self, uint8_t* stream, int len);

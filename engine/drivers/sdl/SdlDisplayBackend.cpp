@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/GD.h"
+#include "engine/core/OS.h"
 #include "engine/drivers/gl/GlContext.h"
 
 namespace engine {
@@ -16,6 +17,12 @@ const bool gRegistered = [] {
 } // namespace
 
 SdlDisplayBackend::~SdlDisplayBackend() { Shutdown(); }
+
+bool SdlDisplayBackend::ShowAlert(const std::string& text, const std::string& title) {
+    if (_mode != DisplayMode::Window || !(OS::HasEnvironment("DISPLAY") || OS::HasEnvironment("WAYLAND_DISPLAY")))
+        return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 bool SdlDisplayBackend::Initialize(DisplayMode mode, const std::string& title, Vector2i size) {
     _mode = mode;

@@ -22,6 +22,8 @@ public:
     void SetWindowMode(WindowMode mode) override;
     Vector2i GetWindowSize() const override;
     void SetWindowSize(Vector2i size) override;
+    // Only in "window" mode with a display to show it on.
+    bool ShowAlert(const std::string& text, const std::string& title) override;
 
     // The size of the drawable in pixels (differs from the window size on high-density screens).
     Vector2i GetDrawableSize() const;

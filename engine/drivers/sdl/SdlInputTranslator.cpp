@@ -356,6 +356,13 @@ void ShowCursorShape(CursorShape shape) {
 }
 } // namespace
 
+namespace {
+const bool gRegistered = [] {
+    DisplayServer::RegisterInputDriver(&SdlInputTranslator::Install);
+    return true;
+}();
+} // namespace
+
 void SdlInputTranslator::Install() {
     DisplayServer::SetRawEventHandler([](const void* native) {
         for (auto& ev : Instance().Translate(native)) Input::ParseInputEvent(ev);

@@ -7,12 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/core/GD.h"
-#include "engine/drivers/sdl/SdlAudioDevice.h"
-#include "engine/scene/SceneTree.h"
 #include "engine/servers/audio/AudioMixer.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
 
 namespace engine {
 
@@ -277,7 +275,7 @@ void AudioServer::Drain() {
     }
     // Raised after the queue is read, so handlers may start sounds again.
     for (auto& [owner, gen] : finished)
-        if (auto* player = dynamic_cast<AudioStreamPlayer*>(ObjectDB::Get(owner))) player->FinishedInternal(gen);
+        if (auto* player = dynamic_cast<AudioVoiceOwner*>(ObjectDB::Get(owner))) player->FinishedInternal(gen);
 }
 
 void AudioServer::MixNow(float* out, int frames) {
@@ -299,11 +297,6 @@ void AudioServer::Process(double delta) {
         }
     }
     Drain();
-}
-
-void AudioServer::AttachTo(SceneTree* tree) {
-    if (!tree || !_trees.insert(tree->GetInstanceId()).second) return;
-    tree->AddFrameHook(SceneTree::Stage::PostDelete, [](double delta) { AudioServer::Get()->Process(delta); });
 }
 
 std::vector<float> AudioServer::MixForTests(int frames) {
@@ -393,11 +386,22 @@ void AudioServer::StopAllVoices() {
         Voice voice{int(i), _slots[i].gen};
         ObjectId owner = _slots[i].owner;
         StopVoice(voice);
-        if (auto* player = dynamic_cast<AudioStreamPlayer*>(ObjectDB::Get(owner))) player->VoiceLostInternal(voice.gen);
+        if (auto* player = dynamic_cast<AudioVoiceOwner*>(ObjectDB::Get(owner))) player->VoiceLostInternal(voice.gen);
     }
 }
 
 // --- drivers ----------------------------------------------------------------------------------
+
+namespace {
+AudioServer::DeviceFactory& DeviceFactoryRef() {
+    static auto* factory = new AudioServer::DeviceFactory(); // never destroyed: drivers register from static initialisers
+    return *factory;
+}
+} // namespace
+
+AudioServer::DeviceFactory AudioServer::RegisterDevice(DeviceFactory factory) {
+    return std::exchange(DeviceFactoryRef(), std::move(factory));
+}
 
 void AudioServer::DeviceCallback(void* user, float* out, int frames) {
     auto* mixer = static_cast<AudioMixer*>(user);
@@ -411,9 +415,9 @@ bool AudioServer::StartDevice() {
     Publish();
     MixNow(nullptr, 0); // the null driver's last commands, so every playback comes back
     Drain();
-    auto device = std::make_unique<SdlAudioDevice>();
-    std::string error;
-    if (!device->Open(DefaultMixRate, DeviceBufferFrames, &AudioServer::DeviceCallback, _mixer.get(), &error)) {
+    auto device = DeviceFactoryRef() ? DeviceFactoryRef()() : nullptr;
+    std::string error = "no audio driver in this build";
+    if (!device || !device->Open(DefaultMixRate, DeviceBufferFrames, &AudioServer::DeviceCallback, _mixer.get(), &error)) {
         GD::Print("[audio] no audio device (" + error + "); using the null driver");
         return false;
     }

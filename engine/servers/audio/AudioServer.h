@@ -6,25 +6,36 @@
 // sends to the bus named by its send, or to Master when that name is missing or would close a loop.
 // Each bus applies its effects in order, then its volume and mute, then adds into its target.
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/servers/audio/AudioDevice.h"
 #include "engine/servers/audio/AudioEffect.h"
 #include "engine/servers/audio/AudioStream.h"
 
 namespace engine {
 
-class SceneTree;
 class AudioMixer;
 struct AudioMixCommand;
 struct AudioMixSnapshot;
 
+// Whatever owns a voice (an audio player) hears on the main thread how its voice ended.
+class AudioVoiceOwner {
+public:
+    virtual ~AudioVoiceOwner() = default;
+    // The stream reached its end.
+    virtual void FinishedInternal(uint32_t gen) = 0;
+    // The server stopped it (driver change).
+    virtual void VoiceLostInternal(uint32_t gen) = 0;
+};
+
 class AudioServer {
 public:
+    using DeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
     enum class DriverMode { Null, Device };
     static constexpr int DefaultMixRate = 44100;
     static constexpr float SilentDb = -200; // peak of a silent bus
@@ -57,8 +68,12 @@ public:
     static float LinearToDb(float linear);
 
     // Drivers. The null driver mixes on the main thread as time advances (Process, MixForTests).
-    // StartDevice opens the sound card; without one it keeps the null driver and logs one line.
+    // StartDevice opens the sound card through the registered device driver; without one it keeps
+    // the null driver and logs one line.
     bool StartDevice();
+    // A later registration replaces the earlier one, which it returns. Usually called from a static
+    // initialiser.
+    static DeviceFactory RegisterDevice(DeviceFactory factory);
     void UseNullDriver(int mixRate = DefaultMixRate);
     DriverMode Driver() const { return _mode; }
     int GetMixRate() const;
@@ -66,8 +81,6 @@ public:
     // Once per frame on the main thread: hands parameter changes to the mixer, raises Finished,
     // frees what the mixer let go of; with the null driver also mixes `delta` seconds.
     void Process(double delta);
-    // Runs Process in the frame of `tree` (after deletions), once per tree.
-    void AttachTo(SceneTree* tree);
     // Null driver only: mixes `frames` frames now and answers the Master output (interleaved stereo).
     std::vector<float> MixForTests(int frames);
     // Stops every voice, leaves only a default Master and the null driver at the default rate.
@@ -120,7 +133,7 @@ private:
     uint32_t _nextGen = 1;
     DriverMode _mode = DriverMode::Null;
     std::unique_ptr<AudioMixer> _mixer;
-    std::unique_ptr<class SdlAudioDevice> _device;
+    std::unique_ptr<AudioDevice> _device;
     std::unique_ptr<Decoder> _decoder;
     std::vector<AudioMixCommand> _backlog; // commands waiting for room in the queue
     std::vector<AudioMixSnapshot*> _snapshotPool;
@@ -128,7 +141,6 @@ private:
     double _nullClock = 0;     // seconds the null driver was asked to mix
     int64_t _nullFrames = 0;   // frames it mixed
     std::vector<float> _scratch;
-    std::set<ObjectId> _trees;
 };
 
 } // namespace engine

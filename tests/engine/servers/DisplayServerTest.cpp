@@ -57,3 +57,47 @@ TEST(DisplayServer, NullModeRemembersTheWindowState) {
     EXPECT_EQ(m, DisplayMode::Offscreen);
     EXPECT_FALSE(DisplayServer::ParseMode("Window", m));
 }
+
+namespace {
+// Shows alerts itself, as a window does.
+class AlertingBackend : public NullDisplayBackend {
+public:
+    static inline std::vector<std::string> shown;
+    bool ShowAlert(const std::string& text, const std::string& title) override {
+        shown.push_back(title + ": " + text);
+        return true;
+    }
+};
+} // namespace
+
+TEST(DisplayServer, AlertsShowInTheRunningBackendAndOnStandardErrorWithoutOne) {
+    DisplayServer::RegisterBackend("offscreen", [] { return std::make_unique<AlertingBackend>(); });
+    ASSERT_TRUE(DisplayServer::Initialize(DisplayMode::Offscreen, "t"));
+    testing::internal::CaptureStderr();
+    OS::Alert("sin datos", "Morvek");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(AlertingBackend::shown, std::vector<std::string>{"Morvek: sin datos"});
+
+    // The null backend has no message box; neither has a display that was shut down.
+    for (bool nullMode : {true, false}) {
+        if (nullMode) ASSERT_TRUE(DisplayServer::Initialize(DisplayMode::Null, "t"));
+        else DisplayServer::Shutdown();
+        testing::internal::CaptureStderr();
+        OS::Alert("sin datos", "Morvek");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Morvek: sin datos\n") << nullMode;
+    }
+    EXPECT_EQ(AlertingBackend::shown.size(), 1u);
+}
+
+TEST(DisplayServer, EachNewTreeInstallsTheRegisteredInputDriver) {
+    static int installs = 0;
+    auto previous = DisplayServer::RegisterInputDriver([] { ++installs; });
+    {
+        SceneTree first;
+        SceneTree second;
+    }
+    DisplayServer::RegisterInputDriver(previous);
+    EXPECT_EQ(installs, 2);
+    DisplayServer::InstallInputDriver(); // the build's own driver again, not the test's
+    EXPECT_EQ(installs, 2);
+}

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class AudioStreamPlayer : public Node {
+class AudioStreamPlayer : public Node, public AudioVoiceOwner {
 public:
     AudioStreamPlayer();
     ~AudioStreamPlayer() override;
@@ -40,8 +40,8 @@ public:
     void OnEnterTreeInternal() override;
     void OnExitTreeInternal() override;
     // From the audio server.
-    void FinishedInternal(uint32_t gen);
-    void VoiceLostInternal(uint32_t gen); // stopped by the server (driver change); no Finished
+    void FinishedInternal(uint32_t gen) override;
+    void VoiceLostInternal(uint32_t gen) override; // stopped by the server (driver change); no Finished
 
 private:
     void PushParams();

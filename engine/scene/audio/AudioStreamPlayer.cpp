@@ -1,8 +1,9 @@
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 #include <cmath>
 
 #include "engine/core/GD.h"
+#include "engine/scene/audio/AudioFrameHook.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ double AudioStreamPlayer::GetPlaybackPosition() const {
     return AudioServer::Get()->VoicePosition(_voice, seconds) ? seconds : _from;
 }
 
-void AudioStreamPlayer::OnEnterTreeInternal() { AudioServer::Get()->AttachTo(GetTree()); }
+void AudioStreamPlayer::OnEnterTreeInternal() { AttachAudioServer(GetTree()); }
 void AudioStreamPlayer::OnExitTreeInternal() { Stop(); }
 
 void AudioStreamPlayer::VoiceLostInternal(uint32_t gen) {

@@ -1,0 +1,22 @@
+#pragma once
+// A sound card: stereo 32-bit float frames pulled by a callback on the device's own thread.
+// Drivers register a factory (AudioServer::RegisterDevice) from their own source file.
+#include <string>
+
+namespace engine {
+
+class AudioDevice {
+public:
+    using Callback = void (*)(void* user, float* stereo, int frames);
+    virtual ~AudioDevice() = default;
+    // Opens the default device, paused. The device may choose another rate (Rate()). False with a
+    // reason in `error` when there is none.
+    virtual bool Open(int wantedRate, int bufferFrames, Callback callback, void* user, std::string* error) = 0;
+    // Starts calling the callback.
+    virtual void Start() = 0;
+    // Returns once the callback has run its last.
+    virtual void Close() = 0;
+    virtual int Rate() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,2 @@
+#include "engine/scene/gui/Control.h"
+#include "engine/drivers/gl/GlRenderer.h"

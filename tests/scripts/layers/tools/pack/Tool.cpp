@@ -1,0 +1,2 @@
+#include "Core/Data/Json.h"
+#include <X11/Xlib.h>
