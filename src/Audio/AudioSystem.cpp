@@ -12,7 +12,7 @@
 #include "engine/scene/gui/BaseButton.h"
 #include "engine/servers/audio/AudioEffectPanner.h"
 #include "engine/servers/audio/AudioServer.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 namespace Morvek::Audio {
 

@@ -12,7 +12,7 @@
 #include "engine/core/GD.h"
 #include "engine/scene/ResourceLoader.h"
 #include "engine/servers/audio/AudioServer.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 namespace Morvek::Audio {
 

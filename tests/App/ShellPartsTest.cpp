@@ -11,7 +11,7 @@
 #include "engine/scene/ResourceLoader.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/servers/audio/AudioServer.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 namespace Morvek::Tests {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/scene/gui/Button.h"
 #include "engine/servers/audio/AudioEffectPanner.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"
 
 namespace Morvek::Tests {

@@ -6,7 +6,7 @@
 #include "Audio/MusicPlayer.h"
 #include "Audio/SoundWorld.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 
 namespace Morvek::Tests {
 namespace {
