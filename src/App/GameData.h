@@ -14,7 +14,7 @@ class GameData {
 public:
     static constexpr const char* DataRoot = "res://data/";
     using FileSource = Core::Data::DataSet::FileSource;
-    template <class T> using Result = Core::Data::Result<T>;
+    template <class T> using Result = engine::Result<T>;
 
     // The data folder of the resource pack through the engine's files. A file that exists but cannot be read
     // counts as missing for the parsers; readError (when given) keeps the first such failure.
