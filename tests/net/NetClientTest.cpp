@@ -117,8 +117,9 @@ struct PeerConn {
         std::uint8_t buf[4096];
         for (;;) {
             if (auto payload = assembler.NextFrame()) {
-                auto decoded = DecodeClientMessage(*payload);
-                return decoded.Message;
+                ClientMessage message; // left empty when the frame does not decode
+                DecodeClientMessage(*payload, message);
+                return message;
             }
             long n = Read(buf, sizeof buf);
             if (n <= 0) return {};

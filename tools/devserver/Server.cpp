@@ -105,11 +105,10 @@ void Server::Drop(int id, const std::string& reason) {
 }
 
 void Server::Serve(Connection& c) {
-    std::string error;
     Core::Protocol::ClientMessage message;
     while (auto payload = c.Frames().NextFrame()) {
-        if (!Core::Protocol::DecodeClientMessage(*payload, message, error)) {
-            c.CloseAfterFlush("malformed request: " + error);
+        if (auto decoded = Core::Protocol::DecodeClientMessage(*payload, message); !decoded) {
+            c.CloseAfterFlush("malformed request: " + decoded.ErrorText());
             return;
         }
         _game->Handle(c.Id(), message);
