@@ -461,9 +461,9 @@ public:
         Morvek::DevServer::GameOptions game;
         game.PasswordIterations = 1000;
         _server = std::make_unique<Morvek::DevServer::Server>(options, game, Morvek::DevServer::World::Builtin());
-        std::string error;
-        _started = _server->Start(error);
-        EXPECT_TRUE(_started) << error;
+        auto started = _server->Start();
+        _started = started.Ok();
+        EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());
         if (_started) _thread = std::thread([this] { _server->Run(); });
     }
     ~RunningDevServer() { Stop(); }

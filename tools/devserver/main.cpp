@@ -55,20 +55,19 @@ int main(int argc, char** argv) {
     }
     if (server.Port < 0 || server.Port > 65535) return Usage();
 
-    std::string error;
     World world = World::Builtin();
     if (!pack.empty()) {
-        auto loaded = World::LoadPack(pack + "/data", error);
+        auto loaded = World::LoadPack(pack + "/data");
         if (!loaded) {
-            std::fprintf(stderr, "[devserver] %s\n", error.c_str());
+            std::fprintf(stderr, "[devserver] %s\n", loaded.ErrorText().c_str());
             return 1;
         }
         world = std::move(*loaded);
     }
     Server s(server, game, std::move(world));
     if (fixedClock >= 0) s.GetGame().SetUnixClock([fixedClock] { return fixedClock; });
-    if (!s.Start(error)) {
-        std::fprintf(stderr, "[devserver] %s\n", error.c_str());
+    if (auto started = s.Start(); !started) {
+        std::fprintf(stderr, "[devserver] %s\n", started.ErrorText().c_str());
         return 1;
     }
     gServer = &s;
