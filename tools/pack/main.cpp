@@ -37,13 +37,12 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--small") == 0) small = true;
         else { Usage(); return 2; }
     }
-    try {
-        Morvek::Pack::PackOut out(outDir, small);
-        if (!Morvek::Pack::RunCommand(command, out)) { Usage(); return 2; }
-        std::printf("[pack] %s: %zu files in %s\n", command.c_str(), out.Written().size(), outDir.c_str());
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "[pack] %s failed: %s\n", command.c_str(), e.what());
+    if (!Morvek::Pack::IsCommand(command)) { Usage(); return 2; }
+    Morvek::Pack::PackOut out(outDir, small);
+    if (auto done = Morvek::Pack::RunCommand(command, out); !done) {
+        std::fprintf(stderr, "[pack] %s failed: %s\n", command.c_str(), done.ErrorText().c_str());
         return 1;
     }
+    std::printf("[pack] %s: %zu files in %s\n", command.c_str(), out.Written().size(), outDir.c_str());
+    return 0;
 }
