@@ -1,28 +1,25 @@
 #include "engine/core/StringUtil.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine::Str {
 
 char32_t DecodeAt(std::string_view text, size_t& pos) {
     if (pos >= text.size()) return 0;
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(pos);
-    if (b0 < 0x80) { ++pos; return b0; }
-    int len = 0;
-    char32_t cp = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else { ++pos; return ReplacementChar; }
-    if (pos + size_t(len) > text.size()) { ++pos; return ReplacementChar; }
-    for (int k = 1; k < len; ++k) {
-        unsigned char b = byte(pos + size_t(k));
-        if ((b & 0xC0) != 0x80) { ++pos; return ReplacementChar; }
-        cp = (cp << 6) | (b & 0x3F);
+    Utf8Char c = DecodeUtf8(text, pos);
+    if (c.Length == 0) { ++pos; return ReplacementChar; }
+    pos += c.Length;
+    return c.CodePoint;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) { ++pos; continue; }
+        size_t len = DecodeUtf8(text, pos).Length;
+        if (len == 0) return false;
+        pos += len;
     }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++pos; return ReplacementChar; }
-    pos += size_t(len);
-    return cp;
+    return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

@@ -1,6 +1,7 @@
 #include "engine/scene/CanvasItem.h"
 
 #include "engine/core/GD.h"
+#include "engine/core/StringUtil.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Geometry2D.h"
 #include "engine/scene/StyleBox.h"
@@ -419,10 +420,9 @@ void CanvasItem::DrawStringOutline(const Ref<Font>& font, Vector2 position, cons
 namespace {
 // The first UTF-8 code point of `text` (its bytes).
 std::string FirstCodePoint(const std::string& text) {
-    if (text.empty()) return {};
-    auto lead = static_cast<unsigned char>(text[0]);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    return text.substr(0, std::min(n, text.size()));
+    size_t end = 0;
+    Str::DecodeAt(text, end);
+    return text.substr(0, end);
 }
 } // namespace
 

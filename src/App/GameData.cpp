@@ -5,8 +5,6 @@
 
 namespace Morvek::App {
 
-using Core::Data::Error;
-
 GameData::FileSource GameData::PackFiles(std::shared_ptr<std::optional<std::string>> readError) {
     return [readError](std::string_view name) -> std::optional<std::string> {
         const std::string path = ProjectSettings::GlobalizePath(std::string(DataRoot) + std::string(name));
@@ -23,7 +21,7 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load() {
     // An unreadable file is reported as itself, not as whatever its absence made of the load.
     if (*readError) {
         GD::PushError("[data] " + **readError);
-        return Error{**readError};
+        return engine::Fail(**readError);
     }
     // Map loads run on several workers at once: each reads through its own source (LoadMap).
     if (data) {
@@ -38,15 +36,15 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load(const FileSource& fil
     auto tables = Core::Data::DataSet::LoadTables(files);
     if (!tables) {
         GD::PushError("[data] " + tables.ErrorText());
-        return Error{tables.ErrorText()};
+        return engine::Fail(tables.ErrorText());
     }
     auto data = std::make_shared<GameData>();
     data->_set = std::move(tables).Value();
     data->_files = files;
     GD::Print(data->_set.Summary(std::int64_t(Time::GetTicksMsec() - started)));
-    if (auto late = data->_set.LoadLate(files)) {
-        GD::PushError("[data] " + late->Text);
-        return *late;
+    if (auto late = data->_set.LoadLate(files); !late) {
+        GD::PushError("[data] " + late.ErrorText());
+        return late.Fault();
     }
     return data;
 }

@@ -14,7 +14,7 @@ class GameData {
 public:
     static constexpr const char* DataRoot = "res://data/";
     using FileSource = Core::Data::DataSet::FileSource;
-    template <class T> using Result = Core::Data::Result<T>;
+    template <class T> using Result = engine::Result<T>;
 
     // The data folder of the resource pack. Something in a file's place that is no readable data file (a folder,
     // a pipe, a device, a file above the size cap, one without permission) counts as missing for the parsers;

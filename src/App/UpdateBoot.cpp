@@ -99,17 +99,14 @@ bool UpdateBoot::ApplyAtStart(const Args& args) {
     std::string error;
     bool installed = false;
     for (int attempt = 1; attempt <= InstallAttempts && !installed; ++attempt) {
-        try {
-            Update::Install(dir, PublicKey());
+        auto done = Update::Install(dir, PublicKey());
+        if (done) {
             installed = true;
-        } catch (const Update::UpdateError& e) {
-            error = e.what();
-            if (!e.Retryable()) break;
-            if (attempt < InstallAttempts) Sleep(RetryMs);
-        } catch (const std::exception& e) {
-            error = e.what();
             break;
         }
+        error = done.ErrorText();
+        if (!done.Fault().Retryable()) break;
+        if (attempt < InstallAttempts) Sleep(RetryMs);
     }
     SI::Release(lock); // the new client takes it
     if (installed) {

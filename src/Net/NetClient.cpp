@@ -233,9 +233,9 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
             assembler.Append(std::span<const std::uint8_t>(buf.data(), std::size_t(n)));
             while (auto payload = assembler.NextFrame()) {
                 ServerMessage message;
-                if (!Core::Protocol::DecodeServerMessage(*payload, message, error)) {
+                if (auto decoded = Core::Protocol::DecodeServerMessage(*payload, message); !decoded) {
                     if (Current(conn->generation))
-                        Fail(*conn, 1, std::string(ConnectionTexts::DetailReadPrefix) + error);
+                        Fail(*conn, 1, std::string(ConnectionTexts::DetailReadPrefix) + decoded.ErrorText());
                     return;
                 }
                 if (beforeQueue) beforeQueue();

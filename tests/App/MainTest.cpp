@@ -129,7 +129,7 @@ public:
     void EnsureLocalServer(bool allowed) override { _log.Add("local-server:" + std::to_string(allowed)); }
     GameData::Result<std::shared_ptr<GameData>> LoadData() override {
         _log.Add("data");
-        if (dataError) return Core::Data::Error{*dataError};
+        if (dataError) return engine::Fail(*dataError);
         return std::make_shared<GameData>();
     }
     void RestoreScreenMode() override { _log.Add("screen-mode"); }

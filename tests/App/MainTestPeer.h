@@ -119,10 +119,11 @@ private:
                 }
                 assembler.Append(std::span<const std::uint8_t>(buf, std::size_t(n)));
                 while (auto payload = assembler.NextFrame()) {
-                    auto decoded = DecodeClientMessage(*payload);
-                    std::string line(decoded.Message.Name());
-                    if (auto* ping = decoded.Message.As<Ping>()) line += ":" + std::to_string(ping->Ms);
-                    if (auto* up = decoded.Message.As<SheetsUpload>()) line += ":" + up->Sheets;
+                    ClientMessage message; // left empty when the frame does not decode
+                    DecodeClientMessage(*payload, message);
+                    std::string line(message.Name());
+                    if (auto* ping = message.As<Ping>()) line += ":" + std::to_string(ping->Ms);
+                    if (auto* up = message.As<SheetsUpload>()) line += ":" + up->Sheets;
                     std::lock_guard g(_lock);
                     _received.push_back(line);
                 }

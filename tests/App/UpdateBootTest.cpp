@@ -362,8 +362,9 @@ TEST(UpdateManifest, PathsAndFields) {
     const std::string hash(64, 'a');
     auto manifest = Update::ParseManifest(R"({"version":"2","files":[{"path":"a","size":3,"sha256":")" +
                                           std::string(64, 'A') + R"("}]})");
-    ASSERT_EQ(manifest.Files.size(), 1u);
-    EXPECT_EQ(manifest.Files[0].Sha256, hash);
+    ASSERT_TRUE(manifest) << manifest.ErrorText();
+    ASSERT_EQ(manifest->Files.size(), 1u);
+    EXPECT_EQ(manifest->Files[0].Sha256, hash);
     const std::string bad[] = {
         "not json",
         R"({"files":[]})",
@@ -372,7 +373,11 @@ TEST(UpdateManifest, PathsAndFields) {
         R"({"version":"2","files":[{"path":"a","size":1,"sha256":")" + hash + R"("},{"path":"a","size":1,"sha256":")" +
             hash + R"("}]})",
     };
-    for (const auto& text : bad) EXPECT_THROW(Update::ParseManifest(text), Update::UpdateError) << text;
+    for (const auto& text : bad) {
+        auto parsed = Update::ParseManifest(text);
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.Fault().Which, Update::UpdateFailure::Kind::Invalid) << text;
+    }
 }
 
 TEST(UpdateManifest, TheProjectKeyIsTheDefaultSetting) {

@@ -21,9 +21,9 @@ public:
         options.Port = 0;
         game.PasswordIterations = 1000;
         _server = std::make_unique<Server>(options, game, World::Builtin());
-        std::string error;
-        _started = _server->Start(error);
-        EXPECT_TRUE(_started) << error;
+        auto started = _server->Start();
+        _started = started.Ok();
+        EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());
         if (_started) _thread = std::thread([this] { _server->Run(); });
     }
     ~RunningServer() {
@@ -266,15 +266,14 @@ TEST(DevServer, ManyClientsWalkingLoseNothingAndKeepOrder) {
 }
 
 TEST(DevServerWorld, LoadsThePacksMapsExitsAndCities) {
-    std::string error;
-    auto world = World::LoadPack(std::string(MORVEK_BINARY_DIR) + "/pack-small/data", error);
-    ASSERT_TRUE(world) << error;
+    auto world = World::LoadPack(std::string(MORVEK_BINARY_DIR) + "/pack-small/data");
+    ASSERT_TRUE(world) << world.ErrorText();
     ASSERT_FALSE(world->Maps().empty());
     ASSERT_FALSE(world->Cities().empty());
     for (const auto& city : world->Cities()) EXPECT_TRUE(world->Walkable(city.Start)) << city.Name;
-    std::string missing;
-    EXPECT_FALSE(World::LoadPack("/nonexistent", missing));
-    EXPECT_NE(missing.find("world.json"), std::string::npos);
+    auto missing = World::LoadPack("/nonexistent");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.ErrorText().find("world.json"), std::string::npos);
 }
 
 TEST(DevServer, AccountCodesVerifyChangeAndResetPasswords) {

@@ -57,10 +57,10 @@ std::optional<P::ServerMessage> TestClient::Next(int timeoutMs) {
         if (auto payload = _frames.NextFrame()) {
             auto decoded = P::DecodeServerMessage(*payload);
             if (!decoded) {
-                std::fprintf(stderr, "test client: bad message: %s\n", decoded.Error.c_str());
+                std::fprintf(stderr, "test client: bad message: %s\n", decoded.ErrorText().c_str());
                 return std::nullopt;
             }
-            return decoded.Message;
+            return std::move(decoded).Value();
         }
         if (_eof || _frames.Failed()) return std::nullopt;
         if (!_ssl || SSL_pending(_ssl) == 0) {

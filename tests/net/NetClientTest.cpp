@@ -119,8 +119,9 @@ struct PeerConn {
         std::uint8_t buf[4096];
         for (;;) {
             if (auto payload = assembler.NextFrame()) {
-                auto decoded = DecodeClientMessage(*payload);
-                return decoded.Message;
+                ClientMessage message; // left empty when the frame does not decode
+                DecodeClientMessage(*payload, message);
+                return message;
             }
             long n = Read(buf, sizeof buf);
             if (n <= 0) return {};
@@ -462,9 +463,9 @@ public:
         Morvek::DevServer::GameOptions game;
         game.PasswordIterations = 1000;
         _server = std::make_unique<Morvek::DevServer::Server>(options, game, Morvek::DevServer::World::Builtin());
-        std::string error;
-        _started = _server->Start(error);
-        EXPECT_TRUE(_started) << error;
+        auto started = _server->Start();
+        _started = started.Ok();
+        EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());
         if (_started) _thread = std::thread([this] { _server->Run(); });
     }
     ~RunningDevServer() { Stop(); }

@@ -14,7 +14,7 @@ namespace {
 const fs::path Small = MORVEK_PACK_SMALL_DIR;
 const fs::path Full = MORVEK_PACK_DIR;
 
-Result<DataSet> LoadPack(const fs::path& root) { return DataSet::Load(DataSet::Folder((root / "data").string())); }
+engine::Result<DataSet> LoadPack(const fs::path& root) { return DataSet::Load(DataSet::Folder((root / "data").string())); }
 }
 
 TEST(PackData, EveryTableOfTheSmallPackLoadsWithTheCoreParsers) {

@@ -59,17 +59,19 @@ uint64_t Server::NowMs() const {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-bool Server::Start(std::string& error) {
+engine::Result<void> Server::Start() {
     if (!_opt.CertFile.empty() || !_opt.KeyFile.empty()) {
-        _tls = TlsContext::Load(_opt.CertFile, _opt.KeyFile, error);
-        if (!_tls) return false;
+        auto tls = TlsContext::Load(_opt.CertFile, _opt.KeyFile);
+        if (!tls) return tls.Fault();
+        _tls = std::move(tls).Value();
     }
-    _listen = Listen(_opt.Host, _opt.Port, error);
-    if (_listen < 0) return false;
+    auto listening = Listen(_opt.Host, _opt.Port);
+    if (!listening) return listening.Fault();
+    _listen = *listening;
     _port = BoundPort(_listen);
     _startMs = NowMs();
     Log("listening on " + _opt.Host + ":" + std::to_string(_port) + (_tls ? " (TLS)" : " (plain TCP)"));
-    return true;
+    return engine::Ok();
 }
 
 void Server::Run() {
@@ -105,11 +107,10 @@ void Server::Drop(int id, const std::string& reason) {
 }
 
 void Server::Serve(Connection& c) {
-    std::string error;
     Core::Protocol::ClientMessage message;
     while (auto payload = c.Frames().NextFrame()) {
-        if (!Core::Protocol::DecodeClientMessage(*payload, message, error)) {
-            c.CloseAfterFlush("malformed request: " + error);
+        if (auto decoded = Core::Protocol::DecodeClientMessage(*payload, message); !decoded) {
+            c.CloseAfterFlush("malformed request: " + decoded.ErrorText());
             return;
         }
         _game->Handle(c.Id(), message);

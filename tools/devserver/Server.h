@@ -28,7 +28,7 @@ public:
     ~Server();
 
     // Binds the socket; false with `error`.
-    bool Start(std::string& error);
+    engine::Result<void> Start();
     int Port() const { return _port; }
     // Runs until Stop (callable from another thread or a signal handler).
     void Run();

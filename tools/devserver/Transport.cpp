@@ -28,19 +28,17 @@ TlsContext::~TlsContext() {
     if (_ctx) SSL_CTX_free(_ctx);
 }
 
-std::unique_ptr<TlsContext> TlsContext::Load(const std::string& certFile, const std::string& keyFile, std::string& error) {
+engine::Result<std::unique_ptr<TlsContext>> TlsContext::Load(const std::string& certFile, const std::string& keyFile) {
     auto ctx = std::unique_ptr<TlsContext>(new TlsContext());
     ctx->_ctx = SSL_CTX_new(TLS_server_method());
-    if (!ctx->_ctx) { error = SslError(); return nullptr; }
+    if (!ctx->_ctx) return engine::Fail(SslError());
     SSL_CTX_set_min_proto_version(ctx->_ctx, TLS1_2_VERSION);
     SSL_CTX_set_mode(ctx->_ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (SSL_CTX_use_certificate_chain_file(ctx->_ctx, certFile.c_str()) != 1) {
-        error = "certificate " + certFile + ": " + SslError();
-        return nullptr;
+        return engine::Fail("certificate " + certFile + ": " + SslError());
     }
     if (SSL_CTX_use_PrivateKey_file(ctx->_ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx->_ctx) != 1) {
-        error = "key " + keyFile + ": " + SslError();
-        return nullptr;
+        return engine::Fail("key " + keyFile + ": " + SslError());
     }
     return ctx;
 }
@@ -159,7 +157,7 @@ void Connection::CloseAfterFlush(std::string reason) {
     _closeReason = std::move(reason);
 }
 
-int Listen(const std::string& host, int port, std::string& error) {
+engine::Result<int> Listen(const std::string& host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -167,7 +165,8 @@ int Listen(const std::string& host, int port, std::string& error) {
     addrinfo* res = nullptr;
     std::string service = std::to_string(port);
     int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &res);
-    if (rc != 0) { error = std::string("bad address ") + host + ": " + gai_strerror(rc); return -1; }
+    if (rc != 0) return engine::Fail(std::string("bad address ") + host + ": " + gai_strerror(rc));
+    std::string error;
     int fd = -1;
     for (addrinfo* ai = res; ai; ai = ai->ai_next) {
         fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
@@ -180,6 +179,7 @@ int Listen(const std::string& host, int port, std::string& error) {
         fd = -1;
     }
     freeaddrinfo(res);
+    if (fd < 0) return engine::Fail(error);
     return fd;
 }
 

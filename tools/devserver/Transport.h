@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Protocol/FrameAssembler.h"
+#include "engine/core/Result.h"
 
 namespace Morvek::DevServer {
 
@@ -18,7 +19,7 @@ class TlsContext {
 public:
     ~TlsContext();
     // Null with `error` set when the files cannot be used.
-    static std::unique_ptr<TlsContext> Load(const std::string& certFile, const std::string& keyFile, std::string& error);
+    static engine::Result<std::unique_ptr<TlsContext>> Load(const std::string& certFile, const std::string& keyFile);
     SSL_CTX* Get() const { return _ctx; }
 
 private:
@@ -74,7 +75,7 @@ private:
 };
 
 // Opens a listening TCP socket. -1 with `error` set on failure.
-int Listen(const std::string& host, int port, std::string& error);
+engine::Result<int> Listen(const std::string& host, int port);
 // The port a listening socket got (for port 0 in tests).
 int BoundPort(int fd);
 

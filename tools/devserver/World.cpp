@@ -49,19 +49,19 @@ World World::Builtin() {
     return w;
 }
 
-std::optional<World> World::LoadPack(const std::string& dataDir, std::string& error) {
+engine::Result<World> World::LoadPack(const std::string& dataDir) {
     namespace D = Core::Data;
     auto text = ReadFile(dataDir + "/world.json");
-    if (!text) { error = "cannot read " + dataDir + "/world.json"; return std::nullopt; }
+    if (!text) return engine::Fail("cannot read " + dataDir + "/world.json");
     auto layout = D::WorldLayout::Parse(*text);
-    if (!layout) { error = layout.ErrorText(); return std::nullopt; }
+    if (!layout) return engine::Fail(layout.ErrorText());
 
     World w;
     for (const auto& lm : layout->Maps()) {
         auto bytes = ReadFile(dataDir + "/" + lm.File);
-        if (!bytes) { error = "cannot read " + dataDir + "/" + lm.File; return std::nullopt; }
+        if (!bytes) return engine::Fail("cannot read " + dataDir + "/" + lm.File);
         auto rec = D::MapRecord::Parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), lm.Number, lm.File);
-        if (!rec) { error = rec.ErrorText(); return std::nullopt; }
+        if (!rec) return engine::Fail(rec.ErrorText());
         WorldMap m;
         m.Number = lm.Number;
         m.Name = lm.Name.empty() ? rec->Name : lm.Name;
@@ -74,7 +74,7 @@ std::optional<World> World::LoadPack(const std::string& dataDir, std::string& er
     }
     if (auto exits = ReadFile(dataDir + "/exits.json")) {
         auto index = D::ExitIndex::Parse(*exits);
-        if (!index) { error = index.ErrorText(); return std::nullopt; }
+        if (!index) return engine::Fail(index.ErrorText());
         for (const auto& e : index->Exits()) {
             auto it = w._maps.find(e.From.Map);
             if (it == w._maps.end() || !it->second.Inside(e.From.X, e.From.Y)) continue;
@@ -83,7 +83,7 @@ std::optional<World> World::LoadPack(const std::string& dataDir, std::string& er
     }
     if (auto balance = ReadFile(dataDir + "/balance.json")) {
         auto b = D::Balance::Parse(*balance);
-        if (!b) { error = b.ErrorText(); return std::nullopt; }
+        if (!b) return engine::Fail(b.ErrorText());
         for (const auto& c : b->Cities) {
             Place start{c.Map, uint8_t(c.X), uint8_t(c.Y)};
             // A pack may name cities on maps it leaves out (the small test pack does).
@@ -92,7 +92,7 @@ std::optional<World> World::LoadPack(const std::string& dataDir, std::string& er
     }
     if (w._cities.empty() && layout->Start().Map != 0)
         w._cities.push_back({"Inicio", Place{layout->Start().Map, uint8_t(layout->Start().X), uint8_t(layout->Start().Y)}});
-    if (w._maps.empty()) { error = dataDir + ": the layout names no map"; return std::nullopt; }
+    if (w._maps.empty()) return engine::Fail(dataDir + ": the layout names no map");
     return w;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace Morvek::DevServer {
 
 struct Place {
@@ -38,7 +40,7 @@ public:
     // Two walled maps joined by an exit, for tests and when no pack is given.
     static World Builtin();
     // The maps, exits and cities of a resource pack's data folder; none with `error` set when it cannot be read.
-    static std::optional<World> LoadPack(const std::string& dataDir, std::string& error);
+    static engine::Result<World> LoadPack(const std::string& dataDir);
 
     const WorldMap* Find(uint16_t map) const;
     bool Walkable(Place p) const;

@@ -139,12 +139,11 @@ int main(int argc, char** argv) {
     int rc = Parse(argc, argv, o);
     if (rc >= 0) return rc;
 
-    std::string error;
     World world = World::Builtin();
     if (!o.pack.empty()) {
-        auto loaded = World::LoadPack(o.pack + "/data", error);
+        auto loaded = World::LoadPack(o.pack + "/data");
         if (!loaded) {
-            std::fprintf(stderr, "[devserver] %s\n", error.c_str());
+            std::fprintf(stderr, "[devserver] %s\n", loaded.ErrorText().c_str());
             return ExitFailed;
         }
         world = std::move(*loaded);
@@ -152,8 +151,8 @@ int main(int argc, char** argv) {
     Server s(o.server, o.game, std::move(world));
     const long long fixedClock = o.fixedClock;
     if (fixedClock >= 0) s.GetGame().SetUnixClock([fixedClock] { return int64_t(fixedClock); });
-    if (!s.Start(error)) {
-        std::fprintf(stderr, "[devserver] %s\n", error.c_str());
+    if (auto started = s.Start(); !started) {
+        std::fprintf(stderr, "[devserver] %s\n", started.ErrorText().c_str());
         return ExitFailed;
     }
     gServer = &s;

@@ -90,9 +90,8 @@ void ContactSheets(PackOut& out) {
                     if (m.LayerAt(3, x, y) == GfxIds::Portal) { dx = std::max(1, x - 4); dy = std::max(1, y - 4); break; }
     out.WritePng("dungeon.png", SceneView(w.Pages, w.Art, w.Chars, world, 10, dx, dy, 16, 10, {{dx + 6, dy + 5, 20, 0, 0, 1, 1, 3, 0}}));
 }
-}
 
-bool RunCommand(const std::string& command, PackOut& out) {
+void Run(const std::string& command, PackOut& out) {
     if (command == "ui-skin") UiSkinCmd(out);
     else if (command == "import-map" || command == "worldmap") {
         WorldArt w = DrawWorld(out.Small());
@@ -116,8 +115,24 @@ bool RunCommand(const std::string& command, PackOut& out) {
             MusicCmd,
         });
     }
-    else return false;
-    return true;
+}
+}
+
+bool IsCommand(const std::string& command) {
+    for (const char* known : {"ui-skin", "import-map", "worldmap", "import-sounds", "import-music", "contact-sheet", "all"})
+        if (command == known) return true;
+    return false;
+}
+
+engine::Result<void> RunCommand(const std::string& command, PackOut& out) {
+    if (!IsCommand(command)) return engine::Fail("unknown command '" + command + "'");
+    // The generator's parts throw on failure; nothing of that leaves the generator.
+    try {
+        Run(command, out);
+    } catch (const std::exception& e) {
+        return engine::Fail(e.what());
+    }
+    return engine::Ok();
 }
 
 }

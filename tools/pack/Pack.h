@@ -1,12 +1,14 @@
 #pragma once
 // The generator's commands, each writing its part of the pack.
 #include "PackOut.h"
+#include "engine/core/Result.h"
 #include <string>
 
 namespace Morvek::Pack {
 
-// Runs one command ("ui-skin", "import-map", "import-sounds", "import-music", "worldmap", "all",
-// "contact-sheet"); false for an unknown command.
-bool RunCommand(const std::string& command, PackOut& out);
+// The commands: "ui-skin", "import-map", "import-sounds", "import-music", "worldmap", "all", "contact-sheet".
+bool IsCommand(const std::string& command);
+// Runs one command; fails for an unknown command or with what went wrong while writing.
+engine::Result<void> RunCommand(const std::string& command, PackOut& out);
 
 }

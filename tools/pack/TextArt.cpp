@@ -1,4 +1,5 @@
 #include "TextArt.h"
+#include "engine/core/Utf8.h"
 #include <cstring>
 #include <filesystem>
 #include <ft2build.h>
@@ -7,18 +8,12 @@
 namespace Morvek::Pack {
 
 namespace {
-// Decodes one UTF-8 code point (invalid bytes become '?').
+// Decodes one UTF-8 code point (a byte that is not part of a character becomes '?').
 uint32_t NextCodePoint(const std::string& s, size_t& i) {
-    unsigned char c = s[i++];
-    if (c < 0x80) return c;
-    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return '?';
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (s[i] & 0xC0) != 0x80) return '?';
-        cp = cp << 6 | (s[i++] & 0x3F);
-    }
-    return cp;
+    engine::Str::Utf8Char c = engine::Str::DecodeUtf8(s, i);
+    if (c.Length == 0) { ++i; return '?'; }
+    i += c.Length;
+    return c.CodePoint;
 }
 }
 

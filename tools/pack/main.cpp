@@ -96,13 +96,11 @@ int main(int argc, char** argv) {
     Options o;
     int rc = Parse(argc, argv, o);
     if (rc >= 0) return rc;
-    try {
-        Morvek::Pack::PackOut out(o.outDir, o.small);
-        if (!Morvek::Pack::RunCommand(o.command, out)) { Usage(stderr); return ExitUsage; }
-        std::printf("[pack] %s: %zu files in %s\n", o.command.c_str(), out.Written().size(), o.outDir.c_str());
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "[pack] %s failed: %s\n", o.command.c_str(), e.what());
+    Morvek::Pack::PackOut out(o.outDir, o.small);
+    if (auto done = Morvek::Pack::RunCommand(o.command, out); !done) {
+        std::fprintf(stderr, "[pack] %s failed: %s\n", o.command.c_str(), done.ErrorText().c_str());
         return ExitFailed;
     }
+    std::printf("[pack] %s: %zu files in %s\n", o.command.c_str(), out.Written().size(), o.outDir.c_str());
+    return 0;
 }

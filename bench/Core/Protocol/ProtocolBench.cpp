@@ -65,14 +65,13 @@ void BM_DecodeMixedStream(benchmark::State& state) {
     const auto messages = RecordedMix();
     const auto stream = Stream(messages);
     ServerMessage message;
-    std::string error;
     std::size_t decoded = 0;
     for (auto _ : state) {
         FrameAssembler assembler;
         for (std::size_t at = 0; at < stream.size(); at += ReadSize) {
             assembler.Append(std::span(stream.data() + at, std::min(ReadSize, stream.size() - at)));
             while (auto frame = assembler.NextFrame()) {
-                if (!DecodeServerMessage(*frame, message, error)) std::abort();
+                if (!DecodeServerMessage(*frame, message)) std::abort();
                 ++decoded;
             }
         }

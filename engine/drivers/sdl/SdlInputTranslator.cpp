@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Utf8.h"
 #include "engine/core/input/Input.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
@@ -83,26 +84,15 @@ char32_t KeyUpper(char32_t c) {
     return c;
 }
 
-// Decodes UTF-8; invalid bytes are skipped.
-std::vector<char32_t> DecodeUtf8(const char* s) {
+// The typed characters; bytes that are not part of a character are skipped.
+std::vector<char32_t> TypedChars(const char* s) {
     std::vector<char32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        int extra = 0;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0) { c &= 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { c &= 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { c &= 0x07; extra = 3; }
-        else { ++p; continue; }
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | (*p & 0x3F);
-            ++p;
-        }
-        if (ok && c != 0) out.push_back(c);
+    std::string_view text(s);
+    for (size_t pos = 0; pos < text.size();) {
+        Str::Utf8Char c = Str::DecodeUtf8(text, pos);
+        if (c.Length == 0) { ++pos; continue; }
+        out.push_back(c.CodePoint);
+        pos += c.Length;
     }
     return out;
 }
@@ -175,7 +165,7 @@ std::vector<Ref<InputEvent>> SdlInputTranslator::Translate(const void* native) {
         break;
     }
     case SDL_TEXTINPUT: {
-        for (char32_t c : DecodeUtf8(e.text.text)) {
+        for (char32_t c : TypedChars(e.text.text)) {
             if (c < 0x20 || c == 0x7F) continue;
             auto k = MakeRef<InputEventKey>();
             k->SetPressed(true);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/StringUtil.h"
 #include "engine/scene/resources/ThemeDB.h"
-#include "engine/servers/text/Utf8.h"
 
 namespace engine {
 
@@ -99,7 +99,7 @@ const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
     };
     while (i < text.size()) {
         size_t at = i;
-        char32_t cp = text::NextCodePoint(text, i);
+        char32_t cp = Str::DecodeAt(text, i);
         int f = PickFace(chain, cp, face);
         if (f != face) {
             flush(at);
@@ -114,7 +114,7 @@ const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
     for (auto& g : line.Glyphs) {
         g.X -= shift;
         size_t c = g.Cluster;
-        char32_t cp = c < text.size() ? text::NextCodePoint(text, c) : 0;
+        char32_t cp = c < text.size() ? Str::DecodeAt(text, c) : 0;
         if (IsControl(cp)) {
             shift += g.Advance;
             g.Advance = 0;
@@ -146,7 +146,7 @@ bool Font::HasChar(char32_t ch) const {
 
 Vector2 Font::GetCharSize(char32_t ch, int fontSize) const {
     std::string s;
-    text::AppendUtf8(s, ch);
+    Str::AppendUtf8(s, ch);
     return {ShapeLine(s, fontSize).Width, GetHeight(fontSize)};
 }
 
@@ -176,7 +176,7 @@ std::vector<LineRange> Font::BreakLines(const std::string& text, float width, in
             std::vector<Ch> chars;
             for (size_t i = 0; i < para.size();) {
                 size_t at = i;
-                char32_t cp = text::NextCodePoint(para, i);
+                char32_t cp = Str::DecodeAt(para, i);
                 chars.push_back({at, i - at, 0, IsSpace(cp)});
             }
             size_t ci = 0;

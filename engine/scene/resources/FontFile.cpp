@@ -25,26 +25,24 @@ Ref<FontFile> FontFile::LoadFromFile(const std::string& path) {
 }
 
 Ref<FontFile> FontFile::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& name) {
-    std::string error;
-    auto face = text::FontFace::Create(std::move(bytes), error);
+    auto face = text::FontFace::Create(std::move(bytes));
     if (!face) {
-        GD::PushError("[font] cannot read font " + (name.empty() ? std::string("data") : name) + ": " + error);
+        GD::PushError("[font] cannot read font " + (name.empty() ? std::string("data") : name) + ": " + face.ErrorText());
         return nullptr;
     }
     auto font = MakeRef<FontFile>();
-    font->_face = std::move(face);
+    font->_face = std::move(face).Value();
     font->SetResourcePath(name);
     return font;
 }
 
 bool FontFile::SetData(std::vector<uint8_t> bytes) {
-    std::string error;
-    auto face = text::FontFace::Create(std::move(bytes), error);
+    auto face = text::FontFace::Create(std::move(bytes));
     if (!face) {
-        GD::PushError("[font] cannot read font " + ResourcePath() + ": " + error);
+        GD::PushError("[font] cannot read font " + ResourcePath() + ": " + face.ErrorText());
         return false;
     }
-    _face = std::move(face);
+    _face = std::move(face).Value();
     InvalidateCache();
     return true;
 }
@@ -55,13 +53,12 @@ bool FontFile::LoadDynamicFont(const std::string& path) {
         GD::PushError("[font] cannot open font file " + path);
         return false;
     }
-    std::string error;
-    auto face = text::FontFace::Create(std::move(bytes), error);
+    auto face = text::FontFace::Create(std::move(bytes));
     if (!face) {
-        GD::PushError("[font] cannot read font " + path + ": " + error);
+        GD::PushError("[font] cannot read font " + path + ": " + face.ErrorText());
         return false;
     }
-    _face = std::move(face);
+    _face = std::move(face).Value();
     SetResourcePath(path);
     InvalidateCache();
     return true;

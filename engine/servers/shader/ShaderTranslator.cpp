@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/StringUtil.h"
+
 namespace engine::shader {
 
 namespace {
@@ -39,13 +41,6 @@ std::string StripComments(const std::string& s) {
         }
     }
     return out;
-}
-
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
 }
 
 std::vector<std::string> Identifiers(const std::string& s) {
@@ -207,17 +202,17 @@ std::vector<std::string> SplitArgs(const std::string& s) {
     for (char c : s) {
         if (c == '(') ++depth;
         if (c == ')') --depth;
-        if (c == ',' && depth == 0) { out.push_back(Trim(cur)); cur.clear(); continue; }
+        if (c == ',' && depth == 0) { out.push_back(Str::Trim(cur)); cur.clear(); continue; }
         cur += c;
     }
-    if (!Trim(cur).empty()) out.push_back(Trim(cur));
+    if (!Str::Trim(cur).empty()) out.push_back(Str::Trim(cur));
     return out;
 }
 
 Uniform ParseUniform(const Statement& st, std::string& glsl) {
     // uniform [precision] type name [: hints] [= default];
-    std::string body = Trim(st.Text);
-    body = Trim(body.substr(7, body.size() - 8)); // drop "uniform" and ';'
+    std::string body = Str::Trim(st.Text);
+    body = Str::Trim(body.substr(7, body.size() - 8)); // drop "uniform" and ';'
     std::string decl = body, hints, def;
     size_t eq = std::string::npos, colon = std::string::npos;
     int depth = 0;
@@ -228,15 +223,15 @@ Uniform ParseUniform(const Statement& st, std::string& glsl) {
         else if (depth == 0 && c == ':' && colon == std::string::npos && eq == std::string::npos) colon = k;
         else if (depth == 0 && c == '=' && eq == std::string::npos) eq = k;
     }
-    if (eq != std::string::npos) def = Trim(body.substr(eq + 1));
+    if (eq != std::string::npos) def = Str::Trim(body.substr(eq + 1));
     size_t declEnd = colon != std::string::npos ? colon : eq != std::string::npos ? eq : body.size();
-    decl = Trim(body.substr(0, declEnd));
-    if (colon != std::string::npos) hints = Trim(body.substr(colon + 1, (eq != std::string::npos ? eq : body.size()) - colon - 1));
+    decl = Str::Trim(body.substr(0, declEnd));
+    if (colon != std::string::npos) hints = Str::Trim(body.substr(colon + 1, (eq != std::string::npos ? eq : body.size()) - colon - 1));
 
     auto words = Identifiers(decl);
     if (!words.empty() && (words[0] == "lowp" || words[0] == "mediump" || words[0] == "highp")) words.erase(words.begin());
     if (words.size() != 2 || decl.find('[') != std::string::npos)
-        throw Failure{st.Line, "expected 'uniform <type> <name>' in '" + Trim(st.Text) + "'"};
+        throw Failure{st.Line, "expected 'uniform <type> <name>' in '" + Str::Trim(st.Text) + "'"};
     auto it = UniformTypes().find(words[0]);
     if (it == UniformTypes().end()) throw Failure{st.Line, "unsupported uniform type '" + words[0] + "'"};
     Uniform u;
@@ -245,7 +240,7 @@ Uniform ParseUniform(const Statement& st, std::string& glsl) {
     u.Line = st.Line;
     for (const std::string& hint : SplitArgs(hints)) {
         std::string name = hint.substr(0, hint.find('('));
-        name = Trim(name);
+        name = Str::Trim(name);
         bool sampler = u.Type == UniformType::Sampler2D;
         if (name == "source_color") u.SourceColor = true;
         else if (name == "hint_range" || name == "instance_index") {}
@@ -339,7 +334,7 @@ Translation Translate(const std::string& code) {
 
         for (size_t k = 1; k < stmts.size(); ++k) {
             const Statement& st = stmts[k];
-            std::string text = Trim(st.Text);
+            std::string text = Str::Trim(st.Text);
             auto words = Identifiers(text);
             std::string lineTag = "#line " + std::to_string(st.Line) + "\n";
             if (text[0] == '#') { globals << text << "\n"; continue; }
@@ -371,13 +366,13 @@ Translation Translate(const std::string& code) {
                 continue;
             }
             if (head == "varying") {
-                std::string rest = Trim(text.substr(7));
+                std::string rest = Str::Trim(text.substr(7));
                 std::string qualifier;
                 for (const char* q : {"flat", "smooth"}) {
                     size_t n = std::char_traits<char>::length(q);
                     if (rest.compare(0, n, q) == 0 && rest.size() > n && std::isspace(static_cast<unsigned char>(rest[n]))) {
                         qualifier = std::string(q) + " ";
-                        rest = Trim(rest.substr(n));
+                        rest = Str::Trim(rest.substr(n));
                     }
                 }
                 auto vw = Identifiers(rest);

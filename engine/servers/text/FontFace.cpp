@@ -32,17 +32,17 @@ FT_Library Library() {
 FT_Face F(void* p) { return static_cast<FT_Face>(p); }
 } // namespace
 
-std::shared_ptr<FontFace> FontFace::Create(std::vector<uint8_t> bytes, std::string& error) {
+Result<std::shared_ptr<FontFace>> FontFace::Create(std::vector<uint8_t> bytes) {
     std::lock_guard g(TextLock());
-    if (!Library()) { error = "FreeType did not start"; return nullptr; }
-    if (bytes.empty()) { error = "empty font data"; return nullptr; }
+    if (!Library()) return Fail("FreeType did not start");
+    if (bytes.empty()) return Fail("empty font data");
     std::shared_ptr<FontFace> f(new FontFace());
     f->_bytes = std::move(bytes);
     FT_Face face = nullptr;
     FT_Error e = FT_New_Memory_Face(Library(), f->_bytes.data(), FT_Long(f->_bytes.size()), 0, &face);
-    if (e != 0 || !face) { error = "not a font FreeType can read (error " + std::to_string(e) + ")"; return nullptr; }
+    if (e != 0 || !face) return Fail("not a font FreeType can read (error " + std::to_string(e) + ")");
     f->_ftFace = face;
-    if (!FT_IS_SCALABLE(face)) { error = "not a scalable font"; return nullptr; }
+    if (!FT_IS_SCALABLE(face)) return Fail("not a scalable font");
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     f->_family = face->family_name ? face->family_name : "";
     f->_style = face->style_name ? face->style_name : "";

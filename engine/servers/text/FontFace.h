@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine::text {
 
@@ -41,8 +42,8 @@ public:
         Vector2i Bearing;       // left edge from the origin, top edge above the baseline
     };
 
-    // Null with `error` set when the bytes are not a font FreeType can read.
-    static std::shared_ptr<FontFace> Create(std::vector<uint8_t> bytes, std::string& error);
+    // Fails when the bytes are not a font FreeType can read.
+    static Result<std::shared_ptr<FontFace>> Create(std::vector<uint8_t> bytes);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

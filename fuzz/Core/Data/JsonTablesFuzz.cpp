@@ -29,7 +29,7 @@ const GfxTable& Gfx() {
 
 // A parsed table must write text that parses back to an equal table.
 template <class T>
-void RoundTrip(const Result<T>& r) {
+void RoundTrip(const engine::Result<T>& r) {
     if (!r.Ok()) return;
     auto back = T::Parse(r->Write());
     if (!back.Ok() || !(*back == *r)) __builtin_trap();

@@ -29,15 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FrameAssembler assembler(64, 65535);
     ServerMessage server;
     ClientMessage client;
-    std::string error;
     for (std::size_t at = 0; at < input.size(); at += chunk) {
         assembler.Append(input.subspan(at, std::min(chunk, input.size() - at)));
         while (auto frame = assembler.NextFrame()) {
             if (frame->size() > assembler.FrameLimit()) __builtin_trap();
-            if (DecodeServerMessage(*frame, server, error)) CheckReencodes(server, *frame);
-            else if (error.empty() || !server.Empty()) __builtin_trap();
-            if (DecodeClientMessage(*frame, client, error)) CheckReencodes(client, *frame);
-            else if (error.empty() || !client.Empty()) __builtin_trap();
+            if (auto s = DecodeServerMessage(*frame, server)) CheckReencodes(server, *frame);
+            else if (s.ErrorText().empty() || !server.Empty()) __builtin_trap();
+            if (auto c = DecodeClientMessage(*frame, client)) CheckReencodes(client, *frame);
+            else if (c.ErrorText().empty() || !client.Empty()) __builtin_trap();
         }
         if (assembler.Failed()) break;
     }

@@ -31,7 +31,7 @@ bool ClassRecord::Knows(std::string_view spell) const {
     return false;
 }
 
-Result<Balance> Balance::Parse(std::string_view json, const std::string& file) {
+engine::Result<Balance> Balance::Parse(std::string_view json, const std::string& file) {
     return Json::Read<Balance>(json, file, [](const Json::Value& root) {
         Balance b;
         b.BaseAttribute = int32_t(root.Int("base_attribute", 1, 100));

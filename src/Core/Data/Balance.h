@@ -1,6 +1,6 @@
 #pragma once
 // The balance tables (balance.json): classes, races, attribute rules, heads per race and gender, cities.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -43,7 +43,7 @@ struct CityRecord {
 class Balance {
 public:
     static constexpr int AttributeCount = 5;
-    static Result<Balance> Parse(std::string_view json, const std::string& file = "balance.json");
+    static engine::Result<Balance> Parse(std::string_view json, const std::string& file = "balance.json");
     std::string Write() const;
 
     std::vector<ClassRecord> Classes;  // file order

@@ -27,7 +27,7 @@ void WriteRect(Json::Writer& j, std::string_view key, const CellRect& r) {
 }
 }
 
-Result<BattleConfig> BattleConfig::Parse(std::string_view json, const std::string& file) {
+engine::Result<BattleConfig> BattleConfig::Parse(std::string_view json, const std::string& file) {
     return Json::Read<BattleConfig>(json, file, [](const Json::Value& root) {
         BattleConfig b;
         b.Count = uint16_t(root.IntOr("count", 0, 0, 65535));

@@ -1,6 +1,6 @@
 #pragma once
 // Arena and battle-hall data (battle.json, retos.json; one format for both).
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +39,7 @@ struct DuelCubicle {
 class BattleConfig {
 public:
     static constexpr int MaxPlayersPerSide = 5;
-    static Result<BattleConfig> Parse(std::string_view json, const std::string& file = "battle.json");
+    static engine::Result<BattleConfig> Parse(std::string_view json, const std::string& file = "battle.json");
     // The one shared empty default (count 0, hall map 0) for a missing battle.json or retos.json.
     static const BattleConfig& Empty();
     std::string Write() const;

@@ -1,7 +1,8 @@
 #pragma once
 // Little-endian reading and writing of the binary data files. The reader checks every read against
 // the end of its bytes and fails with the file name and the offset.
-#include "Core/Data/Result.h"
+#include "Core/Data/ParseFailure.h"
+#include "engine/core/Result.h"
 
 #include <cstddef>
 #include <cstdint>

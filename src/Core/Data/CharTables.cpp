@@ -46,7 +46,7 @@ const T* Lookup(const std::unordered_map<int32_t, T>& m, int32_t id) {
 }
 }
 
-Result<CharTables> CharTables::Parse(std::string_view json, const std::string& file) {
+engine::Result<CharTables> CharTables::Parse(std::string_view json, const std::string& file) {
     return Json::Read<CharTables>(json, file, [](const Json::Value& root) {
         CharTables t;
         ReadList(root, "bodies", t.Bodies, [](const Json::Value& v) {

@@ -1,6 +1,6 @@
 #pragma once
 // The character part tables (chars.json): bodies, heads, helmets, weapons, shields, effects and creatures.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ struct CreatureRecord {
 
 class CharTables {
 public:
-    static Result<CharTables> Parse(std::string_view json, const std::string& file = "chars.json");
+    static engine::Result<CharTables> Parse(std::string_view json, const std::string& file = "chars.json");
     std::string Write() const;
 
     std::unordered_map<int32_t, BodyRecord> Bodies;

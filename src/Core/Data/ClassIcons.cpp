@@ -6,7 +6,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<ClassIcons> ClassIcons::Parse(std::string_view json, const std::string& file) {
+engine::Result<ClassIcons> ClassIcons::Parse(std::string_view json, const std::string& file) {
     return Json::Read<ClassIcons>(json, file, [](const Json::Value& root) {
         ClassIcons c;
         root.Get("icons").ForEachItem([&](size_t, const Json::Value& v) {

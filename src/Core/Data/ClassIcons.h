@@ -1,6 +1,6 @@
 #pragma once
 // Class icons (class_icons.json): the item graphic and caption shown for a class; a class may have none.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,7 @@ struct ClassIcon {
 
 class ClassIcons {
 public:
-    static Result<ClassIcons> Parse(std::string_view json, const std::string& file = "class_icons.json");
+    static engine::Result<ClassIcons> Parse(std::string_view json, const std::string& file = "class_icons.json");
     static const ClassIcons& Empty();
     std::string Write() const;
 

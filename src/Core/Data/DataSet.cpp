@@ -11,9 +11,9 @@ namespace {
 std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 template <class T, class F>
-bool Take(Result<T>&& r, std::optional<Error>& error, F&& store) {
+bool Take(engine::Result<T>&& r, std::optional<engine::Failure>& error, F&& store) {
     if (!r.Ok()) {
-        error = Error{r.ErrorText()};
+        error = engine::Fail(r.ErrorText());
         return false;
     }
     store(std::move(r).Value());
@@ -32,12 +32,12 @@ namespace {
 constexpr const char* MissingHint = ": falta (lo escribe morvek-pack import-map)";
 }
 
-Result<DataSet> DataSet::LoadTables(const FileSource& files) {
+engine::Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     DataSet d;
-    std::optional<Error> error;
+    std::optional<engine::Failure> error;
     auto required = [&](const char* name) -> std::optional<std::string> {
         auto text = files(name);
-        if (!text) error = Error{std::string(name) + MissingHint};
+        if (!text) error = engine::Fail(std::string(name) + MissingHint);
         return text;
     };
     auto gfx = required("gfx.lag");
@@ -70,19 +70,19 @@ Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     return d;
 }
 
-std::optional<Error> DataSet::LoadLate(const FileSource& files) {
-    std::optional<Error> error;
+engine::Result<void> DataSet::LoadLate(const FileSource& files) {
+    std::optional<engine::Failure> error;
     if (auto s = files("terrain_art.json"))
-        if (!Take(TerrainArt::Parse(*s, Gfx), error, [&](TerrainArt t) { Terrain = std::make_shared<const TerrainArt>(std::move(t)); })) return error;
+        if (!Take(TerrainArt::Parse(*s, Gfx), error, [&](TerrainArt t) { Terrain = std::make_shared<const TerrainArt>(std::move(t)); })) return *error;
     if (auto s = files("occluders.json"))
-        if (!Take(Data::OccluderMasks::Parse(*s), error, [&](Data::OccluderMasks t) { OccluderMasks = std::move(t); })) return error;
-    return std::nullopt;
+        if (!Take(Data::OccluderMasks::Parse(*s), error, [&](Data::OccluderMasks t) { OccluderMasks = std::move(t); })) return *error;
+    return engine::Ok();
 }
 
-Result<DataSet> DataSet::Load(const FileSource& files) {
+engine::Result<DataSet> DataSet::Load(const FileSource& files) {
     auto d = LoadTables(files);
     if (!d.Ok()) return d;
-    if (auto e = d->LoadLate(files)) return *e;
+    if (auto late = d->LoadLate(files); !late) return late.Fault();
     return d;
 }
 
@@ -92,11 +92,11 @@ std::string DataSet::Summary(int64_t elapsedMs) const {
            std::to_string(elapsedMs) + " ms";
 }
 
-Result<MapRecord> DataSet::LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files) {
+engine::Result<MapRecord> DataSet::LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files) {
     const LayoutMap* m = layout.Map(map);
-    if (!m) return Error{"mapa " + std::to_string(map) + ": no figura en world.json"};
+    if (!m) return engine::Fail("mapa " + std::to_string(map) + ": no figura en world.json");
     auto bytes = files(m->File);
-    if (!bytes) return Error{m->File + MissingHint};
+    if (!bytes) return engine::Fail(m->File + MissingHint);
     return MapRecord::Parse(Bytes(*bytes), map, m->File);
 }
 

@@ -10,12 +10,12 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Data/MapRecord.h"
 #include "Core/Data/OccluderMasks.h"
-#include "Core/Data/Result.h"
 #include "Core/Data/SoundTable.h"
 #include "Core/Data/TerrainArt.h"
 #include "Core/Data/WorkCatalog.h"
 #include "Core/Data/WorldLayout.h"
 #include "Core/Data/WorldMapAtlas.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,17 +37,17 @@ public:
 
     // gfx.lag, chars.json, world.json, sounds.json, balance.json, class_icons.json, exits.json, doors.json,
     // work.json, battle.json, retos.json, worldmap.json; a missing required file or a refused one fails.
-    static Result<DataSet> LoadTables(const FileSource& files);
+    static engine::Result<DataSet> LoadTables(const FileSource& files);
     // terrain_art.json (checked against the graphics table) and occluders.json, read after the summary line.
-    std::optional<Error> LoadLate(const FileSource& files);
+    engine::Result<void> LoadLate(const FileSource& files);
     // Both, for the tools.
-    static Result<DataSet> Load(const FileSource& files);
+    static engine::Result<DataSet> Load(const FileSource& files);
 
     // "[data] gfx=<records> bodies=<bodies> maps=<maps> sounds=<sounds> in <ms> ms"
     std::string Summary(int64_t elapsedMs) const;
 
     // The map file of a map of the layout (safe to call from several threads at once).
-    static Result<MapRecord> LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files);
+    static engine::Result<MapRecord> LoadMap(const WorldLayout& layout, uint16_t map, const FileSource& files);
 
     GfxTable Gfx;
     CharTables Chars;

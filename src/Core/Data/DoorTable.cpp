@@ -6,7 +6,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<DoorTable> DoorTable::Parse(std::string_view json, const std::string& file) {
+engine::Result<DoorTable> DoorTable::Parse(std::string_view json, const std::string& file) {
     return Json::Read<DoorTable>(json, file, [](const Json::Value& root) {
         DoorTable d;
         root.Get("doors").ForEachItem([&](size_t, const Json::Value& v) {

@@ -1,6 +1,6 @@
 #pragma once
 // Static doors (doors.json): the door graphic drawn at a map cell in the dioramas.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <map>
@@ -11,7 +11,7 @@ namespace Morvek::Core::Data {
 
 class DoorTable {
 public:
-    static Result<DoorTable> Parse(std::string_view json, const std::string& file = "doors.json");
+    static engine::Result<DoorTable> Parse(std::string_view json, const std::string& file = "doors.json");
     static const DoorTable& Empty();
     std::string Write() const;
 

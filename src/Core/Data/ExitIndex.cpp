@@ -16,7 +16,7 @@ void WritePlace(Json::Writer& j, const char* key, const MapPlace& p) {
 }
 }
 
-Result<ExitIndex> ExitIndex::Parse(std::string_view json, const std::string& file) {
+engine::Result<ExitIndex> ExitIndex::Parse(std::string_view json, const std::string& file) {
     return Json::Read<ExitIndex>(json, file, [](const Json::Value& root) {
         ExitIndex x;
         root.Get("exits").ForEachItem([&](size_t, const Json::Value& v) { x.Add(ExitRecord{ReadCell(v.Get("from")), ReadCell(v.Get("to"))}); });

@@ -1,7 +1,7 @@
 #pragma once
 // Map exits (exits.json): which cells lead to which place, queried around a place for prefetching.
-#include "Core/Data/Result.h"
 #include "Core/Data/WorldLayout.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ struct ExitRecord {
 class ExitIndex {
 public:
     static constexpr int32_t PrefetchRadius = 7;
-    static Result<ExitIndex> Parse(std::string_view json, const std::string& file = "exits.json");
+    static engine::Result<ExitIndex> Parse(std::string_view json, const std::string& file = "exits.json");
     static const ExitIndex& Empty();
     std::string Write() const;
 

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t MinRecordBytes = 4 * 6 + 4 + 2;
 }
 
-Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::string& file) {
+engine::Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::string& file) {
     try {
         ByteReader in(bytes, file);
         std::string_view magic = in.Bytes(4, "magic");
@@ -69,9 +69,9 @@ Result<GfxTable> GfxTable::Parse(std::span<const uint8_t> bytes, const std::stri
         t._count = int32_t(count);
         return t;
     } catch (const ParseFailure& f) {
-        return Error{f.Text};
+        return engine::Fail(f.Text);
     } catch (const std::bad_alloc&) {
-        return Error{file + ": no alcanza la memoria para leerlo"};
+        return engine::Fail(file + ": no alcanza la memoria para leerlo");
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The graphics table (gfx.lag): one record per graphic number with its texture page, source rectangle and,
 // for an animated graphic, its frames and cycle time.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <span>
@@ -27,7 +27,7 @@ public:
     static constexpr uint32_t MaxFrames = 4096;         // frames of one animation
     static constexpr int32_t MaxPixels = 16384;         // bound of x, y, width and height in a page
 
-    static Result<GfxTable> Parse(std::span<const uint8_t> bytes, const std::string& file = "gfx.lag");
+    static engine::Result<GfxTable> Parse(std::span<const uint8_t> bytes, const std::string& file = "gfx.lag");
     std::vector<uint8_t> Write() const;
 
     // Number of records (graphics with a record), and the slot count (highest number + 1).

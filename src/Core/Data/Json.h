@@ -2,7 +2,8 @@
 // JSON reading and writing for the data tables. Reading follows the house rules for data files: strict
 // JSON (no comments, no trailing commas), nesting depth at most 64, and a repeated key's last value wins.
 // Every failure names the file and the JSON path ("chars.json: $.bodies[3].walk: ...").
-#include "Core/Data/Result.h"
+#include "Core/Data/ParseFailure.h"
+#include "engine/core/Result.h"
 
 #include <simdjson.h>
 
@@ -77,14 +78,14 @@ private:
 
 // Runs a reading function over a document and turns every failure into an Error.
 template <class T>
-Result<T> Read(std::string_view text, const std::string& file, const std::function<T(const Value&)>& fn) {
+engine::Result<T> Read(std::string_view text, const std::string& file, const std::function<T(const Value&)>& fn) {
     try {
         auto doc = Document::Parse(text, file);
         return fn(doc->Root());
     } catch (const ParseFailure& f) {
-        return Error{f.Text};
+        return engine::Fail(f.Text);
     } catch (const std::bad_alloc&) {
-        return Error{file + ": out of memory"};
+        return engine::Fail(file + ": out of memory");
     }
 }
 

@@ -28,7 +28,7 @@ MapRecord::MapRecord(uint16_t number, std::string name, int32_t width, int32_t h
     Trigger.assign(cells, 0);
 }
 
-Result<MapRecord> MapRecord::Parse(std::span<const uint8_t> bytes, uint16_t number, const std::string& file) {
+engine::Result<MapRecord> MapRecord::Parse(std::span<const uint8_t> bytes, uint16_t number, const std::string& file) {
     try {
         ByteReader in(bytes, file);
         std::string_view magic = in.Bytes(4, "magic");
@@ -95,9 +95,9 @@ Result<MapRecord> MapRecord::Parse(std::span<const uint8_t> bytes, uint16_t numb
         if (!in.AtEnd()) in.Fail(std::to_string(in.Remaining()) + " bytes after the particle sources");
         return m;
     } catch (const ParseFailure& f) {
-        return Error{f.Text};
+        return engine::Fail(f.Text);
     } catch (const std::bad_alloc&) {
-        return Error{file + ": no alcanza la memoria para leerlo"};
+        return engine::Fail(file + ": no alcanza la memoria para leerlo");
     }
 }
 

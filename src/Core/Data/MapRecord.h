@@ -1,7 +1,7 @@
 #pragma once
 // One map of the world (binary map file): four layers of graphic numbers, per-cell building, flags and
 // trigger values, the decor list and the particle sources.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -36,7 +36,7 @@ public:
     static constexpr uint8_t FlagWater = 2;   // water ground: sailing, ground kind 2
 
     // Parses a map file; the number stored in the file must be the number asked for.
-    static Result<MapRecord> Parse(std::span<const uint8_t> bytes, uint16_t number, const std::string& file = "map");
+    static engine::Result<MapRecord> Parse(std::span<const uint8_t> bytes, uint16_t number, const std::string& file = "map");
     std::vector<uint8_t> Write() const;
 
     // A blank map of the given size (all layers 0).

@@ -4,7 +4,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<MusicPlan> MusicPlan::Parse(std::string_view json, const std::string& file) {
+engine::Result<MusicPlan> MusicPlan::Parse(std::string_view json, const std::string& file) {
     return Json::Read<MusicPlan>(json, file, [](const Json::Value& root) {
         MusicPlan p;
         p.Login = uint16_t(root.Int("login", 0, 65535));

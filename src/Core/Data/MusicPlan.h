@@ -1,6 +1,6 @@
 #pragma once
 // The music plan (music.json): the login track and the game's tracks.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@ namespace Morvek::Core::Data {
 
 struct MusicPlan {
     static constexpr uint16_t DefaultLogin = 6;
-    static Result<MusicPlan> Parse(std::string_view json, const std::string& file = "music.json");
+    static engine::Result<MusicPlan> Parse(std::string_view json, const std::string& file = "music.json");
     std::string Write() const;
 
     uint16_t Login = DefaultLogin;

@@ -8,7 +8,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<OccluderMasks> OccluderMasks::Parse(std::string_view json, const std::string& file) {
+engine::Result<OccluderMasks> OccluderMasks::Parse(std::string_view json, const std::string& file) {
     return Json::Read<OccluderMasks>(json, file, [](const Json::Value& root) {
         OccluderMasks o;
         root.Get("masks").ForEachItem([&](size_t, const Json::Value& v) {

@@ -1,7 +1,7 @@
 #pragma once
 // Occluder masks (occluders.json): for tall object graphics, which parts of the image are solid, so that
 // only a character really hidden behind a trunk or a wall makes it fade.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ struct OccluderMask {
 class OccluderMasks {
 public:
     static constexpr int32_t MaxCells = 64;  // per side
-    static Result<OccluderMasks> Parse(std::string_view json, const std::string& file = "occluders.json");
+    static engine::Result<OccluderMasks> Parse(std::string_view json, const std::string& file = "occluders.json");
     std::string Write() const;
 
     std::unordered_map<int32_t, OccluderMask> Masks;  // graphic number -> mask

@@ -31,7 +31,7 @@ void WriteRange(Json::Writer& j, std::string_view key, const FloatRange& r) {
 }
 }
 
-Result<ParticleDefs> ParticleDefs::Parse(std::string_view json, const std::string& file) {
+engine::Result<ParticleDefs> ParticleDefs::Parse(std::string_view json, const std::string& file) {
     return Json::Read<ParticleDefs>(json, file, [](const Json::Value& root) {
         ParticleDefs p;
         root.Get("definitions").ForEachItem([&](size_t, const Json::Value& v) {

@@ -1,7 +1,7 @@
 #pragma once
 // Particle definitions (particles.json): what an ambient particle emitter shows and how its particles are
 // emitted and move. Positions are in units of two pixels from the tile's centre (-16 and 16 are its edges).
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +34,7 @@ struct ParticleDef {
 class ParticleDefs {
 public:
     static constexpr int32_t MaxAlive = 256;
-    static Result<ParticleDefs> Parse(std::string_view json, const std::string& file = "particles.json");
+    static engine::Result<ParticleDefs> Parse(std::string_view json, const std::string& file = "particles.json");
     std::string Write() const;
 
     std::map<uint16_t, ParticleDef> Defs;

@@ -9,7 +9,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<SoundTable> SoundTable::Parse(std::string_view json, const std::string& file) {
+engine::Result<SoundTable> SoundTable::Parse(std::string_view json, const std::string& file) {
     return Json::Read<SoundTable>(json, file, [](const Json::Value& root) {
         SoundTable t;
         root.Get("sounds").ForEachItem([&](size_t, const Json::Value& v) {

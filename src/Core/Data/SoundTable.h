@@ -1,7 +1,7 @@
 #pragma once
 // The sound table (sounds.json): every sound by key with its file, plus the number and object-graphic
 // look-ups the server messages use and the two alternating step sounds.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ struct SoundRecord {
 
 class SoundTable {
 public:
-    static Result<SoundTable> Parse(std::string_view json, const std::string& file = "sounds.json");
+    static engine::Result<SoundTable> Parse(std::string_view json, const std::string& file = "sounds.json");
     std::string Write() const;
 
     int32_t Count() const { return int32_t(_records.size()); }

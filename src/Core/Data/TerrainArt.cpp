@@ -19,7 +19,7 @@ int32_t KnownGfx(const Json::Value& v, const GfxTable& gfx) {
 }
 }
 
-Result<TerrainArt> TerrainArt::Parse(std::string_view json, const GfxTable& gfx, const std::string& file) {
+engine::Result<TerrainArt> TerrainArt::Parse(std::string_view json, const GfxTable& gfx, const std::string& file) {
     return Json::Read<TerrainArt>(json, file, [&](const Json::Value& root) {
         TerrainArt t;
         if (auto cells = root.Find("cells")) {

@@ -2,7 +2,7 @@
 // Terrain art (terrain_art.json): remaps of layer values to hand-made terrain graphics and the dungeon art
 // type of graphics. Parsed with the graphics table at hand, which it is checked against.
 #include "Core/Data/GfxTable.h"
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ namespace Morvek::Core::Data {
 class TerrainArt {
 public:
     static constexpr int MaxArtType = 4;  // 1, 2 surface (catacombs, newbie); 3, 4 hand-painted
-    static Result<TerrainArt> Parse(std::string_view json, const GfxTable& gfx, const std::string& file = "terrain_art.json");
+    static engine::Result<TerrainArt> Parse(std::string_view json, const GfxTable& gfx, const std::string& file = "terrain_art.json");
     static const TerrainArt& Empty();
     std::string Write() const;
 

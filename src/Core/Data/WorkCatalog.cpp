@@ -7,7 +7,7 @@
 
 namespace Morvek::Core::Data {
 
-Result<WorkCatalog> WorkCatalog::Parse(std::string_view json, const std::string& file) {
+engine::Result<WorkCatalog> WorkCatalog::Parse(std::string_view json, const std::string& file) {
     return Json::Read<WorkCatalog>(json, file, [](const Json::Value& root) {
         WorkCatalog w;
         if (auto wb = root.Find("workbenches"))

@@ -1,7 +1,7 @@
 #pragma once
 // The work catalogue (work.json): workbench decor ids, gathering tools and what they gather, recipe
 // category names.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace Morvek::Core::Data {
 
 class WorkCatalog {
 public:
-    static Result<WorkCatalog> Parse(std::string_view json, const std::string& file = "work.json");
+    static engine::Result<WorkCatalog> Parse(std::string_view json, const std::string& file = "work.json");
     static const WorkCatalog& Empty();
     std::string Write() const;
 

@@ -21,7 +21,7 @@ MapPlace ReadPlace(const Json::Value& v, int64_t minMap) {
 }
 }
 
-Result<WorldLayout> WorldLayout::Parse(std::string_view json, const std::string& file) {
+engine::Result<WorldLayout> WorldLayout::Parse(std::string_view json, const std::string& file) {
     return Json::Read<WorldLayout>(json, file, [](const Json::Value& root) {
         WorldLayout w;
         w._chunkSize = int32_t(root.Int("chunk_size", 1, MaxChunkSize));

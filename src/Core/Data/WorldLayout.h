@@ -1,6 +1,6 @@
 #pragma once
 // The world layout (world.json): the maps of the world, where each lies in the world plane, and the chunk size.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ public:
 
     using SizeLookup = std::function<std::optional<MapSizeCells>(uint16_t map)>;
 
-    static Result<WorldLayout> Parse(std::string_view json, const std::string& file = "world.json");
+    static engine::Result<WorldLayout> Parse(std::string_view json, const std::string& file = "world.json");
     std::string Write() const;
 
     int32_t ChunkSize() const { return _chunkSize; }

@@ -69,7 +69,7 @@ std::string_view Trim(std::string_view s) {
 }
 }
 
-Result<WorldMapAtlas> WorldMapAtlas::Parse(std::string_view json, const std::string& file) {
+engine::Result<WorldMapAtlas> WorldMapAtlas::Parse(std::string_view json, const std::string& file) {
     return Json::Read<WorldMapAtlas>(json, file, [](const Json::Value& root) {
         WorldMapAtlas a;
         a.CellPixelWidth = int32_t(root.Int("cell_width", 1, 4096));

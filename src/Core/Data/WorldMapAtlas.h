@@ -1,7 +1,7 @@
 #pragma once
 // The world-map atlas (worldmap.json): sheets of map cells (the surface and the dungeons), map entries with
 // their creatures, creature records, and the conversions between sheet pixels and map tiles.
-#include "Core/Data/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,7 +70,7 @@ struct AtlasTile {
 class WorldMapAtlas {
 public:
     static constexpr int32_t MapCells = 100;  // tiles per side of a map cell of the sheet
-    static Result<WorldMapAtlas> Parse(std::string_view json, const std::string& file = "worldmap.json");
+    static engine::Result<WorldMapAtlas> Parse(std::string_view json, const std::string& file = "worldmap.json");
     std::string Write() const;
 
     int32_t CellPixelWidth = 0, CellPixelHeight = 0;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <type_traits>
 
 #include "Core/Data/Json.h"
 #include "engine/core/ProjectSettings.h"
@@ -22,19 +23,25 @@
 namespace Morvek::Core::Update {
 
 namespace fs = std::filesystem;
-using Kind = UpdateError::Kind;
+using Kind = UpdateFailure::Kind;
 
 namespace {
+
+// Thrown inside this file only; the public calls catch it and return an UpdateFailure.
+struct UpdateError {
+    Kind Which;
+    std::string Text;
+};
 
 constexpr const char* TempSuffix = ".mrv-new";
 constexpr const char* BackupSuffix = ".mrv-old";
 constexpr const char* JournalName = "instalando.txt"; // temporary files of an install under way
 
-[[noreturn]] void Invalid(const std::string& what) { throw UpdateError(Kind::Invalid, what); }
+[[noreturn]] void Invalid(const std::string& what) { throw UpdateError{Kind::Invalid, what}; }
 
 [[noreturn]] void SystemFailure(int err, const std::string& what) {
     bool denied = err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EROFS;
-    throw UpdateError(denied ? Kind::AccessDenied : Kind::Io, what + ": " + std::strerror(err));
+    throw UpdateError{denied ? Kind::AccessDenied : Kind::Io, what + ": " + std::strerror(err)};
 }
 
 struct Fd {
@@ -187,6 +194,22 @@ void RemoveJournalTemps(const fs::path& root) {
     RemoveQuietly(journal);
 }
 
+// Runs one public call, turning what it throws into its result.
+template <class T, class F> UpdateResult<T> Guarded(F&& f) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            f();
+            return {};
+        } else {
+            return f();
+        }
+    } catch (const UpdateError& e) {
+        return UpdateFailure{e.Which, e.Text};
+    } catch (const std::exception& e) {
+        return UpdateFailure{Kind::Unexpected, e.what()};
+    }
+}
+
 } // namespace
 
 std::string PublicKey() {
@@ -211,7 +234,9 @@ bool IsSafeRelativePath(std::string_view path) {
     return parts[0] != "update";
 }
 
-Manifest ParseManifest(std::string_view json) {
+namespace {
+
+Manifest ReadManifest(std::string_view json) {
     Manifest m;
     try {
         auto doc = Data::Json::Document::Parse(json, "manifest.json");
@@ -235,6 +260,12 @@ Manifest ParseManifest(std::string_view json) {
         Invalid("manifiesto dañado: " + e.Text);
     }
     return m;
+}
+
+} // namespace
+
+UpdateResult<Manifest> ParseManifest(std::string_view json) {
+    return Guarded<Manifest>([&] { return ReadManifest(json); });
 }
 
 bool VerifySignature(std::string_view data, std::string_view signatureBase64, const std::string& publicKeyBase64) {
@@ -261,20 +292,22 @@ std::optional<std::string> Pending(const std::string& installDir) {
     try {
         auto text = ReadSmall(ManifestPath(installDir), MaxManifestBytes);
         if (!text) return std::nullopt;
-        Manifest m = ParseManifest(*text);
+        Manifest m = ReadManifest(*text);
         // Not verified yet: only printable characters of the version reach the log.
         std::string version;
         for (char c : m.Version.substr(0, 40)) version += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
         return "versión " + engine::LogExcerpt(version) + ", " + std::to_string(m.Files.size()) + " archivos";
-    } catch (const UpdateError&) {
+    } catch (...) {
         return std::string("una actualización con el manifiesto dañado");
     }
 }
 
-void Install(const std::string& installDir, const std::string& publicKeyBase64) {
+namespace {
+
+void InstallChecked(const std::string& installDir, const std::string& publicKeyBase64) {
     std::error_code ec;
     fs::path root = fs::canonical(installDir, ec);
-    if (ec) throw UpdateError(Kind::Io, "no se encontró la carpeta '" + installDir + "': " + ec.message());
+    if (ec) throw UpdateError{Kind::Io, "no se encontró la carpeta '" + installDir + "': " + ec.message()};
 
     // 1. The manifest, its signature, and every file against it: nothing is touched before all pass.
     auto manifestText = ReadSmall(ManifestPath(root), MaxManifestBytes);
@@ -282,7 +315,7 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
     auto signature = ReadSmall(SignaturePath(root), 4096);
     if (!signature) Invalid("la actualización no está firmada");
     if (!VerifySignature(*manifestText, *signature, publicKeyBase64)) Invalid("la firma de la actualización no es válida");
-    Manifest m = ParseManifest(*manifestText);
+    Manifest m = ReadManifest(*manifestText);
     const fs::path staged = StagedFilesDir(root);
     for (const auto& f : m.Files) {
         CheckParents(root, f.Path);
@@ -290,7 +323,7 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
         if (size != f.Size || sha != f.Sha256) Invalid("'" + engine::LogExcerpt(f.Path) + "' no coincide con el manifiesto");
         struct stat st {};
         if (lstat((root / f.Path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            throw UpdateError(Kind::Io, "no se pudo reemplazar '" + (root / f.Path).string() + "': hay una carpeta en su lugar");
+            throw UpdateError{Kind::Io, "no se pudo reemplazar '" + (root / f.Path).string() + "': hay una carpeta en su lugar"};
     }
 
     // 2. Copies beside their targets, checked again as they are written; listed in a journal so that a crash
@@ -299,7 +332,7 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
     {
         std::ofstream out(journal, std::ios::trunc);
         for (const auto& f : m.Files) out << f.Path << "\n";
-        if (!out) throw UpdateError(Kind::Io, "no se pudo escribir '" + journal.string() + "'");
+        if (!out) throw UpdateError{Kind::Io, "no se pudo escribir '" + journal.string() + "'"};
     }
     std::vector<fs::path> temps;
     try {
@@ -352,6 +385,12 @@ void Install(const std::string& installDir, const std::string& publicKeyBase64) 
     }
     RemoveQuietly(journal);
     RemoveStaging(root);
+}
+
+} // namespace
+
+UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64) {
+    return Guarded<void>([&] { InstallChecked(installDir, publicKeyBase64); });
 }
 
 void CleanUp(const std::string& installDir) {

@@ -4,10 +4,11 @@
 // and every path stays inside the install folder. Layout and manifest form: docs/updates.md.
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace Morvek::Core::Update {
 
@@ -26,20 +27,19 @@ bool ConfiguredOn();
 inline constexpr size_t MaxFiles = 10000;
 inline constexpr size_t MaxManifestBytes = 4 << 20;
 
-class UpdateError : public std::runtime_error {
-public:
+// Why an update could not be read or installed, and whether another try may succeed.
+struct UpdateFailure {
     enum class Kind {
         Io,           // reading or writing failed: worth another try
         AccessDenied, // a file is in use or not writable: worth another try
         Invalid,      // unsigned, tampered or unsafe: never installed
+        Unexpected,   // anything else (out of memory): not tried again
     };
-    UpdateError(Kind kind, const std::string& what) : std::runtime_error(what), _kind(kind) {}
-    Kind Which() const { return _kind; }
-    bool Retryable() const { return _kind != Kind::Invalid; }
-
-private:
-    Kind _kind;
+    Kind Which = Kind::Io;
+    std::string Text;
+    bool Retryable() const { return Which == Kind::Io || Which == Kind::AccessDenied; }
 };
+template <class T> using UpdateResult = engine::Result<T, UpdateFailure>;
 
 struct ManifestFile {
     std::string Path; // relative to the install folder, '/'-separated
@@ -62,8 +62,8 @@ std::string StagedFilesDir(const std::string& installDir);
 // A relative path that cannot leave its folder: no leading '/', no '\', no NUL, no empty, "." or ".." part,
 // and not inside update/ (the staging area itself).
 bool IsSafeRelativePath(std::string_view path);
-// Throws UpdateError(Invalid) for a malformed manifest or an unsafe path.
-Manifest ParseManifest(std::string_view json);
+// Fails with Invalid for a malformed manifest or an unsafe path.
+UpdateResult<Manifest> ParseManifest(std::string_view json);
 // True when `signatureBase64` (DER ECDSA, base64) is a valid signature of `data` under the key.
 bool VerifySignature(std::string_view data, std::string_view signatureBase64, const std::string& publicKeyBase64);
 std::string Sha256Hex(std::string_view data);
@@ -71,8 +71,8 @@ std::string Sha256Hex(std::string_view data);
 // The pending staged update: a description ("versión 1.2.0, 3 archivos"), or none.
 std::optional<std::string> Pending(const std::string& installDir);
 // Checks the signature and every file, then replaces the installed files and removes the staging folder.
-// Throws UpdateError; nothing is replaced unless every check passed.
-void Install(const std::string& installDir, const std::string& publicKeyBase64);
+// Nothing is replaced unless every check passed.
+UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64);
 // Removes leftovers of earlier updates (an unfinished staging folder, temporary files); never throws.
 void CleanUp(const std::string& installDir);
 // Removes the staging folder and its contents; never throws.

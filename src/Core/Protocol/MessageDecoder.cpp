@@ -20,32 +20,35 @@ template <class T, class Union> bool DecodeInto(WireReader& r, Union& out) {
 
 // What both directions share: the kind, the body by `dispatch` (false for a kind it does not know), the verdict.
 template <class Union, class Dispatch>
-bool DecodeMessage(std::span<const u8> payload, Union& out, std::string& error, Dispatch dispatch) {
+engine::Result<void> DecodeMessage(std::span<const u8> payload, Union& out, Dispatch dispatch) {
     WireReader r(payload);
     u16 kind = 0;
     if (!r.Integer(kind)) {
         out.Clear();
-        error = "trama sin tipo de mensaje";
-        return false;
+        return engine::Fail("trama sin tipo de mensaje");
     }
     if (!dispatch(r, kind)) {
         out.Clear();
-        error = "tipo de mensaje desconocido " + std::to_string(kind);
-        return false;
+        return engine::Fail("tipo de mensaje desconocido " + std::to_string(kind));
     }
     if (!r.Ok()) {
         out.Clear();
-        error = r.Error();
-        return false;
+        return engine::Fail(r.Error());
     }
-    error.clear();
-    return true;
+    return engine::Ok();
+}
+
+template <class Union>
+engine::Result<Union> DecodeFresh(std::span<const u8> payload, engine::Result<void> (*decode)(std::span<const u8>, Union&)) {
+    Union message;
+    if (auto done = decode(payload, message); !done) return done.Fault();
+    return message;
 }
 
 } // namespace
 
-bool DecodeServerMessage(std::span<const u8> payload, ServerMessage& out, std::string& error) {
-    return DecodeMessage(payload, out, error, [&out](WireReader& r, u16 kind) {
+engine::Result<void> DecodeServerMessage(std::span<const u8> payload, ServerMessage& out) {
+    return DecodeMessage(payload, out, [&out](WireReader& r, u16 kind) {
         switch (kind) {
 #define MORVEK_MESSAGE(Kind, Name, Desc, Fields)                                                                       \
     case Kind: DecodeInto<Name>(r, out); return true;
@@ -56,8 +59,8 @@ bool DecodeServerMessage(std::span<const u8> payload, ServerMessage& out, std::s
     });
 }
 
-bool DecodeClientMessage(std::span<const u8> payload, ClientMessage& out, std::string& error) {
-    return DecodeMessage(payload, out, error, [&out](WireReader& r, u16 kind) {
+engine::Result<void> DecodeClientMessage(std::span<const u8> payload, ClientMessage& out) {
+    return DecodeMessage(payload, out, [&out](WireReader& r, u16 kind) {
         switch (kind) {
 #define MORVEK_MESSAGE(Kind, Name, Desc, Fields)                                                                       \
     case Kind: DecodeInto<Name>(r, out); return true;
@@ -68,16 +71,12 @@ bool DecodeClientMessage(std::span<const u8> payload, ClientMessage& out, std::s
     });
 }
 
-Decoded<ServerMessage> DecodeServerMessage(std::span<const u8> payload) {
-    Decoded<ServerMessage> d;
-    DecodeServerMessage(payload, d.Message, d.Error);
-    return d;
+engine::Result<ServerMessage> DecodeServerMessage(std::span<const u8> payload) {
+    return DecodeFresh<ServerMessage>(payload, DecodeServerMessage);
 }
 
-Decoded<ClientMessage> DecodeClientMessage(std::span<const u8> payload) {
-    Decoded<ClientMessage> d;
-    DecodeClientMessage(payload, d.Message, d.Error);
-    return d;
+engine::Result<ClientMessage> DecodeClientMessage(std::span<const u8> payload) {
+    return DecodeFresh<ClientMessage>(payload, DecodeClientMessage);
 }
 
 std::string_view ServerMessageName(u16 kind) {

@@ -4,23 +4,17 @@
 // option flag other than 0/1, a heading outside 1..4 or bytes left after the last field make the result an error,
 // never an exception or a read past the payload. Only the message's own strings and lists are allocated.
 #include "Core/Protocol/Messages.h"
+#include "engine/core/Result.h"
 
 namespace Morvek::Core::Protocol {
 
-template <class M> struct Decoded {
-    M Message;         // empty when decoding failed
-    std::string Error; // "" on success; else what was wrong, naming the message and field when known
+// The message, or what was wrong, naming the message and field when known.
+engine::Result<ServerMessage> DecodeServerMessage(std::span<const u8> payload);
+engine::Result<ClientMessage> DecodeClientMessage(std::span<const u8> payload);
 
-    bool Ok() const { return Error.empty(); }
-    explicit operator bool() const { return Ok(); }
-};
-
-Decoded<ServerMessage> DecodeServerMessage(std::span<const u8> payload);
-Decoded<ClientMessage> DecodeClientMessage(std::span<const u8> payload);
-
-// Decodes into an existing message (reusing nothing but the variant itself); false and Error on failure.
-bool DecodeServerMessage(std::span<const u8> payload, ServerMessage& out, std::string& error);
-bool DecodeClientMessage(std::span<const u8> payload, ClientMessage& out, std::string& error);
+// Decodes into an existing message (reusing nothing but the variant itself); on failure `out` is left empty.
+engine::Result<void> DecodeServerMessage(std::span<const u8> payload, ServerMessage& out);
+engine::Result<void> DecodeClientMessage(std::span<const u8> payload, ClientMessage& out);
 
 // The name of a kind of each direction, or "" when there is none.
 std::string_view ServerMessageName(u16 kind);

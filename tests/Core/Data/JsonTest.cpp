@@ -5,7 +5,7 @@
 using namespace Morvek::Core::Data;
 
 namespace {
-Result<int64_t> ReadA(std::string_view json) {
+engine::Result<int64_t> ReadA(std::string_view json) {
     return Json::Read<int64_t>(json, "t.json", [](const Json::Value& root) { return root.Int("a", 0, 1000); });
 }
 std::string Nested(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }

@@ -64,26 +64,26 @@ TEST(MessageDecoder, MalformedPayloadsAreErrors) {
     for (std::size_t cut = 0; cut < toast.size(); ++cut)
         cases.push_back({"truncated Toast", Bytes(toast.begin(), toast.begin() + static_cast<std::ptrdiff_t>(cut))});
     for (const auto& c : cases) {
-        auto d = DecodeServerMessage(c.payload);
+        ServerMessage m;
+        auto d = DecodeServerMessage(c.payload, m);
         EXPECT_FALSE(d.Ok()) << c.name;
-        EXPECT_FALSE(d.Error.empty()) << c.name;
-        EXPECT_TRUE(d.Message.Empty()) << c.name;
+        EXPECT_FALSE(d.ErrorText().empty()) << c.name;
+        EXPECT_TRUE(m.Empty()) << c.name;
     }
 }
 
 TEST(MessageDecoder, ErrorsNameTheMessageAndField) {
     auto d = DecodeServerMessage(Cat({Le16(15), Le16(2), {0xC3, 0x28}}));
-    EXPECT_NE(d.Error.find("SystemLine.Text"), std::string::npos) << d.Error;
+    EXPECT_NE(d.ErrorText().find("SystemLine.Text"), std::string::npos) << d.ErrorText();
     auto unknown = DecodeServerMessage(Le16(999));
-    EXPECT_NE(unknown.Error.find("999"), std::string::npos) << unknown.Error;
+    EXPECT_NE(unknown.ErrorText().find("999"), std::string::npos) << unknown.ErrorText();
 }
 
 TEST(MessageDecoder, ReusedMessageIsClearedOnError) {
     ServerMessage m;
-    std::string error;
-    ASSERT_TRUE(DecodeServerMessage(PayloadOf(Pong{5}), m, error));
+    ASSERT_TRUE(DecodeServerMessage(PayloadOf(Pong{5}), m));
     ASSERT_NE(m.As<Pong>(), nullptr);
-    EXPECT_FALSE(DecodeServerMessage(Le16(999), m, error));
+    EXPECT_FALSE(DecodeServerMessage(Le16(999), m));
     EXPECT_TRUE(m.Empty());
 }
 
@@ -91,9 +91,9 @@ TEST(MessageDecoder, DirectionsAreSeparate) {
     // Kind 3 is MapTransfer from the server and Ping from the client.
     Bytes ping = PayloadOf(Ping{123456});
     auto asClient = DecodeClientMessage(ping);
-    ASSERT_TRUE(asClient.Ok()) << asClient.Error;
-    ASSERT_NE(asClient.Message.As<Ping>(), nullptr);
-    EXPECT_EQ(asClient.Message.As<Ping>()->Ms, 123456u);
+    ASSERT_TRUE(asClient.Ok()) << asClient.ErrorText();
+    ASSERT_NE(asClient->As<Ping>(), nullptr);
+    EXPECT_EQ(asClient->As<Ping>()->Ms, 123456u);
     EXPECT_FALSE(DecodeServerMessage(ping).Ok()); // too short for a MapTransfer
 }
 

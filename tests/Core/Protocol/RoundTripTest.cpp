@@ -29,12 +29,12 @@ template <class T, class Union, class DecodeFn> void CheckRoundTrip(DecodeFn dec
         ASSERT_TRUE(frame) << T::MessageName;
         EXPECT_FALSE(assembler.NextFrame());
         auto decoded = decode(*frame);
-        ASSERT_TRUE(decoded.Ok()) << T::MessageName << ": " << decoded.Error;
-        const T* got = decoded.Message.template As<T>();
+        ASSERT_TRUE(decoded.Ok()) << T::MessageName << ": " << decoded.ErrorText();
+        const T* got = decoded->template As<T>();
         ASSERT_NE(got, nullptr) << T::MessageName;
         EXPECT_EQ(*got, sent) << T::MessageName << " seed " << seed;
-        EXPECT_EQ(decoded.Message.Kind(), T::KindId);
-        EXPECT_EQ(decoded.Message.Name(), T::MessageName);
+        EXPECT_EQ(decoded->Kind(), T::KindId);
+        EXPECT_EQ(decoded->Name(), T::MessageName);
     }
 }
 

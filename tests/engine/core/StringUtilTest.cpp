@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/core/Utf8.h"
 
 using namespace engine;
 
@@ -33,6 +34,55 @@ TEST(Str, CodePointsCountAndSubstringWithoutSplittingCharacters) {
     EXPECT_EQ(Str::ToUtf32("a\xC3"), (std::u32string{U'a', Str::ReplacementChar}));
     EXPECT_EQ(Str::ToUtf32("\xC0\xAF" "b"), (std::u32string{Str::ReplacementChar, Str::ReplacementChar, U'b'})); // overlong '/'
     EXPECT_EQ(Str::ToUtf32("\xED\xA0\x80"), std::u32string(3, Str::ReplacementChar));                               // a surrogate
+}
+
+TEST(Str, Utf8DecoderAcceptsOnlyWellFormedCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char32_t codePoint; // 0: not a character
+        size_t length;
+    };
+    const Case cases[] = {
+        {"one byte", "a", U'a', 1},
+        {"highest one byte", "\x7F", 0x7F, 1},
+        {"lowest two bytes", "\xC2\x80", 0x80, 2},
+        {"two bytes", "\xC3\xB1", U'ñ', 2},
+        {"lowest three bytes", "\xE0\xA0\x80", 0x800, 3},
+        {"three bytes", "\xE2\x82\xAC", U'€', 3},
+        {"just below the surrogates", "\xED\x9F\xBF", 0xD7FF, 3},
+        {"just above the surrogates", "\xEE\x80\x80", 0xE000, 3},
+        {"lowest four bytes", "\xF0\x90\x80\x80", 0x10000, 4},
+        {"highest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        {"overlong two-byte '/'", "\xC0\xAF", 0, 0},
+        {"overlong two-byte NUL", "\xC0\x80", 0, 0},
+        {"overlong three bytes", "\xE0\x80\xAF", 0, 0},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", 0, 0},
+        {"first surrogate", "\xED\xA0\x80", 0, 0},
+        {"last surrogate", "\xED\xBF\xBF", 0, 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", 0, 0},
+        {"stray continuation", "\x80", 0, 0},
+        {"two bytes cut short", "\xC3", 0, 0},
+        {"three bytes cut short", "\xE2\x82", 0, 0},
+        {"four bytes cut short", "\xF0\x9F\x98", 0, 0},
+        {"continuation missing", "\xE2\x28\xA1", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Str::Utf8Char got = Str::DecodeUtf8(c.bytes, 0);
+        EXPECT_EQ(got.Length, c.length) << c.name;
+        if (c.length) {
+            EXPECT_EQ(got.CodePoint, c.codePoint) << c.name;
+        }
+        EXPECT_EQ(Str::IsValidUtf8(c.bytes), c.length == c.bytes.size()) << c.name;
+        // Readers that replace: a malformed start is one replacement character for its first byte.
+        size_t pos = 0;
+        char32_t decoded = Str::DecodeAt(c.bytes, pos);
+        EXPECT_EQ(decoded, c.length ? c.codePoint : Str::ReplacementChar) << c.name;
+        EXPECT_EQ(pos, c.length ? c.length : 1u) << c.name;
+        // Inside a longer text the verdict is the same.
+        EXPECT_EQ(Str::IsValidUtf8("ok " + c.bytes + " ok"), c.length == c.bytes.size()) << c.name;
+    }
 }
 
 TEST(Str, TrimSplitAndCompare) {
