@@ -83,6 +83,7 @@ void Node::MoveChild(Node* child, int index) {
     if (index < 0) index += int(_children.size()) + 1;
     index = std::clamp(index, 0, int(_children.size()));
     _children.insert(_children.begin() + index, child);
+    if (_tree) SceneTree::ProcessOrderChanged(_tree);
     OnChildrenChangedInternal();
 }
 
@@ -150,6 +151,21 @@ Window* Node::GetWindow() const {
     for (const Node* n = _parent; n; n = n->_parent)
         if (auto w = dynamic_cast<const Window*>(n)) return const_cast<Window*>(w);
     return nullptr;
+}
+
+void Node::SetProcess(bool enabled) {
+    bool walked = WalkedForProcessInternal();
+    _process = enabled;
+    _processAsked = enabled;
+    if (enabled) _processEmpty = false;
+    if (_tree && walked != WalkedForProcessInternal()) SceneTree::ProcessOrderChanged(_tree);
+}
+
+void Node::_Process(double) {
+    // Only reached when the class has no _Process of its own.
+    if (_processAsked) return;
+    _processEmpty = true;
+    if (_tree) SceneTree::ProcessOrderChanged(_tree);
 }
 
 void Node::QueueFree() {

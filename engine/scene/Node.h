@@ -68,8 +68,13 @@ public:
     // Leaves the tree and deletes now. Prefer QueueFree inside callbacks.
     void Free();
 
-    void SetProcess(bool enabled) { _process = enabled; }
+    // Processing is on by default, but the frame only walks nodes whose class overrides _Process or
+    // that asked with SetProcess(true): a node whose _Process is the empty base one drops out of the
+    // walk after its first frame.
+    void SetProcess(bool enabled);
     bool IsProcessing() const { return _process; }
+    // Whether the frame's process walk visits this node.
+    bool WalkedForProcessInternal() const { return _process && !_processEmpty; }
     void SetProcessInput(bool enabled) { _processInput = enabled; }
     bool IsProcessingInput() const { return _processInput; }
     void SetProcessUnhandledInput(bool enabled) { _processUnhandledInput = enabled; }
@@ -83,7 +88,7 @@ public:
     // Callbacks the engine calls; derived classes override them.
     virtual void _EnterTree() {}
     virtual void _Ready() {}
-    virtual void _Process(double delta) {}
+    virtual void _Process(double delta);
     virtual void _ExitTree() {}
     virtual void _Input(const Ref<InputEvent>& event) {}
     virtual void _UnhandledKeyInput(const Ref<InputEvent>& event) {}
@@ -131,6 +136,10 @@ private:
     bool _ready = false;
     bool _queuedForDeletion = false;
     bool _process = true;
+    // SetProcess(true) was called: walked even without an own _Process.
+    bool _processAsked = false;
+    // The base _Process ran without SetProcess(true): nothing to call each frame.
+    bool _processEmpty = false;
     bool _processInput = true;
     bool _processUnhandledInput = true;
 };
