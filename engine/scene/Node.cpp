@@ -11,6 +11,7 @@ namespace engine {
 Node::Node() = default;
 
 Node::~Node() {
+    _deletionCount.fetch_add(1, std::memory_order_relaxed);
     // The subtree goes with its parent. By now the node has left the tree (Free does that first).
     for (Node* child : _children) {
         child->_parent = nullptr;

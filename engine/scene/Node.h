@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene tree: children, the tree callbacks, processing, groups and freeing.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -113,8 +114,27 @@ public:
     enum class KindEnum : uint8_t { Plain, CanvasItem, CanvasLayer, Viewport };
     KindEnum KindInternal() const { return _kind; }
 
+    // Controls and containers, which the layout paths tell apart the same way. A control is also a
+    // canvas item, so this sits beside the kind.
+    enum class GuiKindEnum : uint8_t { None, Control, Container };
+    GuiKindEnum GuiKindInternal() const { return _guiKind; }
+
+    // Whether a node survived callbacks that may have freed it. While no node at all was deleted
+    // meanwhile this is one counter read; only otherwise does it ask the object registry.
+    class AliveInternal {
+    public:
+        explicit AliveInternal(const Node* node) : _id(node->GetInstanceId()), _deletions(DeletionsInternal()) {}
+        explicit operator bool() const { return _deletions == DeletionsInternal() || ObjectDB::Get(_id) != nullptr; }
+
+    private:
+        ObjectId _id;
+        uint64_t _deletions;
+    };
+    static uint64_t DeletionsInternal() { return _deletionCount.load(std::memory_order_relaxed); }
+
 protected:
     void SetKindInternal(KindEnum kind) { _kind = kind; }
+    void SetGuiKindInternal(GuiKindEnum kind) { _guiKind = kind; }
 
 private:
     friend class SceneTree;
@@ -133,6 +153,8 @@ private:
     SceneTree* _tree = nullptr;
     std::vector<std::string> _groups;
     KindEnum _kind = KindEnum::Plain;
+    GuiKindEnum _guiKind = GuiKindEnum::None;
+    inline static std::atomic<uint64_t> _deletionCount{0};
     bool _ready = false;
     bool _queuedForDeletion = false;
     bool _process = true;

@@ -6,12 +6,15 @@
 
 namespace engine {
 
-Control::Control() { SetName("Control"); }
+Control::Control() {
+    SetName("Control");
+    SetGuiKindInternal(GuiKindEnum::Control);
+}
 
 Control::~Control() { DisconnectTheme(); }
 
 void Control::Notify(int what) {
-    WeakRef<Control> self(this);
+    AliveInternal self(this);
     NotificationInternal(what);
     if (self) _Notification(what);
 }

@@ -12,12 +12,14 @@ namespace engine {
 // Layout
 
 Rect2 Control::GetParentAnchorableRect() const {
-    if (auto* parent = dynamic_cast<Control*>(GetParent()); parent && !TopLevel()) return {{0, 0}, parent->Size()};
+    if (auto* parent = FromNodeInternal(GetParent()); parent && !TopLevel()) return {{0, 0}, parent->Size()};
     if (Viewport* vp = GetViewport()) return {{0, 0}, vp->GetVisibleRect().Size};
     return {};
 }
 
-bool Control::IsContainerChildInternal() const { return !TopLevel() && dynamic_cast<Container*>(GetParent()) != nullptr; }
+bool Control::IsContainerChildInternal() const {
+    return !TopLevel() && GetParent() && GetParent()->GuiKindInternal() == GuiKindEnum::Container;
+}
 
 void Control::SizeChangedInternal() {
     Rect2 parent = GetParentAnchorableRect();
@@ -50,7 +52,7 @@ void Control::SetSizeAndPosition(Vector2 position, Vector2 size) {
     _size = size;
     if (!resized) return;
     (void)moved;
-    WeakRef<Control> self(this);
+    AliveInternal self(this);
     if (IsInsideTree()) {
         Notify(NotificationResized);
         if (!self) return;
@@ -61,7 +63,7 @@ void Control::SetSizeAndPosition(Vector2 position, Vector2 size) {
     // Anchored children follow the new rectangle; a container re-sorts its own.
     auto children = GetChildren();
     for (Node* c : children)
-        if (auto* child = dynamic_cast<Control*>(c); child && child->GetParent() == this && !child->TopLevel())
+        if (auto* child = FromNodeInternal(c); child && child->GetParent() == this && !child->TopLevel())
             child->SizeChangedInternal();
 }
 
@@ -226,7 +228,7 @@ Vector2 Control::GlobalPosition() const { return GetGlobalTransform().Origin; }
 void Control::SetGlobalPosition(Vector2 position, bool keepOffsets) {
     Vector2 local = position;
     if (!TopLevel())
-        if (auto* parent = dynamic_cast<CanvasItem*>(GetParent())) local = parent->GetGlobalTransform().AffineInverse().Xform(position);
+        if (auto* parent = CanvasItem::FromNodeInternal(GetParent())) local = parent->GetGlobalTransform().AffineInverse().Xform(position);
     // The transform's origin moves with rotation and scale about the pivot; undo that part.
     Transform2D own = GetTransform();
     SetPosition(local - (own.Origin - _position), keepOffsets);
@@ -303,7 +305,7 @@ void Control::MinimumSizeUpdateDeferred() {
     Vector2 min = GetCombinedMinimumSize();
     if (min == _lastMinSize) return;
     _lastMinSize = min;
-    WeakRef<Control> self(this);
+    AliveInternal self(this);
     if (IsContainerChildInternal()) static_cast<Container*>(GetParent())->ChildLayoutChangedInternal(this);
     else SizeChangedInternal();
     if (self) MinimumSizeChanged.Emit();

@@ -46,7 +46,7 @@ void Control::SetThemeTypeVariation(const std::string& variation) {
 }
 
 void Control::PropagateThemeChangedInternal() {
-    WeakRef<Control> self(this);
+    AliveInternal self(this);
     _minCacheValid = false;
     if (IsInsideTree()) {
         Notify(NotificationThemeChanged);
@@ -58,7 +58,7 @@ void Control::PropagateThemeChangedInternal() {
     }
     auto children = GetChildren();
     for (Node* c : children)
-        if (auto* child = dynamic_cast<Control*>(c); child && child->GetParent() == this) child->PropagateThemeChangedInternal();
+        if (auto* child = FromNodeInternal(c); child && child->GetParent() == this) child->PropagateThemeChangedInternal();
 }
 
 #define MORVEK_OVERRIDE(Kind, Map, Type)                                                                               \
@@ -81,7 +81,7 @@ namespace {
 // The themes a lookup visits: each control up the chain that has one, then the engine's.
 template <typename Fn> bool ForEachTheme(const Control* from, Fn&& fn) {
     for (const Node* n = from; n; n = n->GetParent()) {
-        auto* c = dynamic_cast<const Control*>(n);
+        auto* c = Control::FromNodeInternal(n);
         if (!c) break;
         if (c->Theme() && fn(*c->Theme())) return true;
         if (c->TopLevel()) {
