@@ -24,21 +24,18 @@ void BuildTree(SceneTree& tree, bool allProcess) {
 }
 } // namespace
 
-static void BM_FrameOver10000Nodes(benchmark::State& state) {
+static void RunFrames(benchmark::State& state, bool allProcess) {
     SceneTree tree;
-    BuildTree(tree, true);
+    BuildTree(tree, allProcess);
     for (auto _ : state) tree.ProcessFrame(1.0 / 60);
     state.counters["nodes"] = double(tree.GetNodeCount());
 }
+
+static void BM_FrameOver10000Nodes(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_FrameOver10000Nodes)->Unit(benchmark::kMicrosecond);
 
 // The same tree where only the 100 groups process.
-static void BM_FrameOver10000NodesHundredProcessing(benchmark::State& state) {
-    SceneTree tree;
-    BuildTree(tree, false);
-    for (auto _ : state) tree.ProcessFrame(1.0 / 60);
-    state.counters["nodes"] = double(tree.GetNodeCount());
-}
+static void BM_FrameOver10000NodesHundredProcessing(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_FrameOver10000NodesHundredProcessing)->Unit(benchmark::kMicrosecond);
 
 static void BM_DeferredCalls(benchmark::State& state) {

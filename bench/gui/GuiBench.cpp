@@ -42,19 +42,23 @@ void Flush(SceneTree& tree) {
     for (int i = 0; i < 3; ++i) tree.ProcessFrame(0);
 }
 
-void BM_LayoutThousandControls(benchmark::State& state) {
-    SceneTree tree;
-    int count = 0;
-    Control* root = BuildWindow(tree, count);
+// A width change relays every container out.
+void RelayoutByWidth(benchmark::State& state, SceneTree& tree, Control* root, int count) {
     Flush(tree);
     float width = 1280;
     for (auto _ : state) {
-        // A width change relays every container out.
         width = width == 1280 ? 1000 : 1280;
         root->SetSize({width, 0});
         Deferred::Flush();
     }
     state.counters["controls"] = count;
+}
+
+void BM_LayoutThousandControls(benchmark::State& state) {
+    SceneTree tree;
+    int count = 0;
+    Control* root = BuildWindow(tree, count);
+    RelayoutByWidth(state, tree, root, count);
 }
 BENCHMARK(BM_LayoutThousandControls)->Unit(benchmark::kMicrosecond);
 
@@ -64,14 +68,7 @@ void BM_LayoutFlatThousandLabels(benchmark::State& state) {
     tree.Root()->AddChild(box);
     for (int i = 0; i < 1000; ++i) box->AddChild(new Label("Fila " + std::to_string(i)));
     box->SetSize({1280, 0});
-    Flush(tree);
-    float width = 1280;
-    for (auto _ : state) {
-        width = width == 1280 ? 1000 : 1280;
-        box->SetSize({width, 0});
-        Deferred::Flush();
-    }
-    state.counters["controls"] = 1001;
+    RelayoutByWidth(state, tree, box, 1001);
 }
 BENCHMARK(BM_LayoutFlatThousandLabels)->Unit(benchmark::kMicrosecond);
 
