@@ -1,16 +1,8 @@
 # The GUI benchmark's window (bench/gui/GuiBench.cpp): a VBoxContainer of 10 PanelContainers, each a
 # VBoxContainer of 10 HBoxContainer rows of a Label and 8 expanding Buttons, 1 021 controls. Each iteration
-# changes the width and sorts every container again, parents before children, as the queued sorts would.
-# Prints one line per iteration: "iter <microseconds>".
-extends SceneTree
+# changes the width and sorts every container again.
+extends "res://relayout.gd"
 
-const ITERATIONS := 300
-const WARMUP := 20
-
-var window: VBoxContainer
-var containers := []
-var width := 1280.0
-var frame := 0
 var count := 0
 
 func _add(parent: Node, child: Control) -> Control:
@@ -21,7 +13,8 @@ func _add(parent: Node, child: Control) -> Control:
 	return child
 
 func _init():
-	window = VBoxContainer.new()
+	var window := VBoxContainer.new()
+	top = window
 	count = 1
 	containers.append(window)
 	for p in range(10):
@@ -40,20 +33,3 @@ func _init():
 	root.add_child(window)
 	window.rect_size = Vector2(width, 0)
 	print("controls %d" % count)
-
-func _idle(_delta):
-	frame += 1
-	if frame <= 3:
-		return false
-	width = 1000.0 if width == 1280.0 else 1280.0
-	var t0 := OS.get_ticks_usec()
-	window.rect_size = Vector2(width, 0)
-	# Tree order: each container is placed by its parent before it places its own children.
-	for c in containers:
-		c._sort_children()
-	var t1 := OS.get_ticks_usec()
-	if frame > 3 + WARMUP:
-		print("iter %d" % (t1 - t0))
-	if frame >= 3 + WARMUP + ITERATIONS:
-		quit()
-	return false
