@@ -13,23 +13,30 @@ public:
     double _t = 0;
 };
 
-// 10 000 nodes: 100 groups of 99 tickers under the root.
-void BuildTree(SceneTree& tree) {
+// 10 000 nodes: 100 groups of 99 under the root. The groups are tickers; their children are tickers
+// too, or plain nodes that never process.
+void BuildTree(SceneTree& tree, bool allProcess) {
     for (int g = 0; g < 100; ++g) {
         auto* group = new Ticker();
-        for (int i = 0; i < 99; ++i) group->AddChild(new Ticker());
+        for (int i = 0; i < 99; ++i) group->AddChild(allProcess ? new Ticker() : new Node());
         tree.Root()->AddChild(group);
     }
 }
 } // namespace
 
-static void BM_FrameOver10000Nodes(benchmark::State& state) {
+static void RunFrames(benchmark::State& state, bool allProcess) {
     SceneTree tree;
-    BuildTree(tree);
+    BuildTree(tree, allProcess);
     for (auto _ : state) tree.ProcessFrame(1.0 / 60);
     state.counters["nodes"] = double(tree.GetNodeCount());
 }
+
+static void BM_FrameOver10000Nodes(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_FrameOver10000Nodes)->Unit(benchmark::kMicrosecond);
+
+// The same tree where only the 100 groups process.
+static void BM_FrameOver10000NodesHundredProcessing(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_FrameOver10000NodesHundredProcessing)->Unit(benchmark::kMicrosecond);
 
 static void BM_DeferredCalls(benchmark::State& state) {
     SceneTree tree;

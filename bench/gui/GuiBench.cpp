@@ -1,5 +1,5 @@
 // A window of 1 000 controls in nested containers: layout, draw-list build, and one mouse motion
-// delivered through it (picking, hover and GUI input).
+// delivered through it (picking, hover and GUI input). Also a flat box of 1 000 labels laid out again.
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
@@ -42,21 +42,35 @@ void Flush(SceneTree& tree) {
     for (int i = 0; i < 3; ++i) tree.ProcessFrame(0);
 }
 
-void BM_LayoutThousandControls(benchmark::State& state) {
-    SceneTree tree;
-    int count = 0;
-    Control* root = BuildWindow(tree, count);
+// A width change relays every container out.
+void RelayoutByWidth(benchmark::State& state, SceneTree& tree, Control* root, int count) {
     Flush(tree);
     float width = 1280;
     for (auto _ : state) {
-        // A width change relays every container out.
         width = width == 1280 ? 1000 : 1280;
         root->SetSize({width, 0});
         Deferred::Flush();
     }
     state.counters["controls"] = count;
 }
+
+void BM_LayoutThousandControls(benchmark::State& state) {
+    SceneTree tree;
+    int count = 0;
+    Control* root = BuildWindow(tree, count);
+    RelayoutByWidth(state, tree, root, count);
+}
 BENCHMARK(BM_LayoutThousandControls)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutFlatThousandLabels(benchmark::State& state) {
+    SceneTree tree;
+    auto* box = new VBoxContainer();
+    tree.Root()->AddChild(box);
+    for (int i = 0; i < 1000; ++i) box->AddChild(new Label("Fila " + std::to_string(i)));
+    box->SetSize({1280, 0});
+    RelayoutByWidth(state, tree, box, 1001);
+}
+BENCHMARK(BM_LayoutFlatThousandLabels)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawListThousandControls(benchmark::State& state) {
     SceneTree tree;

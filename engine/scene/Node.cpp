@@ -11,6 +11,7 @@ namespace engine {
 Node::Node() = default;
 
 Node::~Node() {
+    _deletionCount.fetch_add(1, std::memory_order_relaxed);
     // The subtree goes with its parent. By now the node has left the tree (Free does that first).
     for (Node* child : _children) {
         child->_parent = nullptr;
@@ -86,6 +87,7 @@ void Node::MoveChild(Node* child, int index) {
     index = std::clamp(index, 0, int(_children.size()));
     _children.insert(_children.begin() + index, child);
     ++_shapeVersion;
+    if (_tree) SceneTree::ProcessOrderChanged(_tree);
     OnChildrenChangedInternal();
 }
 
@@ -153,6 +155,21 @@ Window* Node::GetWindow() const {
     for (const Node* n = _parent; n; n = n->_parent)
         if (auto w = dynamic_cast<const Window*>(n)) return const_cast<Window*>(w);
     return nullptr;
+}
+
+void Node::SetProcess(bool enabled) {
+    bool walked = WalkedForProcessInternal();
+    _process = enabled;
+    _processAsked = enabled;
+    if (enabled) _processEmpty = false;
+    if (_tree && walked != WalkedForProcessInternal()) SceneTree::ProcessOrderChanged(_tree);
+}
+
+void Node::_Process(double) {
+    // Only reached when the class has no _Process of its own.
+    if (_processAsked) return;
+    _processEmpty = true;
+    if (_tree) SceneTree::ProcessOrderChanged(_tree);
 }
 
 void Node::QueueFree() {

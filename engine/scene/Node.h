@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene tree: children, the tree callbacks, processing, groups and freeing.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -68,8 +69,13 @@ public:
     // Leaves the tree and deletes now. Prefer QueueFree inside callbacks.
     void Free();
 
-    void SetProcess(bool enabled) { _process = enabled; }
+    // Processing is on by default, but the frame only walks nodes whose class overrides _Process or
+    // that asked with SetProcess(true): a node whose _Process is the empty base one drops out of the
+    // walk after its first frame.
+    void SetProcess(bool enabled);
     bool IsProcessing() const { return _process; }
+    // Whether the frame's process walk visits this node.
+    bool WalkedForProcessInternal() const { return _process && !_processEmpty; }
     void SetProcessInput(bool enabled) { _processInput = enabled; }
     bool IsProcessingInput() const { return _processInput; }
     void SetProcessUnhandledInput(bool enabled) { _processUnhandledInput = enabled; }
@@ -83,7 +89,7 @@ public:
     // Callbacks the engine calls; derived classes override them.
     virtual void _EnterTree() {}
     virtual void _Ready() {}
-    virtual void _Process(double delta) {}
+    virtual void _Process(double delta);
     virtual void _ExitTree() {}
     virtual void _Input(const Ref<InputEvent>& event) {}
     virtual void _UnhandledKeyInput(const Ref<InputEvent>& event) {}
@@ -110,8 +116,27 @@ public:
     // Goes up whenever any node gains, loses or reorders a child (the draw list walks again then).
     static uint64_t TreeShapeVersionInternal() { return _shapeVersion; }
 
+    // Controls and containers, which the layout paths tell apart the same way. A control is also a
+    // canvas item, so this sits beside the kind.
+    enum class GuiKindEnum : uint8_t { None, Control, Container };
+    GuiKindEnum GuiKindInternal() const { return _guiKind; }
+
+    // Whether a node survived callbacks that may have freed it. While no node at all was deleted
+    // meanwhile this is one counter read; only otherwise does it ask the object registry.
+    class AliveInternal {
+    public:
+        explicit AliveInternal(const Node* node) : _id(node->GetInstanceId()), _deletions(DeletionsInternal()) {}
+        explicit operator bool() const { return _deletions == DeletionsInternal() || ObjectDB::Get(_id) != nullptr; }
+
+    private:
+        ObjectId _id;
+        uint64_t _deletions;
+    };
+    static uint64_t DeletionsInternal() { return _deletionCount.load(std::memory_order_relaxed); }
+
 protected:
     void SetKindInternal(KindEnum kind) { _kind = kind; }
+    void SetGuiKindInternal(GuiKindEnum kind) { _guiKind = kind; }
 
 private:
     friend class SceneTree;
@@ -131,9 +156,15 @@ private:
     SceneTree* _tree = nullptr;
     std::vector<std::string> _groups;
     KindEnum _kind = KindEnum::Plain;
+    GuiKindEnum _guiKind = GuiKindEnum::None;
+    inline static std::atomic<uint64_t> _deletionCount{0};
     bool _ready = false;
     bool _queuedForDeletion = false;
     bool _process = true;
+    // SetProcess(true) was called: walked even without an own _Process.
+    bool _processAsked = false;
+    // The base _Process ran without SetProcess(true): nothing to call each frame.
+    bool _processEmpty = false;
     bool _processInput = true;
     bool _processUnhandledInput = true;
 };

@@ -17,7 +17,7 @@ std::atomic<uint64_t> gFrames{0};
 std::atomic<double> gFps{0};
 
 template <typename Entry> void CollectProcessing(Node* node, std::vector<Entry>& out) {
-    if (node->IsProcessing()) out.push_back({node, node->GetInstanceId()});
+    if (node->WalkedForProcessInternal()) out.push_back({node, node->GetInstanceId()});
     for (Node* c : node->GetChildren()) CollectProcessing(c, out);
 }
 
@@ -52,17 +52,23 @@ bool SceneTree::ProcessFrame(double delta) {
 
     // Tree order: a parent before its children, earlier siblings first. Nodes freed or moved
     // out of the tree by an earlier callback are skipped.
-    _processList.clear();
-    CollectProcessing(_root, _processList);
+    if (_processListStale) {
+        _processListStale = false;
+        _processList.clear();
+        CollectProcessing(_root, _processList);
+    }
     const uint64_t exits = _exits;
-    for (const ProcessEntry& entry : _processList) {
+    // By index: a callback that changes the tree only marks the list stale, it is collected again
+    // next frame.
+    for (size_t i = 0; i < _processList.size(); ++i) {
+        const ProcessEntry entry = _processList[i];
         Node* node = entry.Target;
         // Once a callback has taken nodes out, each of the rest is looked up by id.
         if (_exits != exits) {
             node = dynamic_cast<Node*>(ObjectDB::Get(entry.Id));
             if (!node || node->GetTree() != this) continue;
         }
-        if (!node->IsProcessing()) continue;
+        if (!node->WalkedForProcessInternal()) continue;
         node->_Process(delta);
     }
 
@@ -123,6 +129,7 @@ void SceneTree::QueueDelete(Node* node) { gDeleteQueue.push_back(node->GetInstan
 
 void SceneTree::NodeEntered(SceneTree* tree, Node* node) {
     tree->_nodeCount++;
+    tree->_processListStale = true;
     tree->NodeAdded.Emit(node);
 }
 
@@ -130,6 +137,7 @@ void SceneTree::NodeExited(SceneTree* tree, Node* node) {
     if (!tree) return;
     tree->_nodeCount--;
     tree->_exits++;
+    tree->_processListStale = true;
     tree->NodeRemoved.Emit(node);
 }
 
@@ -137,8 +145,11 @@ void SceneTree::ForgetNode(SceneTree* tree, Node*) {
     // A node deleted while still inside the tree (by `delete` rather than Free).
     if (!tree) return;
     tree->_exits++;
+    tree->_processListStale = true;
     if (tree->_nodeCount > 0) tree->_nodeCount--;
 }
+
+void SceneTree::ProcessOrderChanged(SceneTree* tree) { tree->_processListStale = true; }
 
 void SceneTree::FlushDeletes() {
     // Deleting may queue more (exit callbacks); keep going until the queue is empty.

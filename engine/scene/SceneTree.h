@@ -72,6 +72,8 @@ public:
     static void NodeEntered(SceneTree* tree, Node* node);
     static void NodeExited(SceneTree* tree, Node* node);
     static void ForgetNode(SceneTree* tree, Node* node);
+    // A node moved among its siblings or started or stopped processing.
+    static void ProcessOrderChanged(SceneTree* tree);
 
     // Deletes every queued node now (the frame does it after processing).
     static void FlushDeletes();
@@ -91,7 +93,10 @@ private:
         Node* Target;
         ObjectId Id;
     };
-    std::vector<ProcessEntry> _processList; // reused each frame
+    // The nodes the process walk visits, in tree order; collected again only after the tree or a
+    // node's processing changed.
+    std::vector<ProcessEntry> _processList;
+    bool _processListStale = true;
     // Nodes that left the tree or were deleted so far: while it stays put, the collected pointers
     // are good and need no look-up.
     uint64_t _exits = 0;

@@ -191,3 +191,72 @@ TEST(Node, ManySameNamedChildrenGetDistinctNamesAndStayFindable) {
     EXPECT_EQ(parent.GetNodeOrNull("Fx"), kids[1]);
     EXPECT_EQ(parent.GetNodeOrNull("Fx2"), nullptr);
 }
+
+TEST(SceneTree, OnlyNodesWithTheirOwnProcessOrThatAskedAreWalked) {
+    std::vector<std::string> log;
+    struct Case {
+        const char* What;
+        std::function<Node*()> Make;
+        bool Walked;
+        bool Processing; // the switch itself: a plain node is not walked, yet its processing is not off
+    };
+    const std::vector<Case> cases = {
+        {"plain node", [] { return new Node(); }, false, true},
+        {"plain node that asked", [] { auto* n = new Node(); n->SetProcess(true); return n; }, true, true},
+        {"plain node switched off and on", [] { auto* n = new Node(); n->SetProcess(false); n->SetProcess(true); return n; }, true, true},
+        {"own _Process", [&] { return new Probe("P", log); }, true, true},
+        {"own _Process switched off", [&] { auto* n = new Probe("P", log); n->SetProcess(false); return n; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SceneTree tree;
+        Node* node = c.Make();
+        tree.Root()->AddChild(node);
+        for (int i = 0; i < 2; ++i) tree.ProcessFrame(0.016);
+        EXPECT_EQ(node->WalkedForProcessInternal(), c.Walked) << c.What;
+        EXPECT_EQ(node->IsProcessing(), c.Processing) << c.What;
+    }
+}
+
+TEST(SceneTree, ProcessOrderFollowsTreeChangesBetweenFrames) {
+    std::vector<std::string> log; // outlives the tree, whose teardown still logs
+    SceneTree tree;
+    auto* a = new Probe("A", log);
+    auto* b = new Probe("B", log);
+    auto* c = new Probe("C", log);
+    tree.Root()->AddChild(a);
+    tree.Root()->AddChild(new Node()); // drops out of the walk after its first frame
+    tree.Root()->AddChild(b);
+    tree.Root()->AddChild(c);
+    auto frame = [&] {
+        log.clear();
+        tree.ProcessFrame(0.016);
+        std::erase_if(log, [](const std::string& line) { return line.rfind("process ", 0) != 0; });
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+
+    tree.Root()->MoveChild(c, 0);
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process B"}));
+
+    b->SetProcess(false);
+    EXPECT_EQ(frame(), (Log{"process C", "process A"}));
+    b->SetProcess(true);
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process B"}));
+
+    // A child added while processing waits for the next frame, then runs right after its parent.
+    a->OnProcess = [&] {
+        a->OnProcess = nullptr;
+        a->AddChild(new Probe("A1", log));
+    };
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process B"}));
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process A1", "process B"}));
+
+    // A node freed between frames is gone from the walk (no stale pointer is followed).
+    c->Free();
+    EXPECT_EQ(frame(), (Log{"process A", "process A1", "process B"}));
+    tree.Root()->RemoveChild(b);
+    delete b;
+    EXPECT_EQ(frame(), (Log{"process A", "process A1"}));
+}

@@ -200,3 +200,58 @@ TEST(FlowLayout, WrapsWhenTheNextChildDoesNotFit) {
     EXPECT_EQ(flow->GetCombinedMinimumSize(), Vector2(30, 28));
     EXPECT_EQ(flow->Size().Y, 28);
 }
+
+TEST(BoxLayout, HandlersThatFreeNodesDuringALayoutStopOnlyWhatTheyFreed) {
+    SceneTree tree;
+    std::vector<Box*> b;
+    auto* box = Build<VBoxContainer>(tree, {50, 10}, {{{10, 10}}, {{10, 10}}, {{10, 10}}}, b);
+    auto* bystander = new Control();
+    tree.Root()->AddChild(bystander);
+    // The first child frees a node elsewhere and carries on; the second frees itself.
+    int firstResized = 0;
+    b[0]->Resized.Connect([&] {
+        ++firstResized;
+        if (bystander) bystander->Free();
+        bystander = nullptr;
+    });
+    Box* second = b[1];
+    b[1]->Resized.Connect([&] {
+        if (second) second->Free();
+        second = nullptr;
+    });
+    box->SetSize({80, 0});
+    Settle(tree);
+    EXPECT_EQ(firstResized, 1);
+    ASSERT_EQ(box->GetChildCount(), 2);
+    EXPECT_EQ(b[0]->Size(), Vector2(80, 10));
+    EXPECT_EQ(b[2]->Size(), Vector2(80, 10));
+    EXPECT_EQ(b[2]->Position().Y, 14); // the freed child's place is gone
+}
+
+TEST(ContainerLayout, AClassDerivedFromContainerPlacesItsChildren) {
+    // Each child fills the whole container.
+    class Stack : public Container {
+    protected:
+        void SortChildrenInternal() override {
+            ++Sorts;
+            for (Control* c : LayoutChildren()) FitChildInRect(c, {{0, 0}, Size()});
+        }
+
+    public:
+        int Sorts = 0;
+    };
+    SceneTree tree;
+    auto* stack = new Stack();
+    auto* child = new Box({10, 10});
+    stack->AddChild(child);
+    tree.Root()->AddChild(stack);
+    stack->SetSize({40, 30});
+    Settle(tree);
+    EXPECT_EQ(child->GetRect(), Rect2(0, 0, 40, 30));
+    int sorts = stack->Sorts;
+    // The child knows its parent as a container: a flag change asks it to sort again.
+    child->SetSizeFlagsHorizontal(Control::ShrinkCenter);
+    Settle(tree);
+    EXPECT_GT(stack->Sorts, sorts);
+    EXPECT_EQ(child->GetRect(), Rect2(15, 0, 10, 30));
+}

@@ -4,6 +4,7 @@ namespace engine {
 
 Container::Container() {
     SetName("Container");
+    SetGuiKindInternal(GuiKindEnum::Container);
     SetMouseFilter(MouseFilterEnum::Pass);
 }
 
@@ -21,7 +22,7 @@ void Container::QueueSort() {
 void Container::SortNowInternal() {
     _sortQueued = false;
     if (!IsInsideTree()) return;
-    WeakRef<Container> self(this);
+    AliveInternal self(this);
     Notify(NotificationPreSortChildren);
     if (!self) return;
     PreSortChildren.Emit();
@@ -54,7 +55,7 @@ void Container::FitChildInRect(Control* child, Rect2 rect) {
 std::vector<Control*> Container::LayoutChildren() const {
     std::vector<Control*> out;
     for (Node* n : GetChildren())
-        if (auto* c = dynamic_cast<Control*>(n); c && c->Visible() && !c->TopLevel()) out.push_back(c);
+        if (auto* c = FromNodeInternal(n); c && c->Visible() && !c->TopLevel()) out.push_back(c);
     return out;
 }
 

@@ -232,6 +232,13 @@ public:
     bool IsConnected(const std::string& signal, const Callable& callable) const;
 
     // ---- Engine side ----
+    // The node as a control, or null (a cheap dynamic_cast).
+    static Control* FromNodeInternal(Node* node) {
+        return node && node->GuiKindInternal() != GuiKindEnum::None ? static_cast<Control*>(node) : nullptr;
+    }
+    static const Control* FromNodeInternal(const Node* node) {
+        return node && node->GuiKindInternal() != GuiKindEnum::None ? static_cast<const Control*>(node) : nullptr;
+    }
     // Sends a notification to the built-in handler and then to _Notification.
     void SendNotificationInternal(int what) { Notify(what); }
     // Containers override: a child's minimum size or visibility changed.
