@@ -54,7 +54,7 @@ GameData::Result<Core::Data::MapRecord> GameData::LoadMap(std::uint16_t map) con
     // A per-call error sink: loads on several workers share nothing.
     auto readError = std::make_shared<std::optional<std::string>>();
     auto record = Core::Data::DataSet::LoadMap(_set.Layout, map, PackFiles(readError));
-    if (*readError) return Error{**readError};
+    if (*readError) return engine::Fail(**readError);
     return record;
 }
 
