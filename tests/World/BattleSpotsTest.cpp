@@ -21,6 +21,7 @@
 using namespace gfxtest;
 using Morvek::Core::Data::Arena;
 using Morvek::Core::Data::BattleConfig;
+using Morvek::Core::Data::CellXY;
 using Morvek::Core::Data::LayoutMap;
 using Morvek::Core::Data::WorldLayout;
 using Morvek::Core::Data::WorldTile;
@@ -28,6 +29,16 @@ using Morvek::Gfx::Px;
 using Morvek::World::BattleSpots;
 
 namespace {
+
+Arena MakeArena(uint16_t map, int32_t teamSize, std::vector<CellXY> red, std::vector<CellXY> blue, double titleX, double titleY) {
+    Arena a;
+    a.Map = map;
+    a.TeamSize = teamSize;
+    a.Spots = {std::move(red), std::move(blue)};
+    a.TitleX = titleX;
+    a.TitleY = titleY;
+    return a;
+}
 
 // Two arenas on map 7 (cell (1, 1) at world tile (101, 201)) and one on map 9, seen from origin (100, 200).
 class BattleSpotsTest : public ::testing::Test {
@@ -46,26 +57,8 @@ protected:
             layout.AddMap(m);
         }
         config.Count = 2;
-        Arena a;
-        a.Map = 7;
-        a.TeamSize = 3;
-        a.Spots[0] = {{3, 4}, {5, 4}};
-        a.Spots[1] = {{3, 8}};
-        a.TitleX = 5.5;
-        a.TitleY = 6.25;
-        Arena b;
-        b.Map = 7;
-        b.TeamSize = 1;
-        b.Spots[0] = {{12, 12}};
-        b.Spots[1] = {{14, 12}};
-        b.TitleX = 10;
-        b.TitleY = 10;
-        Arena c;
-        c.Map = 9;
-        c.TeamSize = 2;
-        c.Spots[0] = {{2, 2}};
-        c.Spots[1] = {{4, 2}};
-        config.Arenas = {a, b, c};
+        config.Arenas = {MakeArena(7, 3, {{3, 4}, {5, 4}}, {{3, 8}}, 5.5, 6.25), MakeArena(7, 1, {{12, 12}}, {{14, 12}}, 10, 10),
+                         MakeArena(9, 2, {{2, 2}}, {{4, 2}}, 0, 0)};
     }
     ~BattleSpotsTest() override {
         Px::SetOrigin(savedOrigin);
