@@ -20,6 +20,12 @@ std::vector<std::string> DungeonMaterial::PathsOf(int artType) {
     return {SurfaceShader, base + "-floor.png", base + "-wall.png", base + "-cap.png", base + "-accent.png"};
 }
 
+std::optional<int32_t> DungeonMaterial::ArtPage(int32_t page) {
+    const int64_t art = int64_t(page) - ArtPageOffset;
+    if (art < std::numeric_limits<int32_t>::min()) return std::nullopt;
+    return int32_t(art);
+}
+
 bool DungeonMaterial::Finished(const std::string& path) {
     if (_loaded.count(path) || _failed.count(path)) return true;
     using Status = ResourceLoader::ThreadLoadStatus;
@@ -44,10 +50,8 @@ bool DungeonMaterial::Finished(const std::string& path) {
 
 bool DungeonMaterial::Ensure(int artType, int32_t page) {
     bool result = true;
-    if (Handpainted(artType) && page != 0) {
-        const int64_t art = int64_t(page) - ArtPageOffset;
-        if (art >= std::numeric_limits<int32_t>::min()) result = Gfx::TextureStore::Ensure(int32_t(art));
-    }
+    if (Handpainted(artType) && page != 0)
+        if (auto art = ArtPage(page)) result = Gfx::TextureStore::Ensure(*art);
     if (artType <= 0 || _sets.count(artType)) return result;
 
     const std::vector<std::string> paths = PathsOf(artType);
@@ -95,8 +99,8 @@ Ref<ShaderMaterial> DungeonMaterial::For(int artType, int32_t page, Core::Data::
         material->SetShaderParameter("wall_tex", set->Textures[1]);
         material->SetShaderParameter("cap_tex", set->Textures[2]);
         material->SetShaderParameter("lava_tex", set->Textures[3]);
-    } else if (const int64_t art = int64_t(page) - ArtPageOffset; art >= std::numeric_limits<int32_t>::min()) {
-        if (Ref<Texture2D> painted = Gfx::TextureStore::Get(int32_t(art))) material->SetShaderParameter("art_tex", painted);
+    } else if (auto art = ArtPage(page)) {
+        if (Ref<Texture2D> painted = Gfx::TextureStore::Get(*art)) material->SetShaderParameter("art_tex", painted);
     }
     material->SetShaderParameter("world_offset", Variant(off + customOffset.value_or(Vector2())));
 

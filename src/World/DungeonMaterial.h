@@ -3,7 +3,6 @@
 // the graphic's page with a set of floor, wall, cap and accent textures (types 1, 2) or with hand-painted
 // art (types 3, 4). The sets load in the background; materials are handed out per page and origin.
 // A set with a file that cannot be loaded still completes: its graphics then draw plainly. Main thread only.
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -63,6 +62,8 @@ private:
         bool Plain = false;                    // a file failed: draw plainly
     };
     static bool Handpainted(int artType) { return artType > 2; }
+    // The hand-painted art page of a page, none where it would leave the 32-bit range.
+    static std::optional<int32_t> ArtPage(int32_t page);
     static const Set* Complete(int artType);
     // Starts or collects one file of a set; true when it had already finished before this call.
     static bool Finished(const std::string& path);

@@ -154,6 +154,7 @@ TEST_F(EmblemSignTest, WorkbenchSignFloatsOverItsTileAboveTheWorld) {
     EXPECT_EQ(sign->ZIndex(), 50);
     EXPECT_EQ(sign->Caption(), "Mesa de trabajo");
     EXPECT_EQ(sign->Style(), EmblemSign::Large);
+    EXPECT_FLOAT_EQ(sign->PhaseForTests(), WorkbenchSign::PhaseAt({128, 64}));
     EXPECT_EQ(OfType(Drawn(sign), CanvasCommandType::TextureRectRegion).size(), 0u) << "loading the anvil";
     PageFolder::LoadAll();
     EXPECT_EQ(OfType(Drawn(sign), CanvasCommandType::TextureRectRegion).size(), 1u) << "the anvil";
