@@ -1,7 +1,7 @@
 #pragma once
 // Models of the windows the server runs at an NPC: the merchant's shop, the vault and the gold transfer between
 // vaults. Each has a 32-bit version that changes on every update; requests come from factories that may refuse.
-#include "Core/Models/HudModels.h"
+#include "Core/Models/InventoryModel.h"
 #include "Core/Protocol/Messages.h"
 
 #include <array>
