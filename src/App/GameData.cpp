@@ -1,6 +1,10 @@
 #include "App/GameData.h"
 
 #include "Morvek.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/Time.h"
 
 namespace Morvek::App {
 

@@ -9,6 +9,8 @@
 #include "App/UpdateBoot.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 namespace Morvek::App {
 

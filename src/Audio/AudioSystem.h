@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/scene/Node.h"
 
 namespace Morvek::Audio {
 
