@@ -5,6 +5,11 @@
 
 #include "Core/Models/SpectateModel.h"
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/resources/ShaderMaterial.h"
 
 namespace Morvek::UI {
 
