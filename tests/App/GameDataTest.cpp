@@ -10,6 +10,8 @@
 
 #include "App/GameData.h"
 #include "Morvek.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 
 using namespace Morvek;
 using namespace Morvek::App;

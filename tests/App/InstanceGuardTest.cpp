@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "App/InstanceGuard.h"
+#include "engine/core/OS.h"
 
 namespace fs = std::filesystem;
 using Morvek::App::InstanceGuard;

@@ -5,7 +5,11 @@
 
 #include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/Time.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/ColorRect.h"
 
 namespace kitgallery {
 

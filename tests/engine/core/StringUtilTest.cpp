@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/StringUtil.h"
 
 using namespace engine;
 

@@ -7,6 +7,9 @@
 #include "UI/Kit/SpectateCurtain.h"
 #include "UI/Kit/StageFrame.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Time.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
