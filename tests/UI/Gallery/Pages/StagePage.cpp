@@ -1,4 +1,5 @@
 // The stage frame with its ember field, and the spectate overlays.
+#include "Core/Models/SpectateDirector.h"
 #include "Core/Models/SpectateModel.h"
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/EmberField.h"
