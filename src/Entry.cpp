@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/Main.h"
+#include "engine/core/ClassDB.h"
 #include "engine/core/LibraryBoundary.h"
 
 namespace {

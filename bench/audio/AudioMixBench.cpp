@@ -3,7 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/AudioTestUtil.h"
-#include "engine/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/audio/AudioEffectPanner.h"
+#include "engine/servers/audio/AudioServer.h"
+#include "engine/servers/audio/AudioStream.h"
+#include "engine/servers/audio/AudioStreamOggVorbis.h"
+#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;
 

@@ -10,11 +10,23 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/drivers/gl/GlRenderer.h"
+#include "engine/scene/Camera2D.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/ThemeDB.h"
 #include "engine/servers/CanvasBatcher.h"
+#include "engine/servers/DisplayServer.h"
+#include "engine/servers/RenderList.h"
 #include "engine/servers/RenderingServer.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace engine;
 

@@ -1,7 +1,11 @@
 // The engine core's hot paths: one frame over a large tree, and the deferred-call queue.
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Deferred.h"
+#include "engine/core/WorkerThreadPool.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace engine;
 

@@ -2,9 +2,18 @@
 // delivered through it (picking, hover and GUI input). Also a flat box of 1 000 labels laid out again.
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Deferred.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
 #include "engine/scene/CanvasItem.h"
-#include "engine/scene/GuiAll.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/PanelContainer.h"
 
 using namespace engine;
 

@@ -3,6 +3,14 @@
 #include <mutex>
 
 #include "Morvek.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/DirAccess.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Variant.h"
 
 namespace Morvek::App {
 

@@ -6,6 +6,12 @@
 #include <system_error>
 
 #include "App/InputSetup.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/StringUtil.h"
 
 namespace Morvek::App {
 

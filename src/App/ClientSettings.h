@@ -13,6 +13,8 @@
 #include "Core/Models/KeyBindings.h"
 #include "Core/Models/KeySheets.h"
 #include "Morvek.h"
+#include "engine/core/Object.h"
+#include "engine/core/Variant.h"
 
 namespace Morvek::App {
 

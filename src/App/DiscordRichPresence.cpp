@@ -3,6 +3,9 @@
 #include <optional>
 
 #include "App/Main.h"
+#include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
 
 namespace Morvek::App {
 

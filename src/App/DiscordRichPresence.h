@@ -7,6 +7,7 @@
 
 #include "Core/Platform/PresenceClient.h"
 #include "Morvek.h"
+#include "engine/scene/Node.h"
 
 namespace Morvek::App {
 

@@ -2,6 +2,10 @@
 
 #include "Core/Data/DataFile.h"
 #include "Morvek.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/Time.h"
 
 namespace Morvek::App {
 

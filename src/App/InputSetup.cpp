@@ -2,6 +2,9 @@
 
 #include "App/ClientSettings.h"
 #include "Core/Models/KeyActionCatalog.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/InputMap.h"
 
 namespace Morvek::App {
 

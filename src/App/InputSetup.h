@@ -6,6 +6,7 @@
 
 #include "Core/Models/KeyBindings.h"
 #include "Morvek.h"
+#include "engine/core/input/Key.h"
 
 namespace Morvek::App {
 

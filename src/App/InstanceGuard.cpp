@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/StringUtil.h"
 #include "engine/platform/linux/User32.h"
 
 namespace Morvek::App {

@@ -6,6 +6,9 @@
 #include <random>
 
 #include "Morvek.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/OS.h"
+#include "engine/core/Variant.h"
 
 namespace Morvek::App {
 

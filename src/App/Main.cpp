@@ -5,6 +5,12 @@
 #include "App/LaunchArgs.h"
 #include "Core/Protocol/ConnectionTexts.h"
 #include "Dev/Prof.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/Time.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 namespace Morvek::App {
 

@@ -12,6 +12,10 @@
 #include "Core/Models/AccountState.h"
 #include "Morvek.h"
 #include "Net/NetClient.h"
+#include "engine/core/ClassDB.h"
+#include "engine/core/Object.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/Node.h"
 
 namespace Morvek::App {
 

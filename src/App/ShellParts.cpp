@@ -11,6 +11,8 @@
 #include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 namespace Morvek::App {
 

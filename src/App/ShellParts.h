@@ -14,6 +14,7 @@
 #include "App/GameData.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "engine/scene/Node.h"
 
 namespace Morvek::App {
 

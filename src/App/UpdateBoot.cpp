@@ -7,6 +7,8 @@
 
 #include "Core/Platform/SingleInstance.h"
 #include "Core/Platform/Updater.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 namespace Morvek::App {
 

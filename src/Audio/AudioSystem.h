@@ -16,7 +16,7 @@
 
 #include "Core/Data/SoundTable.h"
 #include "Core/Models/EffectMath.h"
-#include "Core/Models/EffectObjects.h"
+#include "Core/Models/VoiceTable.h"
 #include "Morvek.h"
 #include "engine/core/Math.h"
 #include "engine/core/RandomNumberGenerator.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "App/ShellParts.h"
-#include "Core/Models/EffectObjects.h"
+#include "Core/Models/MusicPicker.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

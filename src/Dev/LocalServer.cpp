@@ -15,6 +15,12 @@
 #include <thread>
 
 #include "Morvek.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
+#include "engine/core/WorkerThreadPool.h"
 
 namespace Morvek::Dev {
 

@@ -2,6 +2,8 @@
 
 #include "Gfx/Px.h"
 #include "Gfx/TextureStore.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::Gfx {
 

@@ -4,6 +4,8 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/CanvasItem.h"
 
 namespace Morvek::Gfx {
 

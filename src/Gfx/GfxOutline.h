@@ -4,6 +4,10 @@
 #include <array>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/resources/ShaderMaterial.h"
 
 namespace Morvek::Gfx {
 

@@ -5,6 +5,10 @@
 #include "Gfx/GfxDraw.h"
 #include "Gfx/GfxOutline.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::Gfx {
 

@@ -7,6 +7,8 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Node2D.h"
 
 namespace Morvek::Gfx {
 

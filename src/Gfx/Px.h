@@ -5,6 +5,8 @@
 
 #include "Core/Data/WorldLayout.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace Morvek::Gfx {
 

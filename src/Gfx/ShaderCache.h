@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
 
 namespace Morvek::Gfx {
 

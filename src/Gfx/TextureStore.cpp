@@ -1,5 +1,8 @@
 #include "Gfx/TextureStore.h"
 
+#include "engine/core/Error.h"
+#include "engine/core/GD.h"
+#include "engine/core/Time.h"
 #include "engine/scene/ResourceLoader.h"
 
 namespace Morvek::Gfx {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::Gfx {
 

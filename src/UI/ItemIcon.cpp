@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Gfx/TextureStore.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::UI {
 

@@ -3,7 +3,15 @@
 #include "Core/Data/Json.h"
 #include "Core/Models/NumberFormat.h"
 #include "UI/Kit/SectionRibbon.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/StyleBoxEmpty.h"
+#include "engine/scene/gui/TextureStretch.h"
+#include "engine/scene/resources/FontVariation.h"
+#include "engine/scene/resources/ThemeDB.h"
 
 namespace Morvek::UI {
 

@@ -10,6 +10,15 @@
 #include <string_view>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/LabelSettings.h"
+#include "engine/scene/gui/StyleBoxFlat.h"
+#include "engine/scene/gui/StyleBoxTexture.h"
+#include "engine/scene/gui/TextureRect.h"
+#include "engine/scene/gui/Theme.h"
+#include "engine/scene/resources/Font.h"
 
 namespace Morvek::UI {
 

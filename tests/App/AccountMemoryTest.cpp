@@ -1,5 +1,10 @@
 #include "App/AccountMemory.h"
 #include "App/UserDirFixture.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/Variant.h"
 
 #include <gtest/gtest.h>
 

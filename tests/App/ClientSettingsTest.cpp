@@ -1,6 +1,13 @@
 #include "App/ClientSettings.h"
 #include "App/InputSetup.h"
 #include "App/UserDirFixture.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/GD.h"
+#include "engine/core/Variant.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/InputMap.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 

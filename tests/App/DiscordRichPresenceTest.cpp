@@ -18,6 +18,12 @@
 #include "App/Main.h"
 #include "Core/Data/Json.h"
 #include "Core/Platform/PresenceClient.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 namespace fs = std::filesystem;
 using namespace Morvek;

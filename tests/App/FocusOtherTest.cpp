@@ -18,6 +18,7 @@
 
 #include "App/InstanceGuard.h"
 #include "engine/platform/linux/User32.h"
+#include "engine/scene/Viewport.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>

@@ -13,6 +13,8 @@
 
 #include "App/GameData.h"
 #include "Morvek.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 
 using namespace Morvek;
 using namespace Morvek::App;

@@ -2,6 +2,13 @@
 #include "App/InputSetup.h"
 #include "App/UserDirFixture.h"
 #include "Core/Models/KeyActionCatalog.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Variant.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/InputMap.h"
+#include "engine/core/input/Key.h"
 
 #include <gtest/gtest.h>
 

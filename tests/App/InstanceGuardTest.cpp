@@ -17,6 +17,7 @@
 
 #include "App/InstanceGuard.h"
 #include "engine/platform/linux/NamedLock.h"
+#include "engine/core/OS.h"
 
 namespace fs = std::filesystem;
 using Morvek::App::InstanceGuard;

@@ -1,5 +1,8 @@
 #include "App/MachineFingerprint.h"
 #include "App/UserDirFixture.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/OS.h"
 
 #include <gtest/gtest.h>
 

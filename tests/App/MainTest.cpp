@@ -13,6 +13,16 @@
 #include "Core/Protocol/ConnectionTexts.h"
 #include "Dev/Prof.h"
 #include "MainTestPeer.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/Object.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/DisplayServer.h"
 
 using namespace Morvek;
 using namespace Morvek::App;

@@ -17,6 +17,8 @@
 #include "App/UpdateBoot.h"
 #include "Core/Platform/SingleInstance.h"
 #include "Core/Platform/Updater.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 namespace fs = std::filesystem;
 using Morvek::App::UpdateBoot;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/GD.h"
 
 namespace Morvek::Tests {
 

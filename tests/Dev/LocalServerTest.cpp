@@ -17,6 +17,9 @@
 
 #include "Dev/LocalServer.h"
 #include "Morvek.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace fs = std::filesystem;
 using Morvek::Dev::LocalServer;

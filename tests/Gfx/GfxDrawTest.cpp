@@ -4,6 +4,12 @@
 #include "Gfx/GfxTestUtil.h"
 #include "Gfx/Px.h"
 #include "UI/LogCapture.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
 
 using namespace gfxtest;
 using Morvek::Core::Data::GfxRecord;

@@ -5,6 +5,14 @@
 #include "Gfx/GfxSprite.h"
 #include "Gfx/GfxTestUtil.h"
 #include "UI/LogCapture.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace gfxtest;
 using Morvek::Core::Data::GfxRecord;

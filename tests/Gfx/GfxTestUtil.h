@@ -11,7 +11,13 @@
 #include "Gfx/TextureStore.h"
 #include "Morvek.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Node2D.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/servers/RenderList.h"
 
 namespace gfxtest {
 

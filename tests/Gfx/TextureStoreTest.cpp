@@ -3,6 +3,8 @@
 #include "Gfx/GfxTestUtil.h"
 #include "Gfx/ShaderCache.h"
 #include "UI/LogCapture.h"
+#include "engine/core/GD.h"
+#include "engine/core/Time.h"
 
 using namespace gfxtest;
 using Morvek::Gfx::ShaderCache;

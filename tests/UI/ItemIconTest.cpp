@@ -5,6 +5,14 @@
 #include "UI/ItemIconBox.h"
 #include "UI/LogCapture.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/RenderList.h"
 
 using namespace gfxtest;
 using Morvek::Core::Data::GfxRecord;

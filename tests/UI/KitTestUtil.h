@@ -8,6 +8,8 @@
 #include "Audio/AudioSystem.h"
 #include "Morvek.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/scene/SceneTree.h"
 
 namespace kittest {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/GD.h"
 
 namespace kittest {
 

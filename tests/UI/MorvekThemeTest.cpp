@@ -8,6 +8,23 @@
 #include "UI/LogCapture.h"
 #include "UI/Kit/SectionRibbon.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/LineEdit.h"
+#include "engine/scene/gui/StyleBoxTexture.h"
+#include "engine/scene/gui/TextureRect.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/FontVariation.h"
+#include "engine/scene/resources/ThemeDB.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "audio/AudioFixture.h"
+#include "engine/core/GD.h"
+#include "engine/core/Ref.h"
+#include "engine/servers/audio/AudioEffectPanner.h"
+#include "engine/servers/audio/AudioServer.h"
+#include "engine/servers/audio/AudioStreamOggVorbis.h"
 
 using namespace engine;
 

@@ -1,7 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/audio/AudioServer.h"
+#include "engine/servers/audio/AudioStream.h"
+#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/servers/audio/AudioStreamWav.h"
 #include "audio/AudioTestUtil.h"
 
 // Every audio test starts from a fresh server on the null driver with only Master, and a tree to

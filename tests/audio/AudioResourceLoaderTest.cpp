@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixture.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/servers/audio/AudioStreamOggVorbis.h"
+#include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixture.h"
+#include "engine/core/GD.h"
+#include "engine/core/Ref.h"
+#include "engine/servers/audio/AudioEffectPanner.h"
+#include "engine/servers/audio/AudioServer.h"
 
 using namespace engine;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixture.h"
+#include "engine/core/GD.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;
 

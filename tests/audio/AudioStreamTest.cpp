@@ -3,6 +3,11 @@
 #include <cstdio>
 
 #include "audio/AudioFixture.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/servers/audio/AudioStreamLoader.h"
+#include "engine/servers/audio/AudioStreamOggVorbis.h"
+#include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;
 

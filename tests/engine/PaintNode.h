@@ -3,7 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Node2D.h"
 
 namespace enginetest {
 

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace engine;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/CenterContainer.h"
 #include "engine/scene/gui/FlowContainer.h"

@@ -6,6 +6,7 @@
 #include "engine/drivers/sdl/SdlInputTranslator.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
+#include "engine/scene/Viewport.h"
 
 using namespace guitest;
 

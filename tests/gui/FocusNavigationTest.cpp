@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/LineEdit.h"
 

@@ -2,6 +2,7 @@
 
 #include "GuiTestUtil.h"
 #include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/Label.h"

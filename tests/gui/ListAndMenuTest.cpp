@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ItemList.h"
 #include "engine/scene/gui/OptionButton.h"
 #include "engine/scene/gui/PopupMenu.h"

@@ -4,6 +4,7 @@
 
 #include "GuiTestUtil.h"
 #include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/PopupMenu.h"
 
 using namespace guitest;

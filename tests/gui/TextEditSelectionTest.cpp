@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ScrollBar.h"
 #include "engine/scene/gui/TextEdit.h"
 #include "engine/servers/Clipboard.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/CheckBox.h"
 #include "engine/scene/gui/Label.h"

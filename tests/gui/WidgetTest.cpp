@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/CheckBox.h"
 #include "engine/scene/gui/HSlider.h"
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/LineEdit.h"
 #include "engine/scene/gui/ScrollContainer.h"
-#include "engine/scene/gui/BoxContainer.h"
 #include "engine/servers/Clipboard.h"
 
 using namespace guitest;

@@ -2,7 +2,12 @@
 // "--exit-code" on its second frame. Built without Main, it proves the host refuses such a library.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/core/ClassDB.h"
+#include "engine/core/GD.h"
+#include "engine/core/LibraryBoundary.h"
+#include "engine/core/OS.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
 
 using namespace engine;
 

@@ -1,4 +1,5 @@
 #include "Core/Models/CastModel.h"
+#include "Core/Models/InventoryModel.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // work skill or hiding SkillIntervalMs; an attack AttackIntervalMs. A factory refused by its timer answers none and
 // raises the too-early flag; one that makes a request clears it and drops the armed action (one click, one cast).
 // Uses from a key need UseKeyIntervalMs between them (a held key must not empty the bag); clicks are not limited.
-#include "Core/Models/HudModels.h"
+#include "Core/Models/SpellListModel.h"
 #include "Core/Protocol/Messages.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // belongs to the other realm; the home city is never a locked one (stepping skips them, a realm change moves off
 // one). Every character starts in the novice body.
 #include "Core/Data/Balance.h"
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/PendingSkillPoints.h"
 #include "Core/Protocol/Messages.h"
 
 #include <array>

@@ -1,4 +1,5 @@
-#include "Core/Models/GameStateModels.h"
+#include "Core/Models/CooldownsModel.h"
+#include "Core/Models/UserStateModel.h"
 
 #include "Core/Protocol/Codes.h"
 

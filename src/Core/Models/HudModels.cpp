@@ -1,4 +1,7 @@
-#include "Core/Models/HudModels.h"
+#include "Core/Models/InventoryModel.h"
+#include "Core/Models/PetsModel.h"
+#include "Core/Models/PurseModel.h"
+#include "Core/Models/SpellListModel.h"
 
 namespace Morvek::Core {
 

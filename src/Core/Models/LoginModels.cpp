@@ -1,4 +1,8 @@
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/CapsLockTracker.h"
+#include "Core/Models/EntryQueueModel.h"
+#include "Core/Models/PendingSkillPoints.h"
+#include "Core/Models/RosterModel.h"
+#include "Core/Models/UpdateProgress.h"
 
 #include "Core/Models/NumberFormat.h"
 #include "engine/core/StringUtil.h"

@@ -1,4 +1,6 @@
-#include "Core/Models/ShopModels.h"
+#include "Core/Models/CommerceModel.h"
+#include "Core/Models/GoldTransferModel.h"
+#include "Core/Models/VaultModel.h"
 
 #include "Core/Models/ItemRules.h"
 #include "Core/Models/NumberFormat.h"

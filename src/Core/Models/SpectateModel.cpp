@@ -1,3 +1,4 @@
+#include "Core/Models/SpectateDirector.h"
 #include "Core/Models/SpectateModel.h"
 
 #include <algorithm>

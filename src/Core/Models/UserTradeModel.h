@@ -1,6 +1,6 @@
 #pragma once
 // A trade between two players (#40-#45): both offers, the trade chat and who has confirmed or accepted.
-#include "Core/Models/HudModels.h"
+#include "Core/Models/InventoryModel.h"
 #include "Core/Protocol/Messages.h"
 
 #include <array>

@@ -1,5 +1,10 @@
 #include "UI/Kit/AmountField.h"
 
+#include "engine/core/Math.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/input/Key.h"
+#include "engine/servers/text/TextTypes.h"
+
 namespace Morvek::UI {
 
 namespace {

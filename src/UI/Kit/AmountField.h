@@ -2,6 +2,12 @@
 // Entry of a whole amount from 1 to a maximum, with "−", "+" and "Máx" buttons and the mouse wheel.
 // The amount lives only as the field's text; Value reads it back every time.
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/LineEdit.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,10 @@
 #include "UI/Kit/Announcement.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

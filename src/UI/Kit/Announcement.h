@@ -5,6 +5,11 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/PanelContainer.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,7 @@
 #include "UI/Kit/Glow.h"
 #include "UI/Kit/VerticalMeter.h"
 #include "UI/MorvekTheme.h"
+#include "engine/scene/gui/TextureStretch.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

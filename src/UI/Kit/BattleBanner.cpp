@@ -1,6 +1,10 @@
 #include "UI/Kit/BattleBanner.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/gui/LabelSettings.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,11 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
 
 namespace Morvek::UI {
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Label.h"
 
 namespace Morvek::UI {
 

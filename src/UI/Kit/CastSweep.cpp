@@ -1,6 +1,8 @@
 #include "UI/Kit/CastSweep.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

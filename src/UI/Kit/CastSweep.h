@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Morvek.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

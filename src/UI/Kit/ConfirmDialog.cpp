@@ -1,5 +1,9 @@
 #include "UI/Kit/ConfirmDialog.h"
 
+#include "engine/scene/Node.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/servers/text/TextTypes.h"
+
 namespace Morvek::UI {
 
 ConfirmDialog::ConfirmDialog() : ParchmentWindow("Confirmar"), _text(new engine::Label()), _ok(new engine::Button()), _cancel(new engine::Button()) {

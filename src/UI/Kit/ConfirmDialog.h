@@ -5,6 +5,9 @@
 #include <string>
 
 #include "UI/Kit/ParchmentWindow.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Label.h"
 
 namespace Morvek::UI {
 

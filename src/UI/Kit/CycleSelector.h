@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Label.h"
 
 namespace Morvek::UI {
 

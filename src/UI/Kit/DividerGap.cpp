@@ -2,6 +2,7 @@
 
 #include "UI/Kit/Glow.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,7 @@
 // A flexible spacer of a panel column that, once tall and wide enough, draws a thin gold rule with a
 // small glowing diamond at its middle; squeezed, it only takes up space.
 #include "Morvek.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,9 @@
 #include "UI/Kit/EmberField.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/RandomNumberGenerator.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
 
 namespace Morvek::UI {
 

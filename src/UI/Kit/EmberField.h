@@ -4,6 +4,8 @@
 #include <array>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

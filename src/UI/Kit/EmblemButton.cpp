@@ -2,6 +2,9 @@
 
 #include "UI/ItemIcon.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::UI {
 

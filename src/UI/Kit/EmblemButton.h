@@ -6,6 +6,9 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

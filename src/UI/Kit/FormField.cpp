@@ -2,6 +2,12 @@
 
 #include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/input/Input.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/gui/TextureStretch.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -3,8 +3,16 @@
 // for passwords, a reveal button and a caps-lock notice.
 #include <string>
 
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/CapsLockTracker.h"
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/LineEdit.h"
+#include "engine/scene/gui/TextureButton.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

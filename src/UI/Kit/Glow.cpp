@@ -1,5 +1,9 @@
 #include "UI/Kit/Glow.h"
 
+#include "engine/core/Math.h"
+#include "engine/scene/Gradient.h"
+#include "engine/scene/GradientTexture2D.h"
+
 namespace Morvek::UI {
 
 const Ref<Texture2D>& Glow::Texture() {

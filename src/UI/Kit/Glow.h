@@ -1,6 +1,8 @@
 #pragma once
 // One shared soft white spot that widgets tint and stretch behind bright things.
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::UI {
 

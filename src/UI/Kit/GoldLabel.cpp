@@ -2,6 +2,7 @@
 
 #include "Core/Models/NumberFormat.h"
 #include "UI/MorvekTheme.h"
+#include "engine/scene/gui/TextureStretch.h"
 
 namespace Morvek::UI {
 

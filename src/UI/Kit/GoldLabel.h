@@ -5,6 +5,10 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

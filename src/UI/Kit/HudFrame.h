@@ -6,6 +6,11 @@
 
 #include "Core/Models/HudLayout.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/StyleBoxTexture.h"
 
 namespace Morvek::UI {
 

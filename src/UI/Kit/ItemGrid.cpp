@@ -6,6 +6,7 @@
 #include "Core/Models/NumberFormat.h"
 #include "UI/Kit/ClickSound.h"
 #include "UI/Kit/ItemSlotPainter.h"
+#include "engine/core/input/Key.h"
 
 namespace Morvek::UI {
 

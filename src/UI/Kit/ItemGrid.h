@@ -10,6 +10,11 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

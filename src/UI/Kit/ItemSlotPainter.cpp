@@ -7,6 +7,11 @@
 #include "UI/ItemIcon.h"
 #include "UI/Kit/WearColors.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -8,6 +8,8 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/CanvasItem.h"
 
 namespace Morvek::UI {
 

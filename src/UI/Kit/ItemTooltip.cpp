@@ -6,6 +6,9 @@
 #include "UI/Kit/ItemSlotPainter.h"
 #include "UI/Kit/WearColors.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/resources/Font.h"
 
 namespace Morvek::UI {
 

@@ -8,6 +8,8 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

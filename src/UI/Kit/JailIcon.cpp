@@ -1,6 +1,9 @@
 #include "UI/Kit/JailIcon.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/TextureStretch.h"
 
 namespace Morvek::UI {
 

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,8 @@
 #include "UI/Kit/ClickSound.h"
 #include "UI/Kit/Glow.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/input/Input.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -5,6 +5,8 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Button.h"
 
 namespace Morvek::UI {
 

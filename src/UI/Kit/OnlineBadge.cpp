@@ -1,6 +1,9 @@
 #include "UI/Kit/OnlineBadge.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/StyleBoxFlat.h"
 
 namespace Morvek::UI {
 

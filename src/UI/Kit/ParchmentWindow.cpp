@@ -7,6 +7,15 @@
 #include "Core/Models/WindowPlacement.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/input/Input.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/MarginContainer.h"
+#include "engine/scene/gui/TextureStretch.h"
+#include "engine/scene/gui/Theme.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -6,6 +6,20 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/Panel.h"
+#include "engine/scene/gui/PanelContainer.h"
+#include "engine/scene/gui/ScrollContainer.h"
+#include "engine/scene/gui/TextureButton.h"
 
 namespace Morvek::UI {
 

@@ -1,5 +1,9 @@
 #include "UI/Kit/ScreenMode.h"
 
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Variant.h"
+#include "engine/servers/DisplayServer.h"
+
 namespace Morvek::UI {
 
 bool ScreenMode::IsFullscreen() {

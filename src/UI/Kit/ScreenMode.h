@@ -1,6 +1,7 @@
 #pragma once
 // The main window's full-screen state, remembered in user://options.cfg ([video] fullscreen) for the next start.
 #include "Morvek.h"
+#include "engine/core/Error.h"
 
 namespace Morvek::UI {
 

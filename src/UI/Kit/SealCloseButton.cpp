@@ -2,6 +2,8 @@
 
 #include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/input/Input.h"
+#include "engine/scene/gui/TextureStretch.h"
 
 namespace Morvek::UI {
 

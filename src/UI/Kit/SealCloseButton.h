@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/scene/gui/TextureButton.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,9 @@
 #include "UI/Kit/SectionRibbon.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/StringUtil.h"
+#include "engine/scene/gui/TextureRect.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

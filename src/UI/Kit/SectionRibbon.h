@@ -2,6 +2,9 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Label.h"
 
 namespace Morvek::UI {
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Gfx/ShaderCache.h"
+#include "engine/core/Math.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/servers/shader/ShaderTranslator.h"
 
 namespace Morvek::UI {
 

@@ -1,5 +1,8 @@
 #pragma once
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/resources/Shader.h"
 
 namespace Morvek::UI {
 

@@ -5,6 +5,9 @@
 #include "UI/Kit/SkillRowBack.h"
 #include "UI/Kit/ValueMeter.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/ScrollContainer.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -5,8 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/PendingSkillPoints.h"
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/LabelSettings.h"
 
 namespace Morvek::UI {
 

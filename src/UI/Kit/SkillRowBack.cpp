@@ -1,5 +1,7 @@
 #include "UI/Kit/SkillRowBack.h"
 
+#include "engine/core/Math.h"
+
 namespace Morvek::UI {
 
 void SkillRowBack::SetBand(bool band) {

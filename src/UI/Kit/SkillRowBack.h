@@ -1,6 +1,7 @@
 #pragma once
 // The margin box of one skill row; every second row draws a dark band behind its content.
 #include "Morvek.h"
+#include "engine/scene/gui/MarginContainer.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,11 @@
 
 #include "UI/Kit/StatBar.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/MarginContainer.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -7,6 +7,8 @@
 
 #include "Core/Models/SpectateModel.h"
 #include "Morvek.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/PanelContainer.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,11 @@
 #include "UI/Kit/SpectateBrand.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/TextureStretch.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

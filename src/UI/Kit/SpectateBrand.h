@@ -6,6 +6,9 @@
 
 #include "Core/Models/SpectateModel.h"
 #include "Morvek.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,10 @@
 
 #include "Audio/AudioSystem.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/scene/resources/Shader.h"
 
 namespace Morvek::UI {
 

@@ -3,8 +3,13 @@
 // backdrop with a slowly breathing logo. Its timing is the spectate director's; the curtain renders it.
 #include <functional>
 
-#include "Core/Models/SpectateModel.h"
+#include "Core/Models/SpectateDirector.h"
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/resources/ShaderMaterial.h"
 
 namespace Morvek::UI {
 

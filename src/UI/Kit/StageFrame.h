@@ -1,6 +1,8 @@
 #pragma once
 // An iron frame with riveted corners and a soft inner shadow around the diorama of the character screens.
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

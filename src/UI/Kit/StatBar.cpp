@@ -1,6 +1,7 @@
 #include "UI/Kit/StatBar.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

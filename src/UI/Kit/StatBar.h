@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

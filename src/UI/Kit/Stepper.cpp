@@ -1,6 +1,9 @@
 #include "UI/Kit/Stepper.h"
 
 #include "UI/Kit/ClickSound.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/input/Key.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,12 @@
 // Entry of a whole number inside a range, with "−" and "+" buttons, typed entry and the mouse wheel.
 // The value is kept apart from the text, which may differ while the user types.
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/LineEdit.h"
 
 namespace Morvek::UI {
 

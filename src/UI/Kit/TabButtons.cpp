@@ -2,6 +2,7 @@
 
 #include "UI/Kit/ClickSound.h"
 #include "UI/Kit/TextTabButton.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

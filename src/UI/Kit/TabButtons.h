@@ -3,6 +3,9 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/ButtonGroup.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,9 @@
 #include "UI/Kit/TargetCursor.h"
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/input/Input.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ImageTexture.h"
 
 namespace Morvek::UI {
 

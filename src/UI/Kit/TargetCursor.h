@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,9 @@
 
 #include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/input/Input.h"
+#include "engine/core/input/Key.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

@@ -4,6 +4,11 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

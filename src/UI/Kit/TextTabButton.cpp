@@ -2,6 +2,10 @@
 
 #include "UI/Kit/ClickSound.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/Input.h"
+#include "engine/scene/gui/StyleBoxEmpty.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

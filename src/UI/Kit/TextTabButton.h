@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Button.h"
 
 namespace Morvek::UI {
 

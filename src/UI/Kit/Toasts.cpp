@@ -3,6 +3,18 @@
 #include <algorithm>
 
 #include "UI/MorvekTheme.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/Input.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/TextureButton.h"
+#include "engine/scene/gui/TextureStretch.h"
+#include "engine/scene/resources/Font.h"
 
 namespace Morvek::UI {
 

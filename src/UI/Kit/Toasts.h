@@ -8,6 +8,13 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/Error.h"
+#include "engine/core/Math.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/PanelContainer.h"
+#include "engine/scene/gui/TextureRect.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,8 @@
 // A thin horizontal meter of a value out of Max, with a second, pending segment after it.
 #include "Morvek.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

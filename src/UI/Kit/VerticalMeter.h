@@ -4,6 +4,10 @@
 
 #include "Morvek.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/StyleBoxFlat.h"
 
 namespace Morvek::UI {
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
 
 namespace Morvek::UI {
 

@@ -1,6 +1,7 @@
 #include "UI/Kit/WindowLayer.h"
 
 #include "UI/Kit/ParchmentWindow.h"
+#include "engine/scene/Node.h"
 
 namespace Morvek::UI {
 

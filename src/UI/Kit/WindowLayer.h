@@ -2,6 +2,8 @@
 // The full-screen control that holds the in-game windows and knows the free play-area rectangle in which
 // they are placed; a new rectangle places every open window again.
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

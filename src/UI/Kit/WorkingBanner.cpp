@@ -3,6 +3,8 @@
 #include "Core/Models/GameTexts.h"
 #include "UI/ItemIcon.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 

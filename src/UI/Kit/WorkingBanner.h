@@ -8,6 +8,7 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Models/GatheringModel.h"
 #include "Morvek.h"
+#include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
 

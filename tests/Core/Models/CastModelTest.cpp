@@ -1,5 +1,5 @@
 #include "Core/Models/CastModel.h"
-#include "Core/Models/HudModels.h"
+#include "Core/Models/SpellListModel.h"
 
 #include <gtest/gtest.h>
 

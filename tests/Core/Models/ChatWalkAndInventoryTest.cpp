@@ -1,5 +1,5 @@
 #include "Core/Models/ChatWalk.h"
-#include "Core/Models/HudModels.h"
+#include "Core/Models/InventoryModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,8 @@
-#include "Core/Models/EffectObjects.h"
+#include "Core/Models/DayNightClock.h"
+#include "Core/Models/MusicPicker.h"
+#include "Core/Models/RainState.h"
+#include "Core/Models/StatusTimer.h"
+#include "Core/Models/VoiceTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
-#include "Core/Models/GameStateModels.h"
+#include "Core/Models/CooldownsModel.h"
+#include "Core/Models/SafetyModel.h"
+#include "Core/Models/TrapsModel.h"
+#include "Core/Models/UserStateModel.h"
 #include "Core/Protocol/Codes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "Core/Models/GatheringModel.h"
+#include "Core/Models/SpectateDirector.h"
 #include "Core/Models/SpectateModel.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "Core/Models/GatheringModel.h"
 #include "Core/Models/GoHomeModel.h"
 #include "Core/Models/QuestTrackerModel.h"
+#include "Core/Models/SpectateDirector.h"
 #include "Core/Models/SpectateModel.h"
 #include "Core/Models/StatsModel.h"
 #include "Core/Models/VeilPhase.h"

@@ -1,5 +1,7 @@
 #include "Core/Models/ItemRules.h"
-#include "Core/Models/ShopModels.h"
+#include "Core/Models/CommerceModel.h"
+#include "Core/Models/GoldTransferModel.h"
+#include "Core/Models/VaultModel.h"
 #include "Core/Protocol/Codes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,8 @@
-#include "Core/Models/SocialModels.h"
+#include "Core/Models/FactionModel.h"
+#include "Core/Models/FriendsModel.h"
+#include "Core/Models/GuildModel.h"
+#include "Core/Models/PartyModel.h"
+#include "Core/Models/TrainerModel.h"
 
 #include <gtest/gtest.h>
 

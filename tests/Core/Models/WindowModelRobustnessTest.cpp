@@ -1,14 +1,23 @@
 // The window models and effect objects take whatever the server sends: thousands of random messages with extreme
 // field values, mixed with the windows' own calls on random slots and amounts, must change the version on every
 // update, never build a request the wire cannot carry, and keep every answer in range (and the sanitizers quiet).
-#include "Core/Models/EffectObjects.h"
+#include "Core/Models/CommerceModel.h"
+#include "Core/Models/DayNightClock.h"
+#include "Core/Models/FactionModel.h"
+#include "Core/Models/FriendsModel.h"
 #include "Core/Models/GameTexts.h"
 #include "Core/Models/GmPanelModel.h"
+#include "Core/Models/GoldTransferModel.h"
+#include "Core/Models/GuildModel.h"
 #include "Core/Models/ItemRules.h"
+#include "Core/Models/PartyModel.h"
 #include "Core/Models/QuestModel.h"
-#include "Core/Models/ShopModels.h"
-#include "Core/Models/SocialModels.h"
+#include "Core/Models/RainState.h"
+#include "Core/Models/StatusTimer.h"
+#include "Core/Models/TrainerModel.h"
 #include "Core/Models/UserTradeModel.h"
+#include "Core/Models/VaultModel.h"
+#include "Core/Models/VoiceTable.h"
 #include "Core/Models/WorkshopModel.h"
 #include "Core/Protocol/MessageSample.h"
 

@@ -6,8 +6,12 @@
 
 #include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/Time.h"
 #include "engine/scene/ResourceLoader.h"
 #include "engine/servers/RenderingServer.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/ColorRect.h"
 
 namespace kitgallery {
 

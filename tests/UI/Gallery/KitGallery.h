@@ -17,6 +17,11 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
 
 namespace kitgallery {
 

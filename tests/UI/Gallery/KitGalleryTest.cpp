@@ -9,8 +9,15 @@
 
 #include "UI/Gallery/KitGallery.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Error.h"
+#include "engine/core/Ref.h"
 #include "engine/drivers/gl/GlRenderer.h"
 #include "engine/drivers/sdl/SdlDisplayBackend.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/DisplayServer.h"
 #include "engine/servers/RenderingServer.h"
 
 using namespace kitgallery;

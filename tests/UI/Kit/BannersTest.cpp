@@ -4,6 +4,11 @@
 #include "UI/Kit/BattleBanner.h"
 #include "UI/Kit/TargetCursor.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/input/Input.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

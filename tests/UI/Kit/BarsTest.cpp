@@ -8,6 +8,11 @@
 #include "UI/Kit/ValueMeter.h"
 #include "UI/Kit/VerticalMeter.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Core/Data/GfxTable.h"
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/PendingSkillPoints.h"
 #include "Core/Models/SkillCatalog.h"
 #include "UI/Kit/CycleSelector.h"
 #include "UI/Kit/FormField.h"
@@ -15,6 +15,13 @@
 #include "UI/Kit/TabButtons.h"
 #include "UI/Kit/TextTabButton.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BaseButton.h"
+#include "engine/scene/gui/ButtonGroup.h"
+#include "engine/scene/gui/Control.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

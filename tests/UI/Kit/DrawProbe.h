@@ -3,6 +3,12 @@
 #include <vector>
 
 #include "Morvek.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/RenderList.h"
 
 namespace kittest {
 

@@ -4,6 +4,14 @@
 #include "UI/Kit/EmblemButton.h"
 #include "UI/KitTestUtil.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/StyleBoxTexture.h"
+#include "engine/servers/RenderList.h"
 
 using namespace gfxtest;
 using Morvek::Core::Data::GfxRecord;

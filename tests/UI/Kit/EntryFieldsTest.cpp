@@ -7,6 +7,16 @@
 #include "UI/Kit/Stepper.h"
 #include "UI/KitTestUtil.h"
 #include "gui/GuiTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/StyleBox.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/LineEdit.h"
+#include "engine/scene/gui/StyleBoxTexture.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -4,6 +4,10 @@
 #include "UI/Kit/Glow.h"
 #include "UI/KitTestUtil.h"
 #include "UI/Kit/DrawProbe.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

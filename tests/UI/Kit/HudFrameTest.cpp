@@ -3,6 +3,12 @@
 #include "UI/Kit/HudFrame.h"
 #include "UI/Kit/SeeThroughHole.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

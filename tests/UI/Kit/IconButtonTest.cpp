@@ -9,6 +9,16 @@
 #include "UI/Kit/ScreenMode.h"
 #include "UI/Kit/StateIconButton.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/Error.h"
+#include "engine/core/Math.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/DisplayServer.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -11,6 +11,17 @@
 #include "UI/ItemIconBox.h"
 #include "UI/KitTestUtil.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/servers/RenderList.h"
 
 using namespace gfxtest;
 using Morvek::Core::Data::GfxRecord;

@@ -4,6 +4,10 @@
 #include "UI/Kit/JailIcon.h"
 #include "UI/Kit/OnlineBadge.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

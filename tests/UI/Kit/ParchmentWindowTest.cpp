@@ -5,6 +5,15 @@
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/ScrollContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

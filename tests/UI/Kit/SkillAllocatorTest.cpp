@@ -6,6 +6,11 @@
 #include "UI/Kit/ValueMeter.h"
 #include "UI/KitTestUtil.h"
 #include "gui/GuiTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/ScrollContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

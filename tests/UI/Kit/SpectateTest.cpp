@@ -5,6 +5,10 @@
 #include "UI/Kit/SpectateCurtain.h"
 #include "UI/Kit/StatBar.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

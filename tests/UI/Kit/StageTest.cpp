@@ -4,6 +4,12 @@
 #include "UI/Kit/EmberField.h"
 #include "UI/Kit/StageFrame.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

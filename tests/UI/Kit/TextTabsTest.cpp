@@ -7,6 +7,16 @@
 #include "UI/Kit/TextTabButton.h"
 #include "UI/KitTestUtil.h"
 #include "gui/GuiTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/Key.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/ButtonGroup.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -2,6 +2,16 @@
 
 #include "UI/Kit/Toasts.h"
 #include "UI/KitTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/TextureButton.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -6,6 +6,11 @@
 #include "UI/Kit/WorkingBanner.h"
 #include "UI/KitTestUtil.h"
 #include "gui/GuiTestUtil.h"
+#include "engine/core/Math.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -4,7 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/CanvasModulate.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/SubViewport.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/RenderingServer.h"
 
 using namespace engine;
 

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/CPUParticles2D.h"
+#include "engine/scene/Curve.h"
+#include "engine/scene/Gradient.h"
+#include "engine/scene/GradientTexture2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace engine;
 

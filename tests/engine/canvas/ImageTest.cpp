@@ -2,7 +2,13 @@
 
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Geometry2D.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ImageTexture.h"
 
 using namespace engine;
 

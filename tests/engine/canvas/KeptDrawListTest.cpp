@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Camera2D.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/SubViewport.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Panel.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/servers/RenderingServer.h"
 #include "engine/scene/RenderListBuilder.h"
 
 using namespace engine;

@@ -3,7 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ImageTexture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Sprite2D.h"
+#include "engine/scene/Viewport.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/RenderingServer.h"
 
 using namespace engine;
 

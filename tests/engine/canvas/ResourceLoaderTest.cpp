@@ -2,7 +2,15 @@
 
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Resource.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/scene/Texture2D.h"
 
 using namespace engine;
 

@@ -3,7 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Control.h"
 
 using namespace engine;
 

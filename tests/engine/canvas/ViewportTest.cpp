@@ -1,6 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Variant.h"
+#include "engine/core/input/Input.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/Camera2D.h"
+#include "engine/scene/CanvasLayer.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Node2D.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/SubViewport.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/ViewportTexture.h"
+#include "engine/servers/RenderList.h"
+#include "engine/servers/RenderingServer.h"
 
 using namespace engine;
 

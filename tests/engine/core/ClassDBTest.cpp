@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/ClassDB.h"
+#include "engine/core/Deferred.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace engine;
 

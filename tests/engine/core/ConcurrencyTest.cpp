@@ -3,7 +3,13 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/Engine.h"
+#include "engine/core/Concurrency.h"
+#include "engine/core/Error.h"
+#include "engine/core/GD.h"
+#include "engine/core/WorkerThreadPool.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 
 using namespace engine;
 

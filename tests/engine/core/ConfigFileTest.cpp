@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
+#include "engine/core/ConfigFile.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Variant.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

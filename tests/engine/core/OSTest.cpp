@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

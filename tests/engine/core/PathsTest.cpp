@@ -5,7 +5,11 @@
 
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/core/DirAccess.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/Engine.h"
+#include "engine/core/RandomNumberGenerator.h"
 
 using namespace engine;
 

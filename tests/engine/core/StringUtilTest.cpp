@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
 #include "engine/core/Utf8.h"
+#include "engine/core/StringUtil.h"
 
 using namespace engine;
 

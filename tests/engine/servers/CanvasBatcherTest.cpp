@@ -2,15 +2,27 @@
 #include <gtest/gtest.h>
 
 #include "engine/PaintNode.h"
+#include "engine/scene/Viewport.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/scene/resources/ThemeDB.h"
 #include "engine/servers/CanvasBatcher.h"
+#include "engine/servers/RenderingServer.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace engine;
 

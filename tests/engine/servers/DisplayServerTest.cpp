@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
 
 using namespace engine;

@@ -8,6 +8,9 @@
 #include "UI/Kit/TabButtons.h"
 #include "UI/Kit/TextTab.h"
 #include "UI/Kit/TextTabButton.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/ButtonGroup.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

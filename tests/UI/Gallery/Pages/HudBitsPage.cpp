@@ -9,6 +9,10 @@
 #include "UI/Kit/TargetCursor.h"
 #include "UI/Kit/WorkingBanner.h"
 #include "UI/MorvekTheme.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/TextureRect.h"
+#include "engine/scene/gui/TextureStretch.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -3,6 +3,9 @@
 #include "UI/Kit/HudFrame.h"
 #include "UI/Kit/SeeThroughHole.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/PanelContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -3,6 +3,7 @@
 #include "UI/Kit/FullscreenButton.h"
 #include "UI/Kit/IconButton.h"
 #include "UI/Kit/StateIconButton.h"
+#include "engine/scene/gui/BoxContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

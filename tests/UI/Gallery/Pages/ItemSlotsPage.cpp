@@ -7,6 +7,10 @@
 #include "UI/Kit/ItemGrid.h"
 #include "UI/Kit/ItemTooltip.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Ref.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/PanelContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

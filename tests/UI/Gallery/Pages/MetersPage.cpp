@@ -9,6 +9,10 @@
 #include "UI/Kit/ValueMeter.h"
 #include "UI/Kit/VerticalMeter.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Panel.h"
+#include "engine/scene/gui/TextureRect.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -1,5 +1,5 @@
 // The skill allocator.
-#include "Core/Models/LoginModels.h"
+#include "Core/Models/PendingSkillPoints.h"
 #include "Core/Models/SkillCatalog.h"
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/SkillAllocator.h"

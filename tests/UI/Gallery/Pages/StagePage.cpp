@@ -1,4 +1,5 @@
 // The stage frame with its ember field, and the spectate overlays.
+#include "Core/Models/SpectateDirector.h"
 #include "Core/Models/SpectateModel.h"
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/EmberField.h"
@@ -7,6 +8,9 @@
 #include "UI/Kit/SpectateCurtain.h"
 #include "UI/Kit/StageFrame.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Time.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Control.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -2,6 +2,19 @@
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/SectionRibbon.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/CheckBox.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/GridContainer.h"
+#include "engine/scene/gui/HSlider.h"
+#include "engine/scene/gui/ItemList.h"
+#include "engine/scene/gui/LineEdit.h"
+#include "engine/scene/gui/PanelContainer.h"
+#include "engine/scene/gui/Theme.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

@@ -8,6 +8,11 @@
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/MorvekTheme.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Control.h"
+#include "engine/scene/gui/MarginContainer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;

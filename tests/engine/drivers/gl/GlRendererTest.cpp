@@ -2,16 +2,32 @@
 #include <gtest/gtest.h>
 
 #include "engine/PaintNode.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/ViewportTexture.h"
 
 #include <filesystem>
 #include <functional>
 
-#include "engine/Engine.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/drivers/gl/GlRenderer.h"
 #include "engine/drivers/sdl/SdlDisplayBackend.h"
+#include "engine/scene/CanvasItem.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/SubViewport.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
+#include "engine/scene/resources/ThemeDB.h"
+#include "engine/servers/DisplayServer.h"
 #include "engine/servers/RenderingServer.h"
 #include "engine/servers/shader/TestShaders.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace engine;
 

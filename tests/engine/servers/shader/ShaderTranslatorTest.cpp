@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Variant.h"
+#include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/Shader.h"
+#include "engine/scene/resources/ShaderMaterial.h"
 #include "engine/servers/shader/ShaderTranslator.h"
 #include "engine/servers/shader/TestShaders.h"
 

@@ -2,7 +2,14 @@
 
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/resources/Font.h"
+#include "engine/scene/resources/FontFile.h"
+#include "engine/scene/resources/FontVariation.h"
+#include "engine/scene/resources/ThemeDB.h"
+#include "engine/servers/text/GlyphAtlas.h"
+#include "engine/servers/text/TextTypes.h"
 
 using namespace engine;
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
+#include "engine/core/GD.h"
 #include "engine/scene/ResourceLoader.h"
+#include "engine/scene/resources/FontFile.h"
+#include "engine/scene/resources/Shader.h"
 
 using namespace engine;
 

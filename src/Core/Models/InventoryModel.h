@@ -1,26 +1,12 @@
 #pragma once
-// Side-panel models read by the HUD: gold on hand, the inventory, the spell book and the own pets. Each has a
-// 32-bit version that changes on every update, so views rebuild when it differs from what they showed.
 #include "Core/Data/WorkCatalog.h"
 #include "Core/Protocol/Messages.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace Morvek::Core {
-
-class PurseModel {
-public:
-    void Take(const Protocol::Gold& msg);
-    uint32_t Gold() const { return _gold; }
-    uint32_t Version() const { return _version; }
-
-private:
-    uint32_t _gold = 0;
-    uint32_t _version = 0;
-};
 
 class InventoryModel {
 public:
@@ -50,34 +36,6 @@ private:
     std::array<Protocol::ItemSlot, SlotCount> _slots{};
     int _selected = 0;
     bool _locked = false;
-    uint32_t _version = 0;
-};
-
-class SpellListModel {
-public:
-    static constexpr int SlotCount = 35;
-    void Take(const Protocol::SpellList& msg);
-    // Slot n (1..35); an empty record for any other number.
-    const Protocol::SpellSlot& Slot(int n) const;
-    static bool IsOccupied(const Protocol::SpellSlot& s) { return s.Spell != 0 || s.Body != 0; }
-    int Count() const { return _count; }
-    uint32_t Version() const { return _version; }
-
-private:
-    std::array<Protocol::SpellSlot, SlotCount> _slots{};
-    int _count = 0;
-    uint32_t _version = 0;
-};
-
-class PetsModel {
-public:
-    void Take(const Protocol::Pets& msg);
-    const std::vector<Protocol::PetEntry>& Entries() const { return _pets; }
-    const Protocol::PetEntry* ByNpcId(int32_t id) const;
-    uint32_t Version() const { return _version; }
-
-private:
-    std::vector<Protocol::PetEntry> _pets;
     uint32_t _version = 0;
 };
 
