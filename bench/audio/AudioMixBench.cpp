@@ -10,7 +10,7 @@
 #include "engine/servers/audio/AudioServer.h"
 #include "engine/servers/audio/AudioStream.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;

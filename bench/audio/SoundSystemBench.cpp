@@ -12,6 +12,7 @@
 #include "App/ClientSettings.h"
 #include "Audio/AudioSystem.h"
 #include "Core/Data/SoundTable.h"
+#include "engine/scene/Viewport.h"
 #include "engine/core/FileAccess.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/scene/ResourceLoader.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 
 namespace Morvek::App {

@@ -6,6 +6,7 @@
 #include "Audio/AudioSystem.h"
 #include "Audio/MusicPlayer.h"
 #include "Core/Data/SoundTable.h"
+#include "engine/scene/Viewport.h"
 #include "engine/core/FileAccess.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/scene/ResourceLoader.h"

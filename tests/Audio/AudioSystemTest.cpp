@@ -12,6 +12,7 @@
 #include "Audio/AudioSystem.h"
 #include "Audio/SoundWorld.h"
 #include "Core/Data/SoundTable.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/servers/audio/AudioEffectPanner.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"

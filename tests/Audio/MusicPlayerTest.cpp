@@ -5,6 +5,7 @@
 
 #include "Audio/MusicPlayer.h"
 #include "Audio/SoundWorld.h"
+#include "engine/scene/Viewport.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/scene/audio/AudioStreamPlayer.h"
 

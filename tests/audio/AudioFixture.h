@@ -6,7 +6,7 @@
 #include "engine/scene/Viewport.h"
 #include "engine/servers/audio/AudioServer.h"
 #include "engine/servers/audio/AudioStream.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"
 #include "audio/AudioTestUtil.h"
 

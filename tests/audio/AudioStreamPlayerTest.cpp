@@ -3,7 +3,7 @@
 #include "audio/AudioFixture.h"
 #include "engine/core/GD.h"
 #include "engine/scene/Viewport.h"
-#include "engine/servers/audio/AudioStreamPlayer.h"
+#include "engine/scene/audio/AudioStreamPlayer.h"
 #include "engine/servers/audio/AudioStreamWav.h"
 
 using namespace engine;

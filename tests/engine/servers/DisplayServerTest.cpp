@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/OS.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
