@@ -20,7 +20,7 @@ namespace {
 Ref<AudioStreamWav> LoopingWav(int frames, int rate, int channels) {
     auto samples = audiotest::Sine16(frames * channels, rate, 330, 0.2);
     auto bytes = audiotest::Wav16(samples, channels, rate);
-    auto wav = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size(), nullptr);
+    auto wav = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size()).Value();
     wav->SetLoopMode(AudioStreamWav::LoopModeEnum::Forward);
     wav->SetLoopEnd(int(wav->FrameCount()));
     return wav;
@@ -53,7 +53,7 @@ void MixFullLayout(benchmark::State& state, bool oggMusic) {
     auto bed = LoopingWav(44100, 44100, 2);   // rain beds, stereo
     Ref<AudioStream> music = LoopingWav(88200, 44100, 2);
     if (oggMusic) {
-        auto ogg = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(44100 * 4, 44100, 2, 220, 0.3), nullptr);
+        auto ogg = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(44100 * 4, 44100, 2, 220, 0.3)).Value();
         ogg->SetLoop(true);
         music = ogg;
     }

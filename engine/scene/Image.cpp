@@ -231,10 +231,10 @@ Error Image::Load(const std::string& path) {
 }
 
 Error Image::LoadPngFromBuffer(const std::vector<uint8_t>& bytes) {
-    PngCodec::Pixels png;
-    if (!PngCodec::Decode(bytes.data(), bytes.size(), MaxSize, png)) return Error::FileCorrupt;
-    Format format = png.Channels == 4 ? Format::Rgba8 : (png.Channels == 3 ? Format::Rgb8 : Format::L8);
-    SetDataInternal(png.Width, png.Height, format, std::move(png.Data));
+    auto png = PngCodec::Decode(bytes.data(), bytes.size(), MaxSize);
+    if (!png) return Error::FileCorrupt;
+    Format format = png->Channels == 4 ? Format::Rgba8 : (png->Channels == 3 ? Format::Rgb8 : Format::L8);
+    SetDataInternal(png->Width, png->Height, format, std::move(png->Data));
     return Error::Ok;
 }
 

@@ -49,16 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             else bytes[at] = data[i + 2];
         }
     }
-    std::string error;
     if (mode == 0 || mode == 2) {
-        if (auto wav = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size(), &error)) {
+        if (auto loaded = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size())) {
+            auto& wav = *loaded;
             wav->SetLoopMode(AudioStreamWav::LoopModeEnum(bytes.empty() ? 0 : bytes.back() & 3));
             wav->SetLoopBegin(int(bytes.size() % 97) - 10);
             wav->SetLoopEnd(int(bytes.size() % 193) - 10);
             Play(*wav);
         }
     } else {
-        if (auto ogg = AudioStreamOggVorbis::LoadFromBuffer(bytes, &error)) {
+        if (auto loaded = AudioStreamOggVorbis::LoadFromBuffer(bytes)) {
+            auto& ogg = *loaded;
             ogg->SetLoop(!bytes.empty() && (bytes.back() & 1));
             Play(*ogg);
         }

@@ -42,13 +42,7 @@ std::array<int32_t, 4> IntArray(const Json::Value& v) {
 }
 
 // Only the JSON literal true counts.
-bool IsTrue(const Json::Value& v) {
-    try {
-        return v.Bool();
-    } catch (const Core::Data::ParseFailure&) {
-        return false;
-    }
-}
+bool IsTrue(const Json::Value& v) { return v.IsBool() && v.Bool(); }
 
 const Ref<Font>& Lazy(Ref<Font>& slot, const std::function<Ref<Font>()>& make) {
     if (!slot) slot = make();

@@ -166,7 +166,9 @@ std::vector<std::pair<std::string, int64_t>> Activities(const std::vector<Receiv
     for (const auto& f : frames) {
         if (f.opcode != Frame) continue;
         auto doc = Core::Data::Json::Document::Parse(f.json, "frame");
-        auto root = doc->Root();
+        EXPECT_TRUE(doc) << doc.ErrorText();
+        if (!doc) continue;
+        auto root = (*doc)->Root();
         EXPECT_EQ(root.Get("cmd").String(), "SET_ACTIVITY");
         EXPECT_FALSE(root.Get("nonce").String().empty());
         auto args = root.Get("args");
@@ -196,8 +198,9 @@ TEST_F(PresenceTest, HandshakeThenOneFramePerChangedActivity) {
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[0].opcode, Handshake);
     auto hello = Core::Data::Json::Document::Parse(frames[0].json, "handshake");
-    EXPECT_EQ(hello->Root().Get("v").Int(), 1);
-    EXPECT_EQ(hello->Root().Get("client_id").String(), "1234\"5"); // escaped, not spliced into the JSON
+    ASSERT_TRUE(hello) << hello.ErrorText();
+    EXPECT_EQ((*hello)->Root().Get("v").Int(), 1);
+    EXPECT_EQ((*hello)->Root().Get("client_id").String(), "1234\"5"); // escaped, not spliced into the JSON
     auto activities = Activities(frames);
     ASSERT_GE(activities.size(), 2u);
     EXPECT_EQ(activities.front(), std::make_pair(ActivityText(InGame), int64_t(1700000000)));

@@ -42,8 +42,9 @@ TEST_F(AudioDeviceTest, DeviceModeStartsPlaysAndReturnsToNull) {
     EXPECT_EQ(Server()->Driver(), AudioServer::DriverMode::Device);
     EXPECT_GT(Server()->GetMixRate(), 0);
 
-    auto ogg = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(22050, 44100, 2, 440, 0.3), nullptr);
-    ASSERT_TRUE(ogg);
+    auto loaded = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(22050, 44100, 2, 440, 0.3));
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    auto ogg = *loaded;
     ogg->SetLoop(true);
     auto* music = AddPlayer(ogg);
     music->Play();
@@ -98,15 +99,12 @@ struct FakeDevice : AudioDevice {
     static inline void* user = nullptr;
     static inline int wantedRate = 0, started = 0, closed = 0;
     static inline bool refuse = false;
-    bool Open(int rate, int, Callback cb, void* u, std::string* error) override {
-        if (refuse) {
-            if (error) *error = "busy";
-            return false;
-        }
+    Result<void> Open(int rate, int, Callback cb, void* u) override {
+        if (refuse) return Fail("busy");
         wantedRate = rate;
         callback = cb;
         user = u;
-        return true;
+        return Ok();
     }
     void Start() override { ++started; }
     void Close() override {

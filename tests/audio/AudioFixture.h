@@ -38,10 +38,9 @@ protected:
     }
 
     static engine::Ref<engine::AudioStreamWav> Wav(const std::vector<uint8_t>& bytes) {
-        std::string error;
-        auto wav = engine::AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size(), &error);
-        EXPECT_TRUE(wav) << error;
-        return wav;
+        auto wav = engine::AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size());
+        EXPECT_TRUE(wav) << wav.ErrorText();
+        return wav ? *wav : nullptr;
     }
     // A mono 16-bit constant signal of `value` (0..1) lasting `frames` frames.
     static engine::Ref<engine::AudioStreamWav> Constant(float value, int frames, int rate = 44100) {

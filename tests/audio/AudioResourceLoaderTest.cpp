@@ -66,3 +66,18 @@ TEST_F(AudioResourceLoaderTest, ABrokenSoundFailsItsThreadedLoadWithOneError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("truncated WAV"), std::string::npos) << errors[0];
 }
+
+TEST_F(AudioResourceLoaderTest, ABrokenSoundLoadedAtOnceLogsItsReasonOnce) {
+    auto ogg = audiotest::OggBytes(22050, 44100, 1, 441, 0.5);
+    ogg.resize(ogg.size() / 2);
+    audiotest::WriteTemp("rl_cut.ogg", ogg);
+    std::vector<std::string> errors;
+    GD::SetQuiet(true);
+    GD::SetSink([&](LogLevel level, const std::string& line) { if (level == LogLevel::Error) errors.push_back(line); });
+    auto loaded = ResourceLoader::Load("res://audio_test_rl_cut.ogg", "AudioStream");
+    GD::SetSink({});
+    GD::SetQuiet(false);
+    EXPECT_EQ(loaded, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("[audio] res://audio_test_rl_cut.ogg: truncated Ogg", 0), 0u) << errors[0];
+}

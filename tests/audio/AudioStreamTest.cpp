@@ -38,10 +38,10 @@ TEST_F(AudioStreamTest, WavReadsItsFormat) {
     struct Case { int channels, rate, bits; } cases[] = {{1, 22050, 8}, {2, 44100, 8}, {1, 48000, 16}, {2, 11025, 16}};
     for (auto c : cases) {
         std::vector<uint8_t> raw(size_t(c.rate / 10 * c.channels * c.bits / 8), c.bits == 8 ? 192 : 0);
-        std::string error;
-        auto wav = AudioStreamWav::LoadFromBuffer(audiotest::WavBytes(raw, c.channels, c.rate, c.bits).data(),
-                                                  audiotest::WavBytes(raw, c.channels, c.rate, c.bits).size(), &error);
-        ASSERT_TRUE(wav) << error;
+        auto bytes = audiotest::WavBytes(raw, c.channels, c.rate, c.bits);
+        auto loaded = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size());
+        ASSERT_TRUE(loaded) << loaded.ErrorText();
+        auto& wav = *loaded;
         EXPECT_EQ(wav->Stereo(), c.channels == 2);
         EXPECT_EQ(wav->MixRate(), c.rate);
         EXPECT_EQ(wav->GetFormat(), c.bits == 8 ? AudioStreamWav::Format::Format8Bits : AudioStreamWav::Format::Format16Bits);
@@ -74,9 +74,9 @@ TEST_F(AudioStreamTest, WavLoopModes) {
 
 TEST_F(AudioStreamTest, OggPlaysItsLengthAndLoops) {
     auto bytes = audiotest::OggBytes(11025, 44100, 1, 441, 0.5);
-    std::string error;
-    auto ogg = AudioStreamOggVorbis::LoadFromBuffer(bytes, &error);
-    ASSERT_TRUE(ogg) << error;
+    auto loaded = AudioStreamOggVorbis::LoadFromBuffer(bytes);
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    auto ogg = *loaded;
     EXPECT_EQ(ogg->MixRate(), 44100);
     EXPECT_NEAR(ogg->GetLength(), 0.25, 1e-3);
 
@@ -102,8 +102,9 @@ TEST_F(AudioStreamTest, OggPlaysItsLengthAndLoops) {
 }
 
 TEST_F(AudioStreamTest, OggStereoAtAnotherRateIsResampled) {
-    auto ogg = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(22050, 22050, 2, 220, 0.5), nullptr);
-    ASSERT_TRUE(ogg);
+    auto loaded = AudioStreamOggVorbis::LoadFromBuffer(audiotest::OggBytes(22050, 22050, 2, 220, 0.5));
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    auto ogg = *loaded;
     EXPECT_EQ(ogg->Channels(), 2);
     auto* p = AddPlayer(ogg);
     bool finished = false;
@@ -118,26 +119,26 @@ TEST_F(AudioStreamTest, OggStereoAtAnotherRateIsResampled) {
 TEST_F(AudioStreamTest, LoaderPicksTheTypeByExtension) {
     auto wavPath = audiotest::WriteTemp("tone.wav", audiotest::Wav16(audiotest::Sine16(441, 44100, 441, 0.5), 1, 44100));
     auto oggPath = audiotest::WriteTemp("tone.OGG", audiotest::OggBytes(4410, 44100, 1, 441, 0.5));
-    std::string error;
-    auto wav = AudioStreamLoader::Load(wavPath, &error);
-    ASSERT_TRUE(wav) << error;
-    EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamWav>(wav));
-    EXPECT_EQ(wav->ResourcePath(), wavPath);
-    auto ogg = AudioStreamLoader::Load(oggPath, &error);
-    ASSERT_TRUE(ogg) << error;
-    EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamOggVorbis>(ogg));
+    auto wav = AudioStreamLoader::Load(wavPath);
+    ASSERT_TRUE(wav) << wav.ErrorText();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamWav>(*wav));
+    EXPECT_EQ((*wav)->ResourcePath(), wavPath);
+    auto ogg = AudioStreamLoader::Load(oggPath);
+    ASSERT_TRUE(ogg) << ogg.ErrorText();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamOggVorbis>(*ogg));
     EXPECT_TRUE(AudioStreamLoader::Handles("res://assets/sfx/a.wav"));
 
     // Paths under res:// resolve into the pack folder; the stream keeps the path it was asked by.
     std::string pack = ProjectSettings::ResourcePath();
     ProjectSettings::SetResourcePathInternal(MORVEK_BINARY_DIR);
-    auto viaRes = AudioStreamLoader::Load("res://audio_test_tone.wav", &error);
-    ASSERT_TRUE(viaRes) << error;
-    EXPECT_EQ(viaRes->ResourcePath(), "res://audio_test_tone.wav");
+    auto viaRes = AudioStreamLoader::Load("res://audio_test_tone.wav");
+    ASSERT_TRUE(viaRes) << viaRes.ErrorText();
+    EXPECT_EQ((*viaRes)->ResourcePath(), "res://audio_test_tone.wav");
     GD::SetQuiet(true);
-    EXPECT_EQ(AudioStreamLoader::Load("res://../audio_test_tone.wav", &error), nullptr);
+    auto outside = AudioStreamLoader::Load("res://../audio_test_tone.wav");
     GD::SetQuiet(false);
-    EXPECT_NE(error.find("refused path"), std::string::npos) << error;
+    ASSERT_FALSE(outside);
+    EXPECT_NE(outside.ErrorText().find("refused path"), std::string::npos) << outside.ErrorText();
     ProjectSettings::SetResourcePathInternal(pack);
     EXPECT_FALSE(AudioStreamLoader::Handles("res://x.png"));
     std::remove(wavPath.c_str());
@@ -167,24 +168,16 @@ TEST_F(AudioStreamTest, MissingTruncatedAndCorruptFilesFailWithAReason) {
     };
     for (auto& c : cases) {
         std::string path = audiotest::WriteTemp(c.name, c.bytes);
-        std::string error;
-        EXPECT_EQ(AudioStreamLoader::Load(path, &error), nullptr) << c.name;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        auto loaded = AudioStreamLoader::Load(path);
+        ASSERT_FALSE(loaded) << c.name;
+        EXPECT_NE(loaded.ErrorText().find(c.reason), std::string::npos) << c.name << ": " << loaded.ErrorText();
+        EXPECT_EQ(loaded.ErrorText().rfind(path + ": ", 0), c.name == "song.mp3" ? std::string::npos : 0u)
+            << "the reason names the file: " << loaded.ErrorText();
         std::remove(path.c_str());
     }
-    std::string error;
-    EXPECT_EQ(AudioStreamLoader::Load(std::string(MORVEK_BINARY_DIR) + "/no/such/file.wav", &error), nullptr);
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
-
-    // Without a place for the reason it goes to the error log, once.
-    std::vector<std::string> errors;
-    GD::SetQuiet(true);
-    GD::SetSink([&](LogLevel level, const std::string& line) { if (level == LogLevel::Error) errors.push_back(line); });
-    EXPECT_EQ(AudioStreamLoader::Load("/no/such/file.ogg"), nullptr);
-    GD::SetSink({});
-    GD::SetQuiet(false);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "[audio] cannot open /no/such/file.ogg");
+    auto missing = AudioStreamLoader::Load(std::string(MORVEK_BINARY_DIR) + "/no/such/file.wav");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.ErrorText().find("cannot open"), std::string::npos) << missing.ErrorText();
 }
 
 // Every cut of a valid file either fails to load or plays to its end; none crashes the mixer.
@@ -192,22 +185,20 @@ TEST_F(AudioStreamTest, EveryPrefixOfAFileIsHandled) {
     auto wav = audiotest::Wav16(audiotest::Sine16(40, 44100, 441, 0.5), 2, 44100);
     for (size_t n = 0; n < wav.size(); ++n) {
         std::vector<uint8_t> part(wav.begin(), wav.begin() + long(n));
-        std::string error;
-        EXPECT_EQ(AudioStreamLoader::LoadFromBuffer(part, "wav", &error), nullptr) << n;
+        EXPECT_FALSE(AudioStreamLoader::LoadFromBuffer(part, "wav")) << n;
     }
     auto ogg = audiotest::OggBytes(4410, 44100, 1, 441, 0.5);
     for (size_t n = 0; n < ogg.size(); n += 37) {
         std::vector<uint8_t> part(ogg.begin(), ogg.begin() + long(n));
-        std::string error;
-        EXPECT_EQ(AudioStreamLoader::LoadFromBuffer(part, "ogg", &error), nullptr) << n;
+        EXPECT_FALSE(AudioStreamLoader::LoadFromBuffer(part, "ogg")) << n;
     }
     // Damaged audio pages (headers intact) load or not, and play without crashing.
     GD::SetQuiet(true);
     for (size_t at = ogg.size() / 2; at < ogg.size(); at += 101) {
         auto bad = ogg;
         bad[at] ^= 0x5A;
-        if (auto stream = AudioStreamLoader::LoadFromBuffer(bad, "ogg", nullptr)) {
-            auto* p = AddPlayer(stream);
+        if (auto stream = AudioStreamLoader::LoadFromBuffer(bad, "ogg")) {
+            auto* p = AddPlayer(*stream);
             p->Play();
             Server()->MixForTests(8192);
             p->Free();

@@ -68,28 +68,23 @@ struct OggVorbisDecoder::File {
     bool open = false;
 };
 
-bool OggVorbisDecoder::Probe(const std::shared_ptr<const std::vector<uint8_t>>& bytes, Info& info, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+Result<OggVorbisDecoder::Info> OggVorbisDecoder::Probe(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
     const std::vector<uint8_t>& b = *bytes;
-    if (b.size() < 4 || std::memcmp(b.data(), "OggS", 4) != 0) return fail("not an Ogg file");
-    if (!EndsWithEndOfStream(b)) return fail("truncated Ogg Vorbis file: the stream does not end");
+    if (b.size() < 4 || std::memcmp(b.data(), "OggS", 4) != 0) return Fail("not an Ogg file");
+    if (!EndsWithEndOfStream(b)) return Fail("truncated Ogg Vorbis file: the stream does not end");
     MemoryFile file{bytes, 0};
     OggVorbis_File vf;
     int rc = ov_open_callbacks(&file, &vf, nullptr, 0, kMemCallbacks);
-    if (rc != 0) return fail(OvError(rc));
+    if (rc != 0) return Fail(OvError(rc));
     vorbis_info* vi = ov_info(&vf, -1);
     int rate = vi ? int(vi->rate) : 0;
     int channels = vi ? vi->channels : 0;
     int64_t frames = ov_pcm_total(&vf, -1);
     double length = ov_time_total(&vf, -1);
     ov_clear(&vf);
-    if (rate < 1 || rate > 384000 || channels < 1) return fail("corrupt Ogg Vorbis header");
-    if (frames < 0) return fail("corrupt Ogg Vorbis file: unknown length");
-    info = Info{rate, channels, frames, length > 0 ? length : 0};
-    return true;
+    if (rate < 1 || rate > 384000 || channels < 1) return Fail("corrupt Ogg Vorbis header");
+    if (frames < 0) return Fail("corrupt Ogg Vorbis file: unknown length");
+    return Info{rate, channels, frames, length > 0 ? length : 0};
 }
 
 OggVorbisDecoder::OggVorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> bytes) : _file(std::make_unique<File>()) {

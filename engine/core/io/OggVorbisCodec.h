@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class OggVorbisDecoder {
@@ -19,9 +21,9 @@ public:
     static constexpr long Hole = -1;   // a gap in the data; read on
     static constexpr long Failed = -2; // the data cannot be decoded further
 
-    // Checks the headers and that the file is complete (its last page ends the stream). False with a
-    // reason in `error` otherwise.
-    static bool Probe(const std::shared_ptr<const std::vector<uint8_t>>& bytes, Info& info, std::string* error);
+    // Checks the headers and that the file is complete (its last page ends the stream); fails with the
+    // reason otherwise.
+    static Result<Info> Probe(const std::shared_ptr<const std::vector<uint8_t>>& bytes);
 
     explicit OggVorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> bytes);
     ~OggVorbisDecoder();

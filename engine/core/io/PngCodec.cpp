@@ -4,21 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace engine::PngCodec {
 
-bool Decode(const uint8_t* bytes, size_t size, int maxSide, Pixels& out) {
+Result<Pixels> Decode(const uint8_t* bytes, size_t size, int maxSide) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (size == 0 || !png_image_begin_read_from_memory(&png, bytes, size)) {
+    if (size == 0) return Fail("not a PNG: no bytes");
+    if (!png_image_begin_read_from_memory(&png, bytes, size)) {
+        std::string why = png.message;
         png_image_free(&png);
-        return false;
+        return Fail("not a PNG: " + why);
     }
     if (png.width == 0 || png.height == 0 || png.width > png_uint_32(std::max(0, maxSide)) ||
         png.height > png_uint_32(std::max(0, maxSide))) {
+        std::string sides = std::to_string(png.width) + "x" + std::to_string(png.height);
         png_image_free(&png);
-        return false;
+        return Fail("PNG of " + sides + " pixels: a side is empty or over " + std::to_string(maxSide));
     }
     int channels;
     if (png.format & PNG_FORMAT_FLAG_ALPHA) {
@@ -33,11 +37,11 @@ bool Decode(const uint8_t* bytes, size_t size, int maxSide, Pixels& out) {
     }
     std::vector<uint8_t> data(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, data.data(), 0, nullptr)) {
+        std::string why = png.message;
         png_image_free(&png);
-        return false;
+        return Fail("corrupt PNG: " + why);
     }
-    out = Pixels{int(png.width), int(png.height), channels, std::move(data)};
-    return true;
+    return Pixels{int(png.width), int(png.height), channels, std::move(data)};
 }
 
 std::vector<uint8_t> Encode(int width, int height, int channels, const uint8_t* data) {

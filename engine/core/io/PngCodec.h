@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine::PngCodec {
 
 // Rows top first, `Channels` bytes a pixel: 1 grey, 3 RGB, 4 RGBA.
@@ -15,9 +17,10 @@ struct Pixels {
     std::vector<uint8_t> Data;
 };
 
-// Grey and RGB files keep their channels; anything with alpha gives RGBA. False when the bytes are
-// not a readable PNG or a side is over `maxSide` pixels (checked before the pixels are allocated).
-bool Decode(const uint8_t* bytes, size_t size, int maxSide, Pixels& out);
+// Grey and RGB files keep their channels; anything with alpha gives RGBA. Fails with the reason when
+// the bytes are not a readable PNG or a side is over `maxSide` pixels (checked before the pixels are
+// allocated).
+Result<Pixels> Decode(const uint8_t* bytes, size_t size, int maxSide);
 // Empty when the size or channel count is invalid or libpng fails.
 std::vector<uint8_t> Encode(int width, int height, int channels, const uint8_t* data);
 

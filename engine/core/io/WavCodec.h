@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine::WavCodec {
 
 struct Sound {
@@ -15,7 +17,7 @@ struct Sound {
     std::vector<uint8_t> Samples;
 };
 
-// False with a reason in `error` when the bytes are not such a file or are cut short.
-bool Decode(const uint8_t* bytes, size_t size, Sound& out, std::string* error);
+// Fails with the reason when the bytes are not such a file or are cut short.
+Result<Sound> Decode(const uint8_t* bytes, size_t size);
 
 } // namespace engine::WavCodec

@@ -23,13 +23,10 @@ void SdlAudioDevice::Trampoline(void* self, uint8_t* stream, int len) {
     d->_callback(d->_user, reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
 
-bool SdlAudioDevice::Open(int wantedRate, int bufferFrames, Callback callback, void* user, std::string* error) {
+Result<void> SdlAudioDevice::Open(int wantedRate, int bufferFrames, Callback callback, void* user) {
     Close();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            if (error) *error = SDL_GetError();
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
         _ownsSubsystem = true;
     }
     _callback = callback;
@@ -44,14 +41,14 @@ bool SdlAudioDevice::Open(int wantedRate, int bufferFrames, Callback callback, v
     SDL_AudioSpec have{};
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
-        if (error) *error = SDL_GetError();
+        std::string why = SDL_GetError();
         if (_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _ownsSubsystem = false;
-        return false;
+        return Fail(why);
     }
     _device = id;
     _rate = have.freq;
-    return true;
+    return Ok();
 }
 
 void SdlAudioDevice::Start() {

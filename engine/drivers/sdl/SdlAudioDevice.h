@@ -15,7 +15,7 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     // Opens the default device, paused. The device may choose another rate (Rate()).
-    bool Open(int wantedRate, int bufferFrames, Callback callback, void* user, std::string* error) override;
+    Result<void> Open(int wantedRate, int bufferFrames, Callback callback, void* user) override;
     // Starts calling the callback on SDL's audio thread.
     void Start() override;
     void Close() override;

@@ -416,9 +416,10 @@ bool AudioServer::StartDevice() {
     MixNow(nullptr, 0); // the null driver's last commands, so every playback comes back
     Drain();
     auto device = DeviceFactoryRef() ? DeviceFactoryRef()() : nullptr;
-    std::string error = "no audio driver in this build";
-    if (!device || !device->Open(DefaultMixRate, DeviceBufferFrames, &AudioServer::DeviceCallback, _mixer.get(), &error)) {
-        GD::Print("[audio] no audio device (" + error + "); using the null driver");
+    Result<void> opened = device ? device->Open(DefaultMixRate, DeviceBufferFrames, &AudioServer::DeviceCallback, _mixer.get())
+                                 : Fail("no audio driver in this build");
+    if (!opened) {
+        GD::Print("[audio] no audio device (" + opened.ErrorText() + "); using the null driver");
         return false;
     }
     int rate = device->Rate();

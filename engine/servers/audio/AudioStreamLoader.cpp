@@ -4,7 +4,6 @@
 #include <cctype>
 #include <fstream>
 
-#include "engine/core/GD.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/servers/audio/AudioStreamWav.h"
@@ -19,11 +18,6 @@ std::string Extension(const std::string& s) {
     return ext;
 }
 
-Ref<AudioStream> Report(const std::string& why, std::string* error) {
-    if (error) *error = why;
-    else GD::PushError("[audio] " + why);
-    return nullptr;
-}
 } // namespace
 
 bool AudioStreamLoader::Handles(const std::string& pathOrExtension) {
@@ -31,29 +25,32 @@ bool AudioStreamLoader::Handles(const std::string& pathOrExtension) {
     return ext == "wav" || ext == "ogg";
 }
 
-Ref<AudioStream> AudioStreamLoader::LoadFromBuffer(std::vector<uint8_t> bytes, const std::string& extension, std::string* error) {
+Result<Ref<AudioStream>> AudioStreamLoader::LoadFromBuffer(std::vector<uint8_t> bytes, const std::string& extension) {
     std::string ext = Extension(extension);
-    std::string why;
-    Ref<AudioStream> stream;
-    if (ext == "wav") stream = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size(), &why);
-    else if (ext == "ogg") stream = AudioStreamOggVorbis::LoadFromBuffer(std::move(bytes), &why);
-    else why = "not a sound file type: " + extension;
-    if (!stream) return Report(why, error);
-    return stream;
+    if (ext == "wav") {
+        auto wav = AudioStreamWav::LoadFromBuffer(bytes.data(), bytes.size());
+        if (!wav) return wav.Fault();
+        return Ref<AudioStream>(*wav);
+    }
+    if (ext == "ogg") {
+        auto ogg = AudioStreamOggVorbis::LoadFromBuffer(std::move(bytes));
+        if (!ogg) return ogg.Fault();
+        return Ref<AudioStream>(*ogg);
+    }
+    return Fail("not a sound file type: " + extension);
 }
 
-Ref<AudioStream> AudioStreamLoader::Load(const std::string& path, std::string* error) {
-    if (!Handles(path)) return Report("not a sound file type: " + path, error);
+Result<Ref<AudioStream>> AudioStreamLoader::Load(const std::string& path) {
+    if (!Handles(path)) return Fail("not a sound file type: " + path);
     std::string osPath = ProjectSettings::GlobalizePath(path);
-    if (osPath.empty()) return Report("refused path " + path, error);
+    if (osPath.empty()) return Fail("refused path " + path);
     std::ifstream in(osPath, std::ios::binary);
-    if (!in) return Report("cannot open " + path, error);
+    if (!in) return Fail("cannot open " + path);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Report("cannot read " + path, error);
-    std::string why;
-    auto stream = LoadFromBuffer(std::move(bytes), path, &why);
-    if (!stream) return Report(path + ": " + why, error);
-    stream->SetResourcePath(path);
+    if (in.bad()) return Fail("cannot read " + path);
+    auto stream = LoadFromBuffer(std::move(bytes), path);
+    if (!stream) return Fail(path + ": " + stream.ErrorText());
+    (*stream)->SetResourcePath(path);
     return stream;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 
 #include "engine/core/io/OggVorbisCodec.h"
 
@@ -120,30 +119,16 @@ std::unique_ptr<AudioStreamPlayback> AudioStreamOggVorbis::InstantiatePlayback(d
     return pb;
 }
 
-Ref<AudioStreamOggVorbis> AudioStreamOggVorbis::LoadFromBuffer(std::vector<uint8_t> bytes, std::string* error) {
+Result<Ref<AudioStreamOggVorbis>> AudioStreamOggVorbis::LoadFromBuffer(std::vector<uint8_t> bytes) {
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    OggVorbisDecoder::Info info;
-    if (!OggVorbisDecoder::Probe(shared, info, error)) return nullptr;
+    auto info = OggVorbisDecoder::Probe(shared);
+    if (!info) return info.Fault();
     auto ogg = MakeRef<AudioStreamOggVorbis>();
     ogg->_bytes = shared;
-    ogg->_rate = info.Rate;
-    ogg->_channels = info.Channels;
-    ogg->_frames = info.Frames;
-    ogg->_length = info.Length;
-    return ogg;
-}
-
-Ref<AudioStreamOggVorbis> AudioStreamOggVorbis::LoadFromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
-    auto ogg = LoadFromBuffer(std::move(bytes), &why);
-    if (!ogg && error) *error = path + ": " + why;
-    if (ogg) ogg->SetResourcePath(path);
+    ogg->_rate = info->Rate;
+    ogg->_channels = info->Channels;
+    ogg->_frames = info->Frames;
+    ogg->_length = info->Length;
     return ogg;
 }
 

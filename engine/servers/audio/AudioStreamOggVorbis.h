@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/servers/audio/AudioStream.h"
 
 namespace engine {
@@ -21,10 +22,9 @@ public:
     double GetLength() const override { return _length; }
     std::unique_ptr<AudioStreamPlayback> InstantiatePlayback(double fromSeconds) const override;
 
-    // Checks the headers and that the file is complete (its last page ends the stream). Null with a
-    // reason in `error` otherwise.
-    static Ref<AudioStreamOggVorbis> LoadFromBuffer(std::vector<uint8_t> bytes, std::string* error);
-    static Ref<AudioStreamOggVorbis> LoadFromFile(const std::string& path, std::string* error);
+    // Checks the headers and that the file is complete (its last page ends the stream); fails with the
+    // reason otherwise. AudioStreamLoader reads one from a path.
+    static Result<Ref<AudioStreamOggVorbis>> LoadFromBuffer(std::vector<uint8_t> bytes);
 
 private:
     std::shared_ptr<const std::vector<uint8_t>> _bytes;

@@ -1,7 +1,6 @@
 #include "engine/servers/audio/AudioStreamWav.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/core/io/WavCodec.h"
 
@@ -94,28 +93,14 @@ std::unique_ptr<AudioStreamPlayback> AudioStreamWav::InstantiatePlayback(double 
                                          _loopEnd, from);
 }
 
-Ref<AudioStreamWav> AudioStreamWav::LoadFromBuffer(const uint8_t* bytes, size_t size, std::string* error) {
-    WavCodec::Sound sound;
-    if (!WavCodec::Decode(bytes, size, sound, error)) return nullptr;
+Result<Ref<AudioStreamWav>> AudioStreamWav::LoadFromBuffer(const uint8_t* bytes, size_t size) {
+    auto sound = WavCodec::Decode(bytes, size);
+    if (!sound) return sound.Fault();
     auto wav = MakeRef<AudioStreamWav>();
-    wav->SetFormat(sound.Bits == 8 ? Format::Format8Bits : Format::Format16Bits);
-    wav->SetStereo(sound.Channels == 2);
-    wav->SetMixRate(sound.Rate);
-    wav->SetData(std::move(sound.Samples));
-    return wav;
-}
-
-Ref<AudioStreamWav> AudioStreamWav::LoadFromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
-    auto wav = LoadFromBuffer(bytes.data(), bytes.size(), &why);
-    if (!wav && error) *error = path + ": " + why;
-    if (wav) wav->SetResourcePath(path);
+    wav->SetFormat(sound->Bits == 8 ? Format::Format8Bits : Format::Format16Bits);
+    wav->SetStereo(sound->Channels == 2);
+    wav->SetMixRate(sound->Rate);
+    wav->SetData(std::move(sound->Samples));
     return wav;
 }
 

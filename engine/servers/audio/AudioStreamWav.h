@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/servers/audio/AudioStream.h"
 
 namespace engine {
@@ -37,10 +38,9 @@ public:
     double GetLength() const override;
     std::unique_ptr<AudioStreamPlayback> InstantiatePlayback(double fromSeconds) const override;
 
-    // Reads a RIFF WAVE file (PCM 8/16-bit, 1 or 2 channels). Null with a reason in `error` when
-    // the bytes are not such a file or are cut short.
-    static Ref<AudioStreamWav> LoadFromBuffer(const uint8_t* bytes, size_t size, std::string* error);
-    static Ref<AudioStreamWav> LoadFromFile(const std::string& path, std::string* error);
+    // Reads a RIFF WAVE file (PCM 8/16-bit, 1 or 2 channels). Fails with the reason when the bytes
+    // are not such a file or are cut short. AudioStreamLoader reads one from a path.
+    static Result<Ref<AudioStreamWav>> LoadFromBuffer(const uint8_t* bytes, size_t size);
 
 private:
     // Shared with running playbacks: SetData swaps in new bytes, so the mixer never loses its data.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace Morvek::Core::Data::Json {
 
@@ -124,20 +125,37 @@ std::vector<int64_t> Value::IntArray(std::string_view key, size_t n, int64_t min
     return out;
 }
 
-std::unique_ptr<Document> Document::Parse(std::string_view text, std::string file) {
-    auto doc = std::make_unique<Document>();
-    doc->_file = std::move(file);
-    if (doc->_parser.allocate(text.size() + 1, MaxDepth) != simdjson::SUCCESS)
-        throw ParseFailure{doc->_file + ": cannot allocate the parser"};
-    simdjson::padded_string padded(text);
-    auto r = doc->_parser.parse(padded);
-    if (r.error() != simdjson::SUCCESS) {
-        std::string why = r.error() == simdjson::DEPTH_ERROR ? std::string("nested deeper than 64 levels")
-                                                              : simdjson::error_message(r.error());
-        throw ParseFailure{doc->_file + ": invalid JSON: " + why};
+engine::Result<std::unique_ptr<Document>> Document::Parse(std::string_view text, std::string file) {
+    try {
+        auto doc = std::make_unique<Document>();
+        doc->_file = file;
+        if (doc->_parser.allocate(text.size() + 1, MaxDepth) != simdjson::SUCCESS)
+            return engine::Fail(doc->_file + ": cannot allocate the parser");
+        simdjson::padded_string padded(text);
+        auto r = doc->_parser.parse(padded);
+        if (r.error() != simdjson::SUCCESS) {
+            std::string why = r.error() == simdjson::DEPTH_ERROR ? std::string("nested deeper than 64 levels")
+                                                                  : simdjson::error_message(r.error());
+            return engine::Fail(doc->_file + ": invalid JSON: " + why);
+        }
+        doc->_root = r.value_unsafe();
+        return doc;
+    } catch (const std::bad_alloc&) {
+        return engine::Fail(file + ": out of memory");
     }
-    doc->_root = r.value_unsafe();
-    return doc;
+}
+
+engine::Result<void> Visit(std::string_view text, const std::string& file, const std::function<void(const Value&)>& fn) {
+    auto doc = Document::Parse(text, file);
+    if (!doc) return doc.Fault();
+    try {
+        fn((*doc)->Root());
+        return engine::Ok();
+    } catch (const ParseFailure& f) {
+        return engine::Fail(f.Text);
+    } catch (const std::bad_alloc&) {
+        return engine::Fail(file + ": out of memory");
+    }
 }
 
 // ---- Writer ----

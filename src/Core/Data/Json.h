@@ -31,6 +31,7 @@ public:
     bool IsNull() const { return _e.is_null(); }
     bool IsObject() const { return _e.is_object(); }
     bool IsArray() const { return _e.is_array(); }
+    bool IsBool() const { return _e.is_bool(); }
 
     // Object members: the last member with that key, or none / a failure when required.
     std::optional<Value> Find(std::string_view key) const;
@@ -64,10 +65,12 @@ private:
     const std::string* _file;
 };
 
-// A parsed document; keeps the parser alive while values are read.
+// A parsed document; keeps the parser alive while values are read. Its values' getters throw, so code
+// outside the data library reads them inside Visit or Read.
 class Document {
 public:
-    static std::unique_ptr<Document> Parse(std::string_view text, std::string file);  // throws ParseFailure
+    // The document, or why the text is not JSON.
+    static engine::Result<std::unique_ptr<Document>> Parse(std::string_view text, std::string file);
     Value Root() const { return Value(_root, "$", &_file); }
 
 private:
@@ -76,17 +79,17 @@ private:
     std::string _file;
 };
 
-// Runs a reading function over a document and turns every failure into an Error.
+// Runs a reading function over a document; a failure of the document or of any value read comes back as the
+// result's text. The reading function may call the value getters, which fail by throwing a ParseFailure that
+// this call catches in the data library, so nothing thrown reaches the caller.
+engine::Result<void> Visit(std::string_view text, const std::string& file, const std::function<void(const Value&)>& fn);
+
 template <class T>
 engine::Result<T> Read(std::string_view text, const std::string& file, const std::function<T(const Value&)>& fn) {
-    try {
-        auto doc = Document::Parse(text, file);
-        return fn(doc->Root());
-    } catch (const ParseFailure& f) {
-        return engine::Fail(f.Text);
-    } catch (const std::bad_alloc&) {
-        return engine::Fail(file + ": out of memory");
-    }
+    std::optional<T> out;
+    auto visited = Visit(text, file, [&](const Value& root) { out.emplace(fn(root)); });
+    if (!visited) return visited.Fault();
+    return std::move(*out);
 }
 
 // A small writer producing compact, valid JSON with members in the order written.

@@ -1,5 +1,6 @@
 #pragma once
-// Thrown inside the data parsers only; every public Parse* catches it and returns a failed Result.
+// Thrown inside the data library only (the JSON value getters, the binary readers); Json::Visit, Json::Read
+// and every public Parse* catch it and return a failed Result.
 #include <string>
 
 namespace Morvek::Core::Data {

@@ -255,18 +255,14 @@ void PresenceClient::ReadAvailable() {
 
 void PresenceClient::OnFrame(uint32_t opcode, std::string_view payload) {
     std::string evt, message;
-    try {
-        auto doc = Data::Json::Document::Parse(payload, "discord");
-        auto root = doc->Root();
-        if (root.IsObject()) {
-            if (auto e = root.Find("evt"); e && !e->IsNull()) evt = e->String();
-            if (auto m = root.Find("message"); m && !m->IsNull()) message = m->String();
-            if (auto data = root.Find("data"); data && data->IsObject())
-                if (auto m = data->Find("message"); m && !m->IsNull()) message = m->String();
-        }
-    } catch (const Data::ParseFailure&) {
-        if (opcode == Frame) return Disconnect("[discord] respuesta de Discord ilegible");
-    }
+    auto read = Data::Json::Visit(payload, "discord", [&](const Data::Json::Value& root) {
+        if (!root.IsObject()) return;
+        if (auto e = root.Find("evt"); e && !e->IsNull()) evt = e->String();
+        if (auto m = root.Find("message"); m && !m->IsNull()) message = m->String();
+        if (auto data = root.Find("data"); data && data->IsObject())
+            if (auto m = data->Find("message"); m && !m->IsNull()) message = m->String();
+    });
+    if (!read && opcode == Frame) return Disconnect("[discord] respuesta de Discord ilegible");
     switch (opcode) {
     case Frame:
         if (!_ready.load() && evt == "READY") {

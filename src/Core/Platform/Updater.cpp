@@ -237,10 +237,8 @@ bool IsSafeRelativePath(std::string_view path) {
 namespace {
 
 Manifest ReadManifest(std::string_view json) {
-    Manifest m;
-    try {
-        auto doc = Data::Json::Document::Parse(json, "manifest.json");
-        auto root = doc->Root();
+    auto read = Data::Json::Read<Manifest>(json, "manifest.json", [](const Data::Json::Value& root) {
+        Manifest m;
         m.Version = root.Get("version").String();
         auto files = root.Get("files");
         if (files.Size() > MaxFiles) Invalid("el manifiesto lista demasiados archivos");
@@ -256,10 +254,10 @@ Manifest ReadManifest(std::string_view json) {
             if (!seen.insert(f.Path).second) Invalid("'" + engine::LogExcerpt(f.Path) + "' figura dos veces en el manifiesto");
             m.Files.push_back(std::move(f));
         });
-    } catch (const Data::ParseFailure& e) {
-        Invalid("manifiesto dañado: " + e.Text);
-    }
-    return m;
+        return m;
+    });
+    if (!read) Invalid("manifiesto dañado: " + read.ErrorText());
+    return std::move(read).Value();
 }
 
 } // namespace

@@ -55,3 +55,30 @@ TEST(Json, WriterOutputReadsBack) {
     });
     EXPECT_TRUE(r.Ok()) << r.ErrorText() << " in " << text;
 }
+
+TEST(Json, FailuresComeBackAsResultsNamingFileAndPath) {
+    struct Case {
+        const char* json;
+        const char* wanted;  // part of the failure text
+    };
+    const Case cases[] = {
+        {"{", "t.json: invalid JSON"},
+        {R"({"b": 1})", "t.json: $: "},            // a required member missing
+        {R"({"a": "x"})", "t.json: $.a: "},        // a value of the wrong type
+        {R"({"a": 5000})", "t.json: $.a: "},       // out of range
+    };
+    for (const auto& c : cases) {
+        auto r = ReadA(c.json);
+        ASSERT_FALSE(r.Ok()) << c.json;
+        EXPECT_NE(r.ErrorText().find(c.wanted), std::string::npos) << c.json << " -> " << r.ErrorText();
+    }
+    auto doc = Json::Document::Parse("[1,", "p.json");
+    ASSERT_FALSE(doc.Ok());
+    EXPECT_EQ(doc.ErrorText().rfind("p.json: invalid JSON", 0), 0u) << doc.ErrorText();
+    auto visited = Json::Visit(R"({"on": 1})", "v.json", [](const Json::Value& root) {
+        EXPECT_FALSE(root.Get("on").IsBool());
+        root.Get("on").Bool();
+    });
+    ASSERT_FALSE(visited.Ok());
+    EXPECT_NE(visited.ErrorText().find("v.json: $.on: "), std::string::npos) << visited.ErrorText();
+}

@@ -18,12 +18,12 @@ TEST(PngCodec, RoundTripsEveryChannelCountExactly) {
         auto pixels = Ramp(size_t(5 * 3 * channels));
         auto bytes = PngCodec::Encode(5, 3, channels, pixels.data());
         ASSERT_FALSE(bytes.empty());
-        PngCodec::Pixels back;
-        ASSERT_TRUE(PngCodec::Decode(bytes.data(), bytes.size(), 16, back));
-        EXPECT_EQ(back.Width, 5);
-        EXPECT_EQ(back.Height, 3);
-        EXPECT_EQ(back.Channels, channels);
-        EXPECT_EQ(back.Data, pixels);
+        auto back = PngCodec::Decode(bytes.data(), bytes.size(), 16);
+        ASSERT_TRUE(back) << back.ErrorText();
+        EXPECT_EQ(back->Width, 5);
+        EXPECT_EQ(back->Height, 3);
+        EXPECT_EQ(back->Channels, channels);
+        EXPECT_EQ(back->Data, pixels);
     }
 }
 
@@ -31,22 +31,22 @@ TEST(PngCodec, RefusesWhatIsNotAPngACutFileAndSidesOverTheLimit) {
     auto pixels = Ramp(8 * 2 * 4);
     auto bytes = PngCodec::Encode(8, 2, 4, pixels.data());
     ASSERT_FALSE(bytes.empty());
-    PngCodec::Pixels out;
-    EXPECT_TRUE(PngCodec::Decode(bytes.data(), bytes.size(), 8, out)); // a side at the limit is fine
+    EXPECT_TRUE(PngCodec::Decode(bytes.data(), bytes.size(), 8)); // a side at the limit is fine
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         int maxSide;
+        const char* reason; // the start of the failure text
     } cases[] = {
-        {"empty", {}, 16},
-        {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, 16},
-        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), 16},
-        {"wider than the limit", bytes, 7},
+        {"empty", {}, 16, "not a PNG"},
+        {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, 16, "not a PNG"},
+        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), 16, "corrupt PNG"},
+        {"wider than the limit", bytes, 7, "PNG of 8x2 pixels"},
     };
     for (const auto& c : cases) {
-        PngCodec::Pixels refused;
-        EXPECT_FALSE(PngCodec::Decode(c.bytes.data(), c.bytes.size(), c.maxSide, refused)) << c.what;
-        EXPECT_TRUE(refused.Data.empty()) << c.what;
+        auto refused = PngCodec::Decode(c.bytes.data(), c.bytes.size(), c.maxSide);
+        ASSERT_FALSE(refused) << c.what;
+        EXPECT_EQ(refused.ErrorText().rfind(c.reason, 0), 0u) << c.what << ": " << refused.ErrorText();
     }
 }
 
