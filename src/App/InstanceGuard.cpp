@@ -22,13 +22,18 @@ bool InstanceGuard::Claim(bool allowMultiple, double waitSeconds) {
         return true;
     _exitCode = 0;
     std::string error;
-    if (!_held) _held = SI::TryAcquire(error);
+    auto claim = [&] {
+        auto claimed = SI::TryClaim();
+        if (claimed) _held = std::move(claimed).Value();
+        else error = claimed.ErrorText();
+    };
+    if (!_held) claim();
     // The window is not shown yet, so the main thread may wait here. A lock file that cannot be opened will
     // not open by waiting.
     double waited = 0;
     while (!_held && error.empty() && waited < waitSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        _held = SI::TryAcquire(error);
+        claim();
         waited += RetrySeconds;
     }
     if (_held) return true;

@@ -23,29 +23,18 @@ std::string NamedLock::PathFor(const std::string& name) {
     return dir + "/" + file + ".lock";
 }
 
-std::unique_ptr<NamedLock> NamedLock::TryAcquire(const std::string& name, std::string& error) {
-    error.clear();
+Result<std::unique_ptr<NamedLock>> NamedLock::TryAcquire(const std::string& name) {
     const std::string path = PathFor(name);
     // No symlinks followed, and never inherited by processes we start.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = "no se pudo abrir '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0) return Fail("no se pudo abrir '" + path + "': " + std::strerror(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         close(fd);
-        if (err != EWOULDBLOCK) error = "no se pudo bloquear '" + path + "': " + std::strerror(err);
-        return nullptr;
+        if (err != EWOULDBLOCK) return Fail("no se pudo bloquear '" + path + "': " + std::strerror(err));
+        return std::unique_ptr<NamedLock>();
     }
     return std::unique_ptr<NamedLock>(new NamedLock(name, fd));
-}
-
-std::unique_ptr<NamedLock> NamedLock::TryAcquire(const std::string& name) {
-    std::string error;
-    auto lock = TryAcquire(name, error);
-    if (!error.empty()) GD::PushError("[lock] " + error);
-    return lock;
 }
 
 NamedLock::~NamedLock() {

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine::platform {
 
 class NamedLock {
 public:
-    // Takes the lock without waiting: the held lock, or null. Null with `error` empty means another process
-    // holds it; with `error` set the lock file could not be opened or locked, and `error` says why.
-    static std::unique_ptr<NamedLock> TryAcquire(const std::string& name, std::string& error);
-    // The same; a failure other than "held elsewhere" is logged.
-    static std::unique_ptr<NamedLock> TryAcquire(const std::string& name);
+    // Takes the lock without waiting: the held lock, or null while another process holds it; a failure when the
+    // lock file cannot be opened or locked, saying why.
+    static Result<std::unique_ptr<NamedLock>> TryAcquire(const std::string& name);
     // The lock file's path for a name.
     static std::string PathFor(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "Core/Platform/SingleInstance.h"
 
+#include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
 
 namespace Morvek::Core::SingleInstance {
@@ -16,8 +17,14 @@ bool NoLockNeeded(bool debugBuild, bool allowMultiple, const std::string& devMul
     return allowMultiple || On(devMultiClient) || !engine::Str::Trim(machineId).empty();
 }
 
-Lock TryAcquire(const std::string& name) { return engine::platform::NamedLock::TryAcquire(name); }
-Lock TryAcquire(std::string& error, const std::string& name) { return engine::platform::NamedLock::TryAcquire(name, error); }
+Lock TryAcquire(const std::string& name) {
+    auto claimed = engine::platform::NamedLock::TryAcquire(name);
+    if (claimed) return std::move(claimed).Value();
+    engine::GD::PushError("[lock] " + claimed.ErrorText());
+    return nullptr;
+}
+
+engine::Result<Lock> TryClaim(const std::string& name) { return engine::platform::NamedLock::TryAcquire(name); }
 
 void Release(Lock& lock) { lock.reset(); }
 

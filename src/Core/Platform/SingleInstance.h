@@ -17,9 +17,9 @@ bool NoLockNeeded(bool debugBuild, bool allowMultiple, const std::string& devMul
 
 // Takes the lock without waiting: the held lock, or null.
 Lock TryAcquire(const std::string& name = LockName);
-// The same, telling "held by another process" (null, `error` empty) from a lock file that cannot be used
-// (null, `error` says why).
-Lock TryAcquire(std::string& error, const std::string& name = LockName);
+// The same, telling "held by another process" (a null lock) from a lock file that cannot be used (a failure
+// that says why).
+engine::Result<Lock> TryClaim(const std::string& name = LockName);
 // Lets go of a held lock.
 void Release(Lock& lock);
 
