@@ -1,7 +1,6 @@
 // morvek-pack: generates the stand-in resource pack (the res:// tree) deterministically.
 #include "Pack.h"
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -42,12 +41,6 @@ void Usage(std::FILE* out) {
                  MORVEK_PACK_DEFAULT_DIR);
 }
 
-bool Known(const std::string& command) {
-    for (const Command& c : Commands)
-        if (c.name == command) return true;
-    return false;
-}
-
 struct Options {
     std::string command, outDir = MORVEK_PACK_DEFAULT_DIR;
     bool small = false;
@@ -74,7 +67,7 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (!o.command.empty()) {
             std::fprintf(stderr, "morvek-pack: one command at a time: '%s' after '%s'\n", a.c_str(), o.command.c_str());
             return ExitUsage;
-        } else if (!Known(a)) {
+        } else if (!Morvek::Pack::IsCommand(a)) {
             std::fprintf(stderr, "morvek-pack: unknown command '%s'\n", a.c_str());
             Usage(stderr);
             return ExitUsage;
