@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "Gfx/TextureStore.h"
 #include "UI/MorvekTheme.h"
@@ -32,7 +33,7 @@ Registrar::Registrar(Page page) { Registry().push_back(std::move(page)); }
 
 std::vector<Page> Pages() {
     std::vector<Page> pages = Registry();
-    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.Name < b.Name; });
+    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return std::tie(a.Folder, a.Name) < std::tie(b.Folder, b.Name); });
     return pages;
 }
 

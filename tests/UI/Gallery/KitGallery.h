@@ -1,6 +1,7 @@
 #pragma once
-// The kit gallery: pictures of every kit widget drawn with the generated skin, one PNG per page under
-// docs/kit/, rendered by `scripts/gallery` and compared by the gallery test.
+// The gallery: pictures of every kit widget (docs/kit/) and of screens, windows, world views and effects
+// (docs/screens/), drawn with the generated pack, one PNG per page, rendered by `scripts/gallery` and
+// compared by the gallery test.
 //
 // Adding a page: create tests/UI/Gallery/Pages/<Group>Page.cpp (one file per widget group) with
 //
@@ -11,6 +12,7 @@
 //
 // then run `scripts/gallery` to write docs/kit/bars.png and commit it with the page. The name is the
 // file name; pages are drawn in name order. Nothing else needs editing: pages register themselves.
+// SCREEN_GALLERY_PAGE takes the same arguments and writes to docs/screens/ instead.
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ struct Page {
     std::string Name;
     Vector2i Size;
     std::function<void(Context&)> Build;
+    std::string Folder = "kit";          // under docs/
 };
 
 // Every registered page, sorted by name.
@@ -72,9 +75,11 @@ long DifferingPixels(const Image& a, const Image& b, int channelTolerance);
 
 #define KIT_GALLERY_CAT2(a, b) a##b
 #define KIT_GALLERY_CAT(a, b) KIT_GALLERY_CAT2(a, b)
-// KIT_GALLERY_PAGE(Ident, "file-name", width, height) { ...build under ctx.Root... }
-#define KIT_GALLERY_PAGE(ident, name, w, h)                                                                       \
+#define GALLERY_PAGE_IN(folder, ident, name, w, h)                                                                \
     static void KIT_GALLERY_CAT(KitPage_, ident)(::kitgallery::Context & ctx);                                    \
     static const ::kitgallery::Registrar KIT_GALLERY_CAT(KitPageReg_, ident)(                                    \
-        ::kitgallery::Page{name, {w, h}, &KIT_GALLERY_CAT(KitPage_, ident)});                                     \
+        ::kitgallery::Page{name, {w, h}, &KIT_GALLERY_CAT(KitPage_, ident), folder});                             \
     static void KIT_GALLERY_CAT(KitPage_, ident)([[maybe_unused]] ::kitgallery::Context & ctx)
+// KIT_GALLERY_PAGE(Ident, "file-name", width, height) { ...build under ctx.Root... }
+#define KIT_GALLERY_PAGE(ident, name, w, h) GALLERY_PAGE_IN("kit", ident, name, w, h)
+#define SCREEN_GALLERY_PAGE(ident, name, w, h) GALLERY_PAGE_IN("screens", ident, name, w, h)

@@ -1,6 +1,6 @@
 // Every gallery page builds and draws in null mode; in offscreen mode each page's picture is compared
-// with the one committed under docs/kit/ (MORVEK_KIT_GALLERY_WRITE=dir writes the pictures instead,
-// which is what scripts/gallery does).
+// with the one committed under docs/kit/ or docs/screens/ (MORVEK_GALLERY_WRITE=dir writes the pictures
+// under dir/kit/ and dir/screens/ instead, which is what scripts/gallery does).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,13 +54,18 @@ TEST(KitGallery, EveryPageBuildsAndDrawsInNullMode) {
 
 TEST(KitGallery, PagesMatchTheCommittedPictures) {
     kittest::UseResources();
-    const char* writeDir = std::getenv("MORVEK_KIT_GALLERY_WRITE");
-    const fs::path committed = fs::path(MORVEK_SOURCE_DIR) / "docs" / "kit";
-    const fs::path outDir = fs::path(MORVEK_BINARY_DIR) / "kit-gallery";
-    fs::create_directories(outDir);
+    const char* writeDir = std::getenv("MORVEK_GALLERY_WRITE");
+    // MORVEK_GALLERY_ONLY=prefix draws only the pages whose name starts so (quicker while working on one).
+    const char* only = std::getenv("MORVEK_GALLERY_ONLY");
+    const fs::path docs = fs::path(MORVEK_SOURCE_DIR) / "docs";
+    const fs::path outRoot = fs::path(MORVEK_BINARY_DIR) / "gallery";
     DisplayServer::RegisterBackend("offscreen", [] { return std::make_unique<SdlDisplayBackend>(); });
     for (const Page& page : Pages()) {
         SCOPED_TRACE(page.Name);
+        if (only && page.Name.rfind(only, 0) != 0) continue;
+        const fs::path outDir = outRoot / page.Folder;
+        fs::create_directories(outDir);
+        const std::string shown = "docs/" + page.Folder + "/" + page.Name + ".png";
         if (!DisplayServer::Initialize(DisplayMode::Offscreen, "kit gallery", page.Size) || !gl::GlRenderer::Current()) {
             DisplayServer::Shutdown();
             GTEST_SKIP() << "no OpenGL context can be created here";
@@ -78,14 +83,15 @@ TEST(KitGallery, PagesMatchTheCommittedPictures) {
         const std::string file = page.Name + ".png";
         ASSERT_EQ(picture->SavePng((outDir / file).string()), Error::Ok);
         if (writeDir) {
-            EXPECT_EQ(picture->SavePng((fs::path(writeDir) / file).string()), Error::Ok);
+            fs::create_directories(fs::path(writeDir) / page.Folder);
+            EXPECT_EQ(picture->SavePng((fs::path(writeDir) / page.Folder / file).string()), Error::Ok);
             continue;
         }
-        Ref<Image> expected = Image::LoadFromFile((committed / file).string());
-        ASSERT_TRUE(expected) << "no docs/kit/" << file << ": run scripts/gallery and commit the picture";
+        Ref<Image> expected = Image::LoadFromFile((docs / page.Folder / file).string());
+        ASSERT_TRUE(expected) << "no " << shown << ": run scripts/gallery and commit the picture";
         long changed = DifferingPixels(*picture, *expected, ChannelTolerance);
-        EXPECT_LE(changed, MaxChangedPixels) << "docs/kit/" << file << " differs in " << changed << " pixels; this run's picture is "
-                                       << (outDir / file).string() << " (scripts/gallery rewrites docs/kit/ when the change is meant)";
+        EXPECT_LE(changed, MaxChangedPixels) << shown << " differs in " << changed << " pixels; this run's picture is "
+                                       << (outDir / file).string() << " (scripts/gallery rewrites it when the change is meant)";
     }
 }
 
