@@ -1,0 +1,29 @@
+// The two "Salir" windows: the in-game one counting down, and the character list's exit choices.
+#include "UI/Gallery/KitGallery.h"
+#include "UI/Kit/WindowLayer.h"
+#include "UI/Windows/ExitWindow.h"
+#include "UI/Windows/QuitWindow.h"
+
+using namespace Morvek;
+using namespace Morvek::UI;
+
+namespace {
+WindowLayer* Layer(Control* root) {
+    auto* layer = new WindowLayer();
+    root->AddChild(layer);
+    layer->SetSize(root->Size());
+    return layer;
+}
+} // namespace
+
+SCREEN_GALLERY_PAGE(QuitCountdown, "win-quit", 640, 400) {
+    auto* quit = new QuitWindow();
+    Layer(ctx.Root)->AddChild(quit);
+    quit->OnStatus(QuitWindow::StateCounting, 10);
+}
+
+SCREEN_GALLERY_PAGE(ExitCharacters, "win-exit", 640, 400) {
+    auto* exit = new ExitWindow(ExitScreen::Characters);
+    Layer(ctx.Root)->AddChild(exit);
+    exit->Toggle();
+}
