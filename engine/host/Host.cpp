@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/core/LibraryBoundary.h"
 #include "engine/core/OS.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/input/Input.h"
+#include "engine/core/input/InputScript.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/audio/AudioFrameHook.h"
@@ -45,6 +48,7 @@ struct Options {
     bool editor = false;
     std::string screenshot; // PNG written after frame screenshotFrame
     long screenshotFrame = 1;
+    std::optional<InputScript> script; // a scripted player
     std::vector<std::string> hostArgs, userArgs;
 };
 
@@ -60,6 +64,9 @@ void Usage(std::FILE* out) {
                  "  --editor                run as from the editor (no self-update; the local server starter may run)\n"
                  "  --screenshot PATH       write a frame to this PNG file (user:// paths allowed)\n"
                  "  --screenshot-frame N    the frame --screenshot writes (default 1)\n"
+                 "  --input-script PATH     play these keys, text, clicks and screenshots at their frames, one a line:\n"
+                 "                          \"30 type hola\", \"31 key Enter\", \"40 press Up\", \"52 release Up\",\n"
+                 "                          \"60 click 640 360\", \"61 move 10 20\", \"90 screenshot user://shot.png\"\n"
                  "  -h, --help              print this help and exit\n"
                  "  --version               print the version and exit\n"
                  "user arguments (after --, read by the game):\n"
@@ -131,6 +138,11 @@ int Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "morvek: --screenshot-frame takes a positive number\n");
                 return ExitUsage;
             }
+        } else if (a == "--input-script") {
+            if (!value(v)) { std::fprintf(stderr, "morvek: --input-script takes a file\n"); return ExitUsage; }
+            auto script = InputScript::Load(v);
+            if (!script) { std::fprintf(stderr, "morvek: --input-script: %s\n", script.ErrorText().c_str()); return ExitUsage; }
+            o.script = std::move(script).Value();
         } else if (a == "--lib") {
             if (!value(o.lib)) { std::fprintf(stderr, "morvek: --lib takes a path\n"); return ExitUsage; }
         } else {
@@ -176,7 +188,7 @@ struct Library {
     }
 };
 
-int Run(const Options& o) {
+int Run(Options& o) {
     OS::SetCmdlineArgsInternal(o.hostArgs, o.userArgs);
     OS::SetFeatureInternal("editor", o.editor);
     std::filesystem::path exeDir = std::filesystem::path(OS::GetExecutablePath()).parent_path();
@@ -251,12 +263,18 @@ int Run(const Options& o) {
         auto fpsWindowStart = last;
         long frames = 0, fpsFrames = 0;
         bool screenshotTaken = false, screenshotFailed = false;
+        std::vector<std::string> scriptShots;
 
         while (true) {
             auto frameStart = Clock::now();
             if (DisplayServer::PollEvents() && !tree.IsQuitRequested()) tree.Quit(0);
             double delta = fixedDelta > 0 ? fixedDelta : std::min(std::chrono::duration<double>(frameStart - last).count(), MaxDelta);
             last = frameStart;
+            if (o.script)
+                for (const InputScript::Step* step : o.script->TakeDue(frames + 1)) {
+                    for (const Ref<InputEvent>& event : step->Events) Input::ParseInputEvent(event);
+                    if (!step->Screenshot.empty()) scriptShots.push_back(step->Screenshot);
+                }
             if (!tree.IsQuitRequested()) tree.ProcessFrame(delta);
             if (tree.IsQuitRequested()) break;
             DisplayServer::Present();
@@ -266,6 +284,8 @@ int Run(const Options& o) {
                 screenshotTaken = true;
                 screenshotFailed = !SaveScreenshot(o.screenshot);
             }
+            for (const std::string& shot : scriptShots) screenshotFailed |= !SaveScreenshot(shot);
+            scriptShots.clear();
             double window = std::chrono::duration<double>(Clock::now() - fpsWindowStart).count();
             if (window >= 1.0) {
                 Engine::SetFramesPerSecondInternal(double(fpsFrames) / window);
@@ -286,6 +306,10 @@ int Run(const Options& o) {
         exitCode = tree.IsQuitRequested() ? tree.ExitCode() : 0;
         if (!o.screenshot.empty() && !screenshotTaken) {
             GD::PushError("[host] no screenshot: the run ended before frame " + std::to_string(o.screenshotFrame));
+            screenshotFailed = true;
+        }
+        if (o.script && o.script->Left() > 0) {
+            GD::PushError("[host] the run ended with " + std::to_string(o.script->Left()) + " input-script steps not played");
             screenshotFailed = true;
         }
         if (screenshotFailed && exitCode == 0) exitCode = ExitStartFailed;

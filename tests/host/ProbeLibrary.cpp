@@ -1,11 +1,13 @@
 // A probe game library: its Main prints what the host handed over and quits with the code given after
-// "--exit-code" on its second frame. Built without Main, it proves the host refuses such a library.
+// "--exit-code" on its second frame (or the frame after "--quit-frame"); every input event that reaches it
+// is printed with its frame. Built without Main, it proves the host refuses such a library.
 #include <string>
 
 #include "engine/core/ClassDB.h"
 #include "engine/core/GD.h"
 #include "engine/core/LibraryBoundary.h"
 #include "engine/core/OS.h"
+#include "engine/core/input/InputEvent.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneTree.h"
 
@@ -15,8 +17,19 @@ namespace {
 
 class ProbeMain : public Node {
 public:
+    void _Ready() override {
+        auto args = OS::GetCmdlineUserArgs();
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--quit-frame") _quitFrame = std::stoi(args[i + 1]);
+    }
+    void _Input(const Ref<InputEvent>& event) override {
+        std::string text = event->AsText();
+        if (auto* key = dynamic_cast<InputEventKey*>(event.get()); key && key->Unicode()) text = "char " + std::to_string(uint32_t(key->Unicode()));
+        if (event->IsPressed()) text += " down";
+        GD::Print("[probe] input " + std::to_string(_frames + 1) + " " + text);
+    }
     void _Process(double) override {
-        if (++_frames != 2) return;
+        if (++_frames != _quitFrame) return;
         std::string joined;
         int code = 0;
         auto args = OS::GetCmdlineUserArgs();
@@ -31,6 +44,7 @@ public:
 
 private:
     int _frames = 0;
+    int _quitFrame = 2;
 };
 
 void Initialize(void*, MorvekInitLevel level) {
