@@ -1,6 +1,7 @@
 // The dialogs of the login and character screens.
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/WindowLayer.h"
+#include "UI/Screens/AccountDialog.h"
 #include "UI/Screens/DeleteCharacterDialog.h"
 #include "UI/Screens/EntryQueueDialog.h"
 
@@ -30,4 +31,12 @@ SCREEN_GALLERY_PAGE(DeleteCharacter, "dialog-delete", 720, 520) {
     Layer(ctx.Root)->AddChild(dialog);
     dialog->Ask("Aldric", {});
     dialog->Refused("La contraseña no es correcta.");
+}
+
+SCREEN_GALLERY_PAGE(AccountRecover, "dialog-account", 720, 560) {
+    auto* dialog = new AccountDialog();
+    Layer(ctx.Root)->AddChild(dialog);
+    dialog->Present(AccountDialog::Mode::Recover, "ana@correo.com");
+    dialog->CodeForTests()->SetText("12345");
+    dialog->Submit();
 }
