@@ -11,6 +11,7 @@
 #include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
+#include "UI/Screens/EnterOverlay.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 
@@ -41,10 +42,7 @@ Node* ShellParts::MakeGame(Main&, const Core::Protocol::EnterWorld&) {
     return nullptr;
 }
 
-Node* ShellParts::MakeEnterOverlay() {
-    Missing("EnterOverlay");
-    return nullptr;
-}
+Node* ShellParts::MakeEnterOverlay() { return new UI::EnterOverlay(); }
 
 Node* ShellParts::MakeAudioSystem(const Core::Data::SoundTable& sounds) { return new Audio::AudioSystem(sounds); }
 

@@ -4,6 +4,7 @@
 // until the game is ready, then opens a hole from the character through which the game shows.
 #include <functional>
 
+#include "App/ShellParts.h"
 #include "Core/Models/EnterTimeline.h"
 #include "Morvek.h"
 #include "engine/core/Math.h"
@@ -16,7 +17,7 @@
 
 namespace Morvek::UI {
 
-class EnterOverlay : public CanvasLayer {
+class EnterOverlay : public CanvasLayer, public App::EnterOverlayHooks {
 public:
     static constexpr int LayerIndex = 100;
     static constexpr float EdgeMix = 0.35f; // of the way from wax to bright wax
@@ -68,7 +69,8 @@ void fragment() {
 
     // Asked every active frame whether the game may be revealed.
     std::function<bool()> GameReady;
-    bool Active() const { return _timeline.Active(); }
+    bool Active() const override { return _timeline.Active(); }
+    void SetGameReady(std::function<bool()> ready) override { GameReady = std::move(ready); }
 
     // Starts the passage toward `focus` (viewport pixels). A failed capture or an empty view starts nothing;
     // while active it restarts the pacing over the frame already frozen.
