@@ -12,6 +12,7 @@
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
 #include "UI/Screens/EnterOverlay.h"
+#include "UI/Screens/LoginScreen.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 
@@ -22,10 +23,7 @@ void ShellParts::Missing(const std::string& what) {
     if (logged.insert(what).second) GD::Print("[main] " + what + " is not part of this build yet: left out");
 }
 
-Node* ShellParts::MakeLogin(Main&) {
-    Missing("LoginScreen");
-    return nullptr;
-}
+Node* ShellParts::MakeLogin(Main& main) { return new UI::LoginScreen(main); }
 
 Node* ShellParts::MakeCharacters(Main&, const Core::Protocol::CharacterList&, const std::string&) {
     Missing("CharacterSelectScreen");

@@ -425,12 +425,13 @@ TEST(MainLife, TheDefaultPartsLeaveMissingScreensEmptyAndSayOnce) {
     Log log;
     Main main(std::make_unique<FakeParts>(log));
     ShellParts parts;
-    EXPECT_EQ(parts.MakeLogin(main), nullptr);
-    EXPECT_EQ(parts.MakeLogin(main), nullptr);
+    Core::Protocol::CharacterList list;
+    EXPECT_EQ(parts.MakeCharacters(main, list, "eva@example.com"), nullptr);
+    EXPECT_EQ(parts.MakeCharacters(main, list, "eva@example.com"), nullptr);
     GD::SetSink({});
-    int loginLines = 0;
-    for (const auto& l : lines) loginLines += l.rfind("[main] LoginScreen ", 0) == 0;
-    EXPECT_EQ(loginLines, 1);
+    int listLines = 0;
+    for (const auto& l : lines) listLines += l.rfind("[main] CharacterSelectScreen ", 0) == 0;
+    EXPECT_EQ(listLines, 1);
 }
 
 class MainFlow : public MainStart {

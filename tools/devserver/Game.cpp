@@ -286,6 +286,7 @@ void Game::OnLogin(int conn, Session& s, const std::string& email, const std::st
     } else if (it == _accounts.end() || HashPassword(password, it->second->Salt) != it->second->Hash) {
         return Refuse(conn, ErrorCredentials, "El correo o la contraseña no son correctos.");
     }
+    Log(it->second->Email + (remember ? " signs in and is remembered" : " signs in"));
     SignedIn(conn, s, *it->second, remember);
 }
 
@@ -294,6 +295,7 @@ void Game::OnTokenLogin(int conn, Session& s, const P::TokenLoginRequest& m) {
     if (it != _accounts.end()) {
         auto t = it->second->Tokens.find(m.Token);
         if (t != it->second->Tokens.end() && t->second > _unixNow()) {
+            Log(it->second->Email + " signs in with a remembered session");
             SignedIn(conn, s, *it->second, false);
             Send(conn, P::AccountInfo{it->second->Email, m.Token, it->second->Verified});
             return;

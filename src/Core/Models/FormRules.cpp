@@ -76,6 +76,15 @@ bool FormRules::EscapeToggles(bool layerVisible, bool /*exitVisible*/, bool dial
     return layerVisible && !dialogVisible;
 }
 
+FormRules::StartValues FormRules::StartForm(const std::optional<std::string>& rememberedEmail, bool debugBuild, std::string_view devEmail) {
+    if (rememberedEmail && !rememberedEmail->empty()) return {*rememberedEmail, "", true};
+    return {debugBuild ? std::string(devEmail) : std::string(), "", false};
+}
+
+bool FormRules::FillsDevPassword(bool debugBuild, bool hasToken, std::string_view email, std::string_view devEmail) {
+    return debugBuild && !hasToken && !devEmail.empty() && email == devEmail;
+}
+
 int FormRules::LogoHeightFor(float columnWithoutLogo, float rootHeight) {
     if (!std::isfinite(columnWithoutLogo) || !std::isfinite(rootHeight)) return LogoHeight;
     float room = rootHeight - columnWithoutLogo - 24.0f;

@@ -31,6 +31,22 @@ struct FormRules {
     // The field an ErrorNotice code points at: 1 (bad credentials) and 4 (password refused) the password, 2 (e-mail
     // unknown or taken) the e-mail; any other code none.
     static int FieldForError(uint8_t code);
+    // The login form at start. A remembered account gives its e-mail with the tick set; with none, a debug build
+    // starts from the developer test address (empty when unset). The password always starts empty.
+    struct StartValues {
+        std::string Email, Password;
+        bool Remember = false;
+    };
+    static StartValues StartForm(const std::optional<std::string>& rememberedEmail, bool debugBuild, std::string_view devEmail);
+    // Debug builds: a remembered account without a token whose e-mail is the developer test address gets the
+    // developer test password, so a local test account logs in with one key.
+    static bool FillsDevPassword(bool debugBuild, bool hasToken, std::string_view email, std::string_view devEmail);
+    // The developer test address and password (debug builds only; empty by default).
+    static constexpr const char* DevEmailSetting = "morvek/dev/test_email";
+    static constexpr const char* DevPasswordSetting = "morvek/dev/test_password";
+    // The build's game server address (empty by default: the login screen then uses its own default).
+    static constexpr const char* ServerSetting = "morvek/server";
+
     // What the verify-to-enter dialog explains.
     static std::string VerifyToEnterText(std::string_view email);
 
