@@ -288,3 +288,32 @@ TEST(PackWorld, TheArenaHasASpotOnTheFloorForEveryFighter) {
         }
     }
 }
+
+// Every tall object a map places (64 wide and 96 tall or more: the ones the chunks give an occluder)
+// carries the mask of its drawing, looked up by the number the map names, animated ones too; only the
+// dungeon's wall geometry, solid anyway, goes without.
+TEST(PackWorld, EveryTallObjectHidesOnlyWithItsDrawnShape) {
+    const Pack& pack = Pack::Of(Full);
+    std::set<int32_t> tall;
+    for (const auto& [number, m] : pack.Maps)
+        for (int y = 1; y <= m.Height; ++y)
+            for (int x = 1; x <= m.Width; ++x) {
+                int32_t g = pack.Data.Terrain->RemapLayer(number, m.LayerAt(3, x, y));
+                const GfxRecord* r = pack.Data.Gfx.FirstFrame(g);
+                if (r && r->Width >= 64 && r->Height >= 96) tall.insert(g);
+            }
+    bool animated = false;
+    for (int32_t g : tall) {
+        const GfxRecord* r = pack.Data.Gfx.FirstFrame(g);
+        animated = animated || pack.Data.Gfx.Get(g)->Animated();
+        if (r->Page < 0) {
+            EXPECT_NE(pack.Data.Terrain->ArtType(g), 0) << g << " on a terrain page is dungeon geometry";
+            continue;
+        }
+        const OccluderMask* mask = pack.Data.OccluderMasks.Of(g);
+        ASSERT_NE(mask, nullptr) << "graphic " << g;
+        EXPECT_NE(std::count(mask->Solid.begin(), mask->Solid.end(), true), 0) << g;
+    }
+    EXPECT_GE(tall.size(), 10u);
+    EXPECT_TRUE(animated) << "the torches and the fountain";
+}
