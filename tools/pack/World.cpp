@@ -266,7 +266,7 @@ void Town(Builder& b, bool port) {
     }
     // The smithy yard: anvil, forge and carpenter's bench (workbenches with their signs), three tiles
     // apart so that the floating signs over them do not overlap.
-    int sx = port ? 66 : 64, sy = 44;
+    int sx = port ? 66 : 61, sy = 44;
     for (int y = sy; y < sy + 4; ++y) for (int x = sx; x < sx + 9; ++x) { b.Ground(x, y, GfxIds::Dirt); b.Reserve(x, y); }
     b.Object(sx + 1, sy + 1, GfxIds::Anvil);
     b.AddDecor(sx + 1, sy + 1, Decor::Anvil, GfxIds::Anvil);
