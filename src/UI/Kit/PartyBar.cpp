@@ -24,13 +24,7 @@ Rect2 PartyBar::CircleRect(int i) const { return Rect2(float(i) * (Disc + Gap), 
 
 void PartyBar::Rebuild() { _mates = _model.MembersOtherThan(_ownName ? _ownName() : std::string()); }
 
-bool PartyBar::IsLeader(const PartyMember& m) const {
-    const std::string& leader = _model.Leader();
-    return m.Name.size() == leader.size() && std::equal(m.Name.begin(), m.Name.end(), leader.begin(), [](char a, char b) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return low(a) == low(b);
-           });
-}
+bool PartyBar::IsLeader(const PartyMember& m) const { return _model.IsLeader(m.Name); }
 
 std::string PartyBar::TooltipFor(int index) const {
     const PartyMember& m = _mates[size_t(index)];
