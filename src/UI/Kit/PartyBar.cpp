@@ -53,8 +53,9 @@ void PartyBar::_Draw() {
         const Vector2 at(disc.Position.X - 5, disc.End().Y + 12);
         const float box = Disc + Gap;
         DrawString(F::CapsBold(), at + Vector2(1, 1), name, HorizontalAlignment::Center, box, 10, Color(0, 0, 0, 0.8f));
+        // Faded, yet light enough to read over the world behind the bar.
         DrawString(F::CapsBold(), at, name, HorizontalAlignment::Center, box, 10,
-                   PartyModel::State(m) != PartyModel::StateNear ? P::InkFaded : P::Bone);
+                   PartyModel::State(m) != PartyModel::StateNear ? P::InkSoft : P::Bone);
     }
 }
 

@@ -40,7 +40,7 @@ void PetBar::_Draw() {
         for (int n = 4; n >= 1; --n) DrawCircle(c + Vector2(0, 4.625f), float(n) * 3.7f, Color(P::Candle, hot ? 0.05f : 0.03f));
         if (!GmListView::DrawFigure(this, _gfx, _chars, pet.Body, pet.Head, Rect2(c.X - 13.5f, c.Y - 13.5f, 27, 27), _pending,
                                     FigureScale))
-            DrawString(F::Title(), {disc.Position.X, c.Y + 6}, "?", HorizontalAlignment::Center, Disc, 15, P::InkFaded);
+            DrawString(F::Title(), {disc.Position.X, c.Y + 6}, "?", HorizontalAlignment::Center, Disc, 15, P::InkSoft);
         if (pet.Life == 0) DrawCircle(c, 15.5f, Color(P::SteelDark, 0.6f));
         DrawArc(c, 17, 0, Mathf::Tau, 48, hot ? P::GoldHi : P::Gold, 2.5f, true);
         const float h = std::clamp(pet.HealthPercent / 100.0f, 0.0f, 1.0f);

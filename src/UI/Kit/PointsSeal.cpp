@@ -55,7 +55,8 @@ void PointsSeal::_Draw() {
     const float tw = font->GetStringSize(text, HorizontalAlignment::Left, -1, size).X;
     const Vector2 at(c.X - tw / 2, c.Y + 0.36f * float(size));
     DrawStringOutline(font, at, text, HorizontalAlignment::Left, -1, size, 4, Color(P::BurnDark, 0.95f));
-    DrawString(font, at, text, HorizontalAlignment::Left, -1, size, on ? P::GoldHi : P::InkFaded);
+    // Dim while nothing can be spent, but still readable on the dark disc.
+    DrawString(font, at, text, HorizontalAlignment::Left, -1, size, on ? P::GoldHi : P::InkSoft);
 }
 
 }

@@ -108,7 +108,7 @@ TEST_F(BarsTest, TheBarShowsTheOthersAndHidesWithoutThem) {
     EXPECT_EQ(strings[1]->Points[0], Vector2(-5, 26 + 40 + 12));
     EXPECT_FLOAT_EQ(strings[1]->TextWidth, 50);
     EXPECT_TRUE(kittest::Near(strings[1]->GetColor(), P::Bone));
-    EXPECT_TRUE(kittest::Near(strings[3]->GetColor(), P::InkFaded)) << "a far member's name is faded";
+    EXPECT_TRUE(kittest::Near(strings[3]->GetColor(), P::InkSoft)) << "a far member's name is faded";
     Party({});
     kittest::Settle(tree);
     EXPECT_FALSE(bar->Visible());

@@ -28,7 +28,7 @@ TEST(PointsSeal, LitOnlyWhileActiveWithPointsAndBreathingThen) {
     auto texts = kittest::Commands(*seal, CanvasCommandType::String);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, "5");
-    EXPECT_TRUE(kittest::Near(texts[0]->GetColor(), P::InkFaded));
+    EXPECT_TRUE(kittest::Near(texts[0]->GetColor(), P::InkSoft));
     EXPECT_EQ(texts[0]->FontSize, 17);
     EXPECT_EQ(kittest::CountOf(*seal, CanvasCommandType::Circle), 4u) << "shadow, rim, rim face, inner disc";
 
