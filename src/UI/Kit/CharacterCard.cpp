@@ -1,11 +1,10 @@
 #include "UI/Kit/CharacterCard.h"
 
 #include "Core/Models/GameTexts.h"
+#include "UI/Kit/Glow.h"
 #include "UI/Kit/ItemSlotPainter.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/input/InputEvent.h"
-#include "engine/scene/Gradient.h"
-#include "engine/scene/GradientTexture2D.h"
 #include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
@@ -73,20 +72,7 @@ void CharacterCard::HoverOff() {
 }
 
 const Ref<Texture2D>& CharacterCard::Pool() {
-    static Ref<Texture2D> texture = [] {
-        auto gradient = MakeRef<Gradient>();
-        gradient->SetOffsets({0.0f, 1.0f});
-        gradient->SetColors({Color(P::Candle, 0.42f), Color(P::Candle, 0)});
-        gradient->AddPoint(0.45f, Color(P::Candle, 0.16f));
-        auto t = MakeRef<GradientTexture2D>();
-        t->SetGradient(gradient);
-        t->SetWidth(128);
-        t->SetHeight(128);
-        t->SetFill(GradientTexture2D::FillEnum::Radial);
-        t->SetFillFrom({0.5f, 0.6f});
-        t->SetFillTo({0.5f, 0.05f});
-        return Ref<Texture2D>(t);
-    }();
+    static Ref<Texture2D> texture = Glow::Radial(P::Candle, 0.42f, 0.45f, 0.16f, 128, {0.5f, 0.6f}, {0.5f, 0.05f});
     return texture;
 }
 

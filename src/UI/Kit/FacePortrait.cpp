@@ -12,8 +12,6 @@
 #include "UI/MorvekTheme.h"
 #include "engine/core/Time.h"
 #include "engine/core/input/InputEvent.h"
-#include "engine/scene/Gradient.h"
-#include "engine/scene/GradientTexture2D.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
 
@@ -85,20 +83,7 @@ Rect2 FacePortrait::Fit(Rect2 rect, Vector2 size) {
 }
 
 const Ref<Texture2D>& FacePortrait::Light() {
-    static Ref<Texture2D> light = [] {
-        auto gradient = MakeRef<Gradient>();
-        gradient->SetOffsets({0.0f, 1.0f});
-        gradient->SetColors({Color(P::Candle, 0.95f), Color(P::Candle, 0)});
-        gradient->AddPoint(0.45f, Color(P::Candle, 0.45f));
-        auto t = MakeRef<GradientTexture2D>();
-        t->SetGradient(gradient);
-        t->SetWidth(64);
-        t->SetHeight(64);
-        t->SetFill(GradientTexture2D::FillEnum::Radial);
-        t->SetFillFrom({0.5f, 0.5f});
-        t->SetFillTo({0.5f, 0.0f});
-        return Ref<Texture2D>(t);
-    }();
+    static Ref<Texture2D> light = Glow::Radial(P::Candle, 0.95f, 0.45f, 0.45f, 64, {0.5f, 0.5f}, {0.5f, 0.0f});
     return light;
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Models/GameTexts.h"
-#include "UI/Kit/CardInput.h"
+#include "gui/GuiTestUtil.h"
 #include "UI/Kit/CharacterCard.h"
 #include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/FigureData.h"
@@ -183,18 +183,20 @@ TEST_F(CardTest, OnlyALeftPressIsTakenAndADoubleClickReportsBothPresses) {
     const Vector2 inside(40, 60);
     // Passing what it does not take, the card shows its parent exactly the events it left unaccepted.
     card->SetMouseFilter(Control::MouseFilterEnum::Pass);
-    tree.Root()->PushInput(kittest::Button(inside, MouseButton::Right));
-    tree.Root()->PushInput(kittest::Button(inside, MouseButton::Right, false));
-    tree.Root()->PushInput(kittest::Button(inside, MouseButton::Left, false));
-    tree.Root()->PushInput(kittest::KeyPress());
+    tree.Root()->PushInput(guitest::Click(inside, true, MouseButton::Right));
+    tree.Root()->PushInput(guitest::Click(inside, false, MouseButton::Right));
+    tree.Root()->PushInput(guitest::Click(inside, false, MouseButton::Left));
+    tree.Root()->PushInput(guitest::KeyPress(Key::A));
     EXPECT_EQ(pressed + doubled, 0);
     EXPECT_EQ(sink->Presses, 1) << "the right press went on to the parent";
-    tree.Root()->PushInput(kittest::Button(inside));
-    tree.Root()->PushInput(kittest::Button(inside, MouseButton::Left, true, true));
+    tree.Root()->PushInput(guitest::Click(inside, true, MouseButton::Left));
+    auto twice = guitest::Click(inside, true);
+    twice->SetDoubleClick(true);
+    tree.Root()->PushInput(twice);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(doubled, 1);
     EXPECT_EQ(sink->Presses, 1) << "left presses are accepted";
-    tree.Root()->PushInput(kittest::Button(inside, MouseButton::Left, false));
+    tree.Root()->PushInput(guitest::Click(inside, false, MouseButton::Left));
     EXPECT_FALSE(card->Selected()) << "the owner selects";
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Gfx/GfxTestUtil.h"
-#include "UI/Kit/CardInput.h"
+#include "gui/GuiTestUtil.h"
 #include "UI/Kit/ChoiceCard.h"
 #include "UI/Kit/ClassGlyphs.h"
 #include "UI/Kit/DrawProbe.h"
@@ -108,16 +108,16 @@ TEST_F(ChoiceTest, PressingASelectedCardReportsAgainWithoutTheClick) {
     ChoiceCard* card = Add("Mago", Recorder(rects));
     int pressed = 0;
     card->Pressed.Connect([&] { ++pressed; });
-    tree.Root()->PushInput(kittest::Button({10, 10}));
-    tree.Root()->PushInput(kittest::Button({10, 10}, MouseButton::Left, false));
+    tree.Root()->PushInput(guitest::Click({10, 10}, true, MouseButton::Left));
+    tree.Root()->PushInput(guitest::Click({10, 10}, false, MouseButton::Left));
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(audio.Sounds, (std::vector<std::string>{"ui_click"}));
     card->SetSelected(true);
-    tree.Root()->PushInput(kittest::Button({10, 10}));
-    tree.Root()->PushInput(kittest::Button({10, 10}, MouseButton::Left, false));
+    tree.Root()->PushInput(guitest::Click({10, 10}, true, MouseButton::Left));
+    tree.Root()->PushInput(guitest::Click({10, 10}, false, MouseButton::Left));
     EXPECT_EQ(pressed, 2);
     EXPECT_EQ(audio.Sounds.size(), 1u);
-    tree.Root()->PushInput(kittest::Button({10, 10}, MouseButton::Right));
+    tree.Root()->PushInput(guitest::Click({10, 10}, true, MouseButton::Right));
     EXPECT_EQ(pressed, 2);
 }
 

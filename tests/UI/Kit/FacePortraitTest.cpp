@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UI/Kit/CardInput.h"
+#include "gui/GuiTestUtil.h"
 #include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/FacePortrait.h"
 #include "UI/Kit/FigureData.h"
@@ -147,9 +147,9 @@ TEST_F(FaceTest, TheFrameShrinksTheFaceAndAClickSoundsThenReports) {
         ++pressed;
         EXPECT_EQ(audio.Sounds.size(), 1u) << "the click comes first";
     });
-    tree.Root()->PushInput(kittest::Button({17, 17}, MouseButton::Right));
+    tree.Root()->PushInput(guitest::Click({17, 17}, true, MouseButton::Right));
     EXPECT_EQ(pressed, 0);
-    tree.Root()->PushInput(kittest::Button({17, 17}));
+    tree.Root()->PushInput(guitest::Click({17, 17}, true, MouseButton::Left));
     EXPECT_EQ(pressed, 1);
     EXPECT_TRUE(tree.Root()->IsInputHandled());
 }

@@ -2,9 +2,10 @@
 
 #include "Core/Models/GameTexts.h"
 #include "UI/Gm/GmListView.h"
-#include "UI/Kit/CardInput.h"
+#include "gui/GuiTestUtil.h"
 #include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/FigureData.h"
+#include "UI/Kit/PartyMates.h"
 #include "UI/Kit/PartyBar.h"
 #include "UI/Kit/PetBar.h"
 #include "UI/KitTestUtil.h"
@@ -22,17 +23,7 @@ using P = MorvekTheme::Palette;
 namespace {
 
 PartyMember Mate(const std::string& name, int state = 0, uint8_t health = 80, uint8_t mana = 50) {
-    PartyMember m;
-    m.Name = name;
-    m.Head = FigureData::Head;
-    m.HealthPercent = health;
-    m.ManaPercent = mana;
-    m.ClassId = 3;
-    m.Connected = state != 3;
-    m.Dead = state == 2;
-    m.VitalsKnown = state == 0;
-    m.Level = 12;
-    return m;
+    return kittest::Mate(name, FigureData::Head, state, health, mana);
 }
 
 // Draws one disc with DrawMate.
@@ -59,7 +50,7 @@ protected:
     }
     PartyBar* AddParty() {
         auto* bar = new PartyBar(party, data.Gfx, data.Chars, [] { return std::string("Yo"); },
-                                 [](uint8_t c) { return c == 3 ? std::string("Guerrero") : std::string(); });
+                                 [](uint8_t c) { return c == 1 ? std::string("Guerrero") : std::string(); });
         tree.Root()->AddChild(bar);
         bar->SetSize({300, 80});
         kittest::Settle(tree);
@@ -124,16 +115,16 @@ TEST_F(BarsTest, DiscsTakeThePointerOnlyNearTheirCentres) {
     EXPECT_FALSE(bar->HasPointInternal(c0 + Vector2(25, 0))) << "passes through to the game view";
     EXPECT_TRUE(bar->HasPointInternal(c0));
 
-    bar->CallGuiInputInternal(kittest::Motion(bar->CircleRect(1).GetCenter()));
+    bar->CallGuiInputInternal(guitest::Motion(bar->CircleRect(1).GetCenter()));
     EXPECT_EQ(bar->Hover(), 1);
     EXPECT_EQ(bar->TooltipText(), Core::PartyModel::Tooltip(bar->Mates()[1], false, "Guerrero"));
     EXPECT_EQ(bar->MouseDefaultCursorShape(), Control::CursorShape::PointingHand);
-    bar->CallGuiInputInternal(kittest::Motion({150, 5}));
+    bar->CallGuiInputInternal(guitest::Motion({150, 5}));
     EXPECT_EQ(bar->Hover(), -1);
     EXPECT_EQ(bar->TooltipText(), "");
     EXPECT_EQ(bar->MouseDefaultCursorShape(), Control::CursorShape::Arrow);
 
-    bar->CallGuiInputInternal(kittest::Motion(c0));
+    bar->CallGuiInputInternal(guitest::Motion(c0));
     EXPECT_EQ(bar->TooltipText(), Core::PartyModel::Tooltip(bar->Mates()[0], true, "Guerrero")) << "the leader";
     Party({Mate("Bruna"), Mate("Ciro"), Mate("Dora")});
     kittest::Settle(tree);
@@ -153,8 +144,8 @@ TEST_F(BarsTest, ClicksSoundAndReportTheMemberAndItsDiscOnScreen) {
     EXPECT_TRUE(audio.Sounds.empty()) << "out of range: nothing";
     const Vector2 at = Vector2(100, 200) + bar->CircleRect(1).GetCenter();
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-        tree.Root()->PushInput(kittest::Button(at, b));
-        tree.Root()->PushInput(kittest::Button(at, b, false));
+        tree.Root()->PushInput(guitest::Click(at, true, b));
+        tree.Root()->PushInput(guitest::Click(at, false, b));
     }
     ASSERT_EQ(got.size(), 2u) << "left and right";
     EXPECT_EQ(got[0].first, "Ciro");
@@ -250,10 +241,10 @@ TEST_F(BarsTest, PetDiscsAlignRightAndFallBackToAQuestionMark) {
     size_t gems = 0;
     for (const auto* c : kittest::Commands(*bar, CanvasCommandType::Circle)) gems += kittest::Near(c->GetColor(), P::Arcane);
     EXPECT_EQ(gems, 1u);
-    bar->CallGuiInputInternal(kittest::Motion(c1));
+    bar->CallGuiInputInternal(guitest::Motion(c1));
     EXPECT_EQ(bar->TooltipText(), Core::GameTexts::PetTooltip(ghost));
     std::string clicked;
     bar->PetClicked.Connect([&](const PetEntry& p, Rect2) { clicked = p.Name; });
-    tree.Root()->PushInput(kittest::Button(c1, MouseButton::Right));
+    tree.Root()->PushInput(guitest::Click(c1, true, MouseButton::Right));
     EXPECT_EQ(clicked, "Espectro");
 }

@@ -5,6 +5,7 @@
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Gallery/Pages/PackChars.h"
 #include "UI/Kit/PartyBar.h"
+#include "UI/Kit/PartyMates.h"
 #include "UI/Kit/PetBar.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/input/InputEvent.h"
@@ -17,19 +18,7 @@ using Core::Protocol::PartyMember;
 
 namespace {
 
-PartyMember Mate(const char* name, uint16_t head, int state, uint8_t health, uint8_t mana) {
-    PartyMember m;
-    m.Name = name;
-    m.Head = head;
-    m.HealthPercent = health;
-    m.ManaPercent = mana;
-    m.ClassId = 1;
-    m.Connected = state != 3;
-    m.Dead = state == 2;
-    m.VitalsKnown = state == 0;
-    m.Level = 20;
-    return m;
-}
+using kittest::Mate;
 
 const std::vector<PartyMember>& Mates() {
     static const std::vector<PartyMember> mates = {Mate("Bruna", 4, 0, 90, 60), Mate("Ciro", 13, 0, 35, 80),
