@@ -126,6 +126,9 @@ TEST_F(BarsTest, DiscsTakeThePointerOnlyNearTheirCentres) {
 
     bar->CallGuiInputInternal(guitest::Motion(c0));
     EXPECT_EQ(bar->TooltipText(), Core::PartyModel::Tooltip(bar->Mates()[0], true, "Guerrero")) << "the leader";
+    bar->SendNotificationInternal(Control::NotificationMouseExit);
+    EXPECT_EQ(bar->Hover(), -1) << "the pointer left";
+    bar->CallGuiInputInternal(guitest::Motion(c0));
     Party({Mate("Bruna"), Mate("Ciro"), Mate("Dora")});
     kittest::Settle(tree);
     EXPECT_EQ(bar->Hover(), -1) << "a new party forgets the hover";
