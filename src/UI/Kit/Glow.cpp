@@ -11,18 +11,20 @@ const Ref<Texture2D>& Glow::Texture() {
     return texture;
 }
 
-Ref<Texture2D> Glow::Make() {
+Ref<Texture2D> Glow::Make() { return Radial(Color(1, 1, 1), 1, 0.4f, 0.4f, Side, {0.5f, 0.5f}, {0.5f, 0.0f}); }
+
+Ref<Texture2D> Glow::Radial(Color colour, float inner, float midOffset, float mid, int side, Vector2 from, Vector2 to) {
     auto gradient = MakeRef<Gradient>();
     gradient->SetOffsets({0.0f, 1.0f});
-    gradient->SetColors({Color(1, 1, 1, 1), Color(1, 1, 1, 0)});
-    gradient->AddPoint(0.4f, Color(1, 1, 1, 0.4f));
+    gradient->SetColors({Color(colour, inner), Color(colour, 0)});
+    gradient->AddPoint(midOffset, Color(colour, mid));
     auto texture = MakeRef<GradientTexture2D>();
     texture->SetGradient(gradient);
-    texture->SetWidth(Side);
-    texture->SetHeight(Side);
+    texture->SetWidth(side);
+    texture->SetHeight(side);
     texture->SetFill(GradientTexture2D::FillEnum::Radial);
-    texture->SetFillFrom({0.5f, 0.5f});
-    texture->SetFillTo({0.5f, 0.0f});
+    texture->SetFillFrom(from);
+    texture->SetFillTo(to);
     return texture;
 }
 

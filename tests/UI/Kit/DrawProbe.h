@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/input/InputEvent.h"
 #include "engine/scene/CanvasItem.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/gui/Control.h"
 #include "engine/servers/RenderList.h"
 
@@ -18,6 +19,15 @@ inline std::vector<const CanvasCommand*> Commands(const CanvasItem& item, Canvas
     std::vector<const CanvasCommand*> out;
     for (const auto& c : item.GetCommandsInternal())
         if (c.Type == type) out.push_back(&c);
+    return out;
+}
+
+// The texture draws that use one texture (a page, say, apart from the skin boxes drawn with it).
+inline std::vector<const CanvasCommand*> OnTexture(const CanvasItem& item, const Ref<Texture2D>& texture) {
+    std::vector<const CanvasCommand*> out;
+    if (!texture) return out;
+    for (const auto& c : item.GetCommandsInternal())
+        if (c.Texture == texture) out.push_back(&c);
     return out;
 }
 
