@@ -343,16 +343,17 @@ std::optional<ChunkPlan> WorldStreamer::Plan(uint64_t key) const {
                 plan.Gfx.insert(g4);
             }
         }
-    PlanWater(key, plan);
+    if (!PlanWater(key, plan)) return std::nullopt;
     return plan;
 }
 
-void WorldStreamer::PlanWater(uint64_t key, ChunkPlan& plan) const {
+bool WorldStreamer::PlanWater(uint64_t key, ChunkPlan& plan) const {
     const int64_t s = _cs, n = s + 2 * WaterMargin, cx = KeyX(key), cy = KeyY(key);
     const Core::Data::WorldLayout& layout = _data->Layout();
     for (int64_t i = 0; i < n; ++i)
         for (int64_t j = 0; j < n; ++j) {
             Cell cell = CellOf(int32_t(cx * s + j - WaterMargin), int32_t(cy * s + i - WaterMargin));
+            if (cell.Wait) return false;  // a shore in a map still loading would be missed
             if (!cell.Map || !layout.IsWaterGround(cell.Map->LayerAt(1, cell.X, cell.Y))) continue;
             if (!plan.HasWater()) {
                 plan.WaterGround.assign(size_t(n * n), false);
@@ -369,6 +370,7 @@ void WorldStreamer::PlanWater(uint64_t key, ChunkPlan& plan) const {
                 plan.WaterCoastGfx[at] = l2;
             }
         }
+    return true;
 }
 
 // --- building ----------------------------------------------------------------------------------------

@@ -105,7 +105,8 @@ public:
     void BuildReady();
     std::unique_ptr<Chunk> Build(uint64_t key, const ChunkPlan& plan);
     std::optional<Core::Data::OccluderRecord> OccluderOf(int32_t gfx, Vector2 p) const;
-    void PlanWater(uint64_t key, ChunkPlan& plan) const;
+    // False while a map the margin needs is still loading.
+    bool PlanWater(uint64_t key, ChunkPlan& plan) const;
     void BuildWater(uint64_t key, const ChunkPlan& plan, Chunk& chunk);
     // The 8 x 8 transparency sample of a coast graphic (true = water shows), or none.
     const Core::Data::WaterMask::CoastSample* CoastWater(int32_t gfx) const;

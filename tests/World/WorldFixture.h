@@ -3,6 +3,7 @@
 // corner, a second map beside it and a third below, each map file served from memory so a test can break one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -156,13 +157,15 @@ public:
         files["m1.map"] = bytes(Town());
         files["m3.map"] = bytes(Neighbour());
         files["m2.map"] = bytes(Blank(2, "Sur"));
-        data->SetFiles([files = &files](std::string_view name) -> std::optional<std::string> {
+        data->SetFiles([files = &files, hold = hold](std::string_view name) -> std::optional<std::string> {
+            while (name == "m3.map" && hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             auto it = files->find(std::string(name));
             if (it == files->end()) return std::nullopt;
             return it->second;
         });
     }
     ~StreamWorld() {
+        *hold = false;
         // Loads still running read the map files of this fixture.
         if (streamer) FramesUntil([&] { return streamer->MapsLoading() == 0; });
         if (streamer) streamer->Free();
@@ -201,6 +204,8 @@ public:
     static uint64_t K(int32_t x, int32_t y) { return WorldStreamer::Key(x, y); }
 
     kittest::LogCapture log;
+    // While set, the load of map 3 waits.
+    std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
     std::map<std::string, std::string> files;
     std::shared_ptr<App::GameData> data;
     SceneTree tree;

@@ -101,6 +101,17 @@ TEST_F(StreamerTest, PlanWaitsWhileAMapItNeedsIsLoading) {
     EXPECT_FALSE(S().Plan(K(-1, 0))) << "outside every map, while loads are in flight";
 }
 
+TEST_F(StreamerTest, PlanWaitsForAMapItsWaterMarginReaches) {
+    *hold = true;
+    S().BuildsPerFrame = 0;
+    S().SetFocus(12, 4);
+    ASSERT_TRUE(FramesUntil([&] { return S().World().Has(1) && S().World().Has(2); }));
+    EXPECT_FALSE(S().Plan(K(1, 0))) << "its tiles all lie in map 1, but three columns of its margin in map 3";
+    *hold = false;
+    ASSERT_TRUE(FramesUntil([&] { return S().World().Has(3); }));
+    EXPECT_TRUE(S().Plan(K(1, 0)));
+}
+
 TEST_F(StreamerTest, TallWideObjectsAreOccluders) {
     struct Case {
         int32_t gfx;
