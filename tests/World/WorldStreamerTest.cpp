@@ -293,6 +293,21 @@ TEST_F(StreamerTest, StreamingBuildsNearestFirstWithinTheFrameBudget) {
     EXPECT_EQ(S().RequestsOf(2), 1);
 }
 
+TEST_F(StreamerTest, AChunkWaitsPlannedUntilItsPagesAreLoaded) {
+    AddPage(2);
+    ASSERT_TRUE(LoadAround(12, 4, 3));
+    ASSERT_TRUE(S().IsPlanned(K(1, 0)));
+    S().BuildsPerFrame = 2;
+    S().BuildReady();
+    EXPECT_FALSE(S().ChunkAt(K(1, 0))) << "the atlas page has only started loading";
+    EXPECT_TRUE(S().IsPlanned(K(1, 0)));
+    EXPECT_EQ(S().BuiltChunks(), 2) << "farther chunks with nothing to load take the frame's budget";
+    EXPECT_EQ(Gfx::TextureStore::PendingCount(), 1) << "one load for every chunk that needs it";
+    ASSERT_TRUE(FramesUntil([&] { return S().ChunkAt(K(1, 0)) != nullptr; }));
+    EXPECT_TRUE(Gfx::TextureStore::Get(2));
+    EXPECT_FALSE(S().IsPlanned(K(1, 0)));
+}
+
 TEST_F(StreamerTest, BoostBuildsTheAreaInOneFrameAndClearsItself) {
     ASSERT_TRUE(LoadAround(12, 4, 3));
     S().ResetView(true);
