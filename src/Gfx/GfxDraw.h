@@ -13,7 +13,9 @@ class GfxDraw {
 public:
     // Draws one frame record into a 64 x 64 cell whose top-left corner is `position`: centred
     // horizontally, standing on the cell's bottom edge. Nothing for no record, page 0, or a page not loaded.
-    static void Draw(CanvasItem* canvas, const Core::Data::GfxRecord* record, Vector2 position,
+    // A page that is not loaded (never asked for, or a terrain page the store evicted) is asked for, and
+    // the answer is false until it is there: the caller draws again once `Ensure` holds.
+    static bool Draw(CanvasItem* canvas, const Core::Data::GfxRecord* record, Vector2 position,
                      std::optional<Color> modulate = std::nullopt);
     // True when every page the graphic needs is loaded or known missing; otherwise starts the loads
     // (all frames at once) and answers false.

@@ -56,7 +56,11 @@ void GfxSprite::_Process(double) {
 }
 
 void GfxSprite::_Draw() {
-    GfxDraw::Draw(this, CurrentFrame(), FrameOrigin());
+    if (!GfxDraw::Draw(this, CurrentFrame(), FrameOrigin())) {
+        // Its page went (an idle terrain page the store dropped): work per frame until it is back.
+        _ready = false;
+        SetProcess(true);
+    }
     if (!_hovered) return;
     if (_outline) _outline->QueueRedraw();
     if (_pile) {

@@ -6,6 +6,7 @@
 #include "UI/LogCapture.h"
 #include "engine/core/GD.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
@@ -105,6 +106,57 @@ TEST(GfxDraw, DrawsNothingWithoutRecordPageOrLoadedTexture) {
         EXPECT_TRUE(painter.DrawNow().empty());
     }
     PageFolder::LoadAll();
+}
+
+// The answer says whether the caller is done: true once drawn or when there is nothing to wait for, false
+// while the page loads, which the draw itself asks for (a page never asked for, or one the store dropped).
+TEST(GfxDraw, AnswersFalseWhileThePageLoadsAndAsksForIt) {
+    PageFolder folder;
+    folder.AddPage(3);
+    folder.AddPage(-3002);
+    kittest::LogCapture log;
+    struct Clock {
+        Clock() { Time::SetTicksUsecForTests(1'000'000); }
+        ~Clock() { Time::ClearTicksOverrideForTests(); }
+    } clock;
+    SceneTree tree;
+    auto& painter = *new Painter();
+    tree.Root()->AddChild(&painter);
+    bool answer = false;
+    auto draw = [&](const GfxRecord* r) {
+        painter.Paint = [&, r](CanvasItem* item) { answer = GfxDraw::Draw(item, r, {0, 0}); };
+        return OfType(painter.DrawNow(), CanvasCommandType::TextureRectRegion).size();
+    };
+    GfxRecord noImage = Still(0), missing = Still(8), atlas = Still(3), terrain = Still(-3002, 64, 64);
+    TextureStore::Ensure(8);
+    EXPECT_EQ(draw(nullptr), 0u);
+    EXPECT_TRUE(answer) << "no record";
+    EXPECT_EQ(draw(&noImage), 0u);
+    EXPECT_TRUE(answer) << "page 0";
+    EXPECT_EQ(draw(&missing), 0u);
+    EXPECT_TRUE(answer) << "a missing page is ready-but-empty";
+
+    EXPECT_EQ(draw(&atlas), 0u);
+    EXPECT_FALSE(answer) << "never asked for";
+    EXPECT_EQ(TextureStore::PendingCount(), 1) << "the draw asked for it";
+    EXPECT_EQ(draw(&terrain), 0u);
+    EXPECT_FALSE(answer);
+    PageFolder::LoadAll();
+    EXPECT_EQ(draw(&atlas), 1u);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(draw(&terrain), 1u);
+    EXPECT_TRUE(answer);
+
+    // Idle and unheld, the terrain page is dropped; the next draw asks for it again.
+    Time::SetTicksUsecForTests((1000 + TextureStore::IdleMs + 1001) * 1000);
+    TextureStore::Poll();
+    ASSERT_EQ(TextureStore::Get(-3002), nullptr);
+    EXPECT_EQ(draw(&terrain), 0u);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(TextureStore::PendingCount(), 1);
+    PageFolder::LoadAll();
+    EXPECT_EQ(draw(&terrain), 1u);
+    EXPECT_TRUE(answer);
 }
 
 TEST(GfxDraw, EnsureAsksForEveryFrameAndMissingPagesCountAsReady) {

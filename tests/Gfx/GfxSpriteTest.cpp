@@ -11,7 +11,10 @@
 #include "engine/scene/ResourceLoader.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/servers/RenderList.h"
+#include "engine/servers/RenderingServer.h"
 #include "engine/servers/text/TextTypes.h"
 
 using namespace gfxtest;
@@ -24,7 +27,7 @@ using Morvek::Gfx::TextureStore;
 namespace {
 
 class GfxSpriteTest : public ::testing::Test {
-protected:
+public:
     GfxSpriteTest() {
         folder.AddPage(1);
         table.Set(100, Still(1, 32, 48));
@@ -80,6 +83,68 @@ TEST_F(GfxSpriteTest, StillSpriteStopsProcessingOnceItsPageIsLoaded) {
     EXPECT_TRUE(s->IsReadyForTests());
     EXPECT_FALSE(s->IsProcessing());
     EXPECT_FALSE(s->GetCommandsInternal().empty());
+}
+
+// A still sprite on a terrain page that nobody holds: built, drawn, then left idle until the store drops
+// the page. Answers the texture it drew with.
+namespace {
+std::weak_ptr<Texture2D> DrawThenLetThePageGo(GfxSpriteTest& t, GfxSprite*& s) {
+    t.folder.AddPage(-3001);
+    t.table.Set(140, Still(-3001, 64, 64));
+    s = t.Add(140);
+    for (int i = 0; i < 5 && s->IsProcessing(); ++i) t.Frame();
+    auto cmds = OfType(s->GetCommandsInternal(), CanvasCommandType::TextureRectRegion);
+    if (cmds.size() != 1u || !cmds[0].Texture) return {};
+    std::weak_ptr<Texture2D> drawn = cmds[0].Texture;
+    Time::SetTicksUsecForTests(5'000'000 + (TextureStore::IdleMs + 1001) * 1000);
+    TextureStore::Poll();
+    return drawn;
+}
+} // namespace
+
+// What the renderer draws of an item is what the item recorded: the store dropping the page does not take
+// the texture from under a sprite that is still on screen.
+TEST_F(GfxSpriteTest, AnItemKeepsTheTextureItDrewWithAfterTheStoreDropsThePage) {
+    GfxSprite* s = nullptr;
+    std::weak_ptr<Texture2D> drawn = DrawThenLetThePageGo(*this, s);
+    ASSERT_FALSE(drawn.expired());
+    ASSERT_EQ(TextureStore::Get(-3001), nullptr) << "the store dropped the idle page";
+    tree.ProcessFrame(0.016);
+    bool seen = false;
+    for (const RenderViewport& vp : RenderingServer::LastFrame().Viewports)
+        for (const RenderCanvas& c : vp.Canvases)
+            for (const RenderItem& item : c.Items) {
+                if (item.Item != s->GetInstanceId() || !item.Commands) continue;
+                for (const CanvasCommand& cmd : *item.Commands) {
+                    if (cmd.Type != CanvasCommandType::TextureRectRegion) continue;
+                    seen = true;
+                    ASSERT_TRUE(cmd.Texture);
+                    EXPECT_EQ(cmd.Texture, drawn.lock());
+                    ASSERT_NE(cmd.Texture->PeekImageInternal(), nullptr);
+                    EXPECT_FALSE(cmd.Texture->PeekImageInternal()->IsEmpty()) << "the renderer still has its pixels";
+                }
+            }
+    EXPECT_TRUE(seen) << "the sprite is in the frame with its page";
+    EXPECT_FALSE(s->IsProcessing()) << "a still sprite that is not redrawn does no work";
+}
+
+// Drawn again after its page went (hovered, say), a still sprite asks for the page, works per frame while
+// it loads and shows the graphic again; then it stops working.
+TEST_F(GfxSpriteTest, AStillSpriteWhosePageWasDroppedLoadsItAgainWhenRedrawn) {
+    GfxSprite* s = nullptr;
+    ASSERT_FALSE(DrawThenLetThePageGo(*this, s).expired());
+    s->QueueRedraw();
+    tree.ProcessFrame(0.016);
+    EXPECT_TRUE(OfType(s->GetCommandsInternal(), CanvasCommandType::TextureRectRegion).empty()) << "nothing to draw with yet";
+    EXPECT_FALSE(s->IsReadyForTests());
+    EXPECT_TRUE(s->IsProcessing()) << "waits for the page";
+    EXPECT_EQ(TextureStore::PendingCount(), 1) << "the page is asked for again";
+    for (int i = 0; i < 5 && s->IsProcessing(); ++i) Frame();
+    EXPECT_TRUE(s->IsReadyForTests());
+    EXPECT_FALSE(s->IsProcessing());
+    auto cmds = OfType(s->GetCommandsInternal(), CanvasCommandType::TextureRectRegion);
+    ASSERT_EQ(cmds.size(), 1u) << "drawn again";
+    EXPECT_EQ(cmds[0].Texture, TextureStore::Get(-3001));
 }
 
 TEST_F(GfxSpriteTest, AnimatedSpriteRedrawsOnlyAtFrameChanges) {

@@ -110,10 +110,15 @@ WorkCatalog MakeWork() {
 }
 
 // Solid parts of tall objects on an 8 x 12 grid: trunks and walls hide what stands behind, leaf gaps less.
+// An animated object (a torch, the fountain) is looked up by its own number, so it gets the mask of its
+// first frame; without one its whole rectangle would count as solid.
 OccluderMasks MakeOccluders(const Atlas& atlas) {
     OccluderMasks masks;
-    for (const auto& [n, e] : atlas.Entries()) {
-        if (e.Frames.size() > 1 || e.Page <= 0 || e.Width < 64 || e.Height < 96) continue;
+    for (const auto& [n, entry] : atlas.Entries()) {
+        const GfxEntry* first = entry.Frames.size() > 1 ? atlas.Find(entry.Frames[0]) : &entry;
+        if (!first) continue;
+        const GfxEntry& e = *first;
+        if (e.Page <= 0 || e.Width < 64 || e.Height < 96) continue;
         Raster px = atlas.Pixels(n);
         OccluderMask m;
         m.Columns = 8;

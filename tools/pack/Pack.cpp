@@ -89,6 +89,8 @@ void ContactSheets(PackOut& out) {
                 for (int x = 1; x <= m.Width; ++x)
                     if (m.LayerAt(3, x, y) == GfxIds::Portal) { dx = std::max(1, x - 4); dy = std::max(1, y - 4); break; }
     out.WritePng("dungeon.png", SceneView(w.Pages, w.Art, w.Chars, world, 10, dx, dy, 16, 10, {{dx + 6, dy + 5, 20, 0, 0, 1, 1, 3, 0}}));
+    // Where the catacombs break into the cave: dug crypt, cave rock and the painted grotto.
+    out.WritePng("cave.png", SceneView(w.Pages, w.Art, w.Chars, world, 10, 66, 54, 22, 10, {}));
 }
 
 void Run(const std::string& command, PackOut& out) {

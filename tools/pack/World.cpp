@@ -264,18 +264,19 @@ void Town(Builder& b, bool port) {
         b.House(h.X, h.Y, h.W, h.Hh, id++, roofs[(i + (port ? 2 : 0)) % 3], 4);
         b.Object(h.X + h.W / 2 + 1, h.Y + h.Hh, GfxIds::LampPost);
     }
-    // The smithy yard: anvil, forge and carpenter's bench (workbenches with their signs).
-    int sx = port ? 66 : 64, sy = 44;
-    for (int y = sy; y < sy + 4; ++y) for (int x = sx; x < sx + 7; ++x) { b.Ground(x, y, GfxIds::Dirt); b.Reserve(x, y); }
+    // The smithy yard: anvil, forge and carpenter's bench (workbenches with their signs), three tiles
+    // apart so that the floating signs over them do not overlap.
+    int sx = port ? 66 : 61, sy = 44;
+    for (int y = sy; y < sy + 4; ++y) for (int x = sx; x < sx + 9; ++x) { b.Ground(x, y, GfxIds::Dirt); b.Reserve(x, y); }
     b.Object(sx + 1, sy + 1, GfxIds::Anvil);
     b.AddDecor(sx + 1, sy + 1, Decor::Anvil, GfxIds::Anvil);
-    b.Object(sx + 3, sy + 1, GfxIds::Forge);
-    b.AddDecor(sx + 3, sy + 1, Decor::Forge, GfxIds::Forge);
-    b.Object(sx + 5, sy + 1, GfxIds::Workbench);
-    b.AddDecor(sx + 5, sy + 1, Decor::Carpentry, GfxIds::Workbench);
-    for (int x = sx; x < sx + 7; ++x) b.Object(x, sy + 4, GfxIds::Fence + (x % 2), true);
-    b.Object(sx + 3, sy + 4, 0, false);
-    b.Flags(sx + 3, sy + 4) &= uint8_t(~MapRecord::FlagBlocked);
+    b.Object(sx + 4, sy + 1, GfxIds::Forge);
+    b.AddDecor(sx + 4, sy + 1, Decor::Forge, GfxIds::Forge);
+    b.Object(sx + 7, sy + 1, GfxIds::Workbench);
+    b.AddDecor(sx + 7, sy + 1, Decor::Carpentry, GfxIds::Workbench);
+    for (int x = sx; x < sx + 9; ++x) b.Object(x, sy + 4, GfxIds::Fence + (x % 2), true);
+    b.Object(sx + 4, sy + 4, 0, false);
+    b.Flags(sx + 4, sy + 4) &= uint8_t(~MapRecord::FlagBlocked);
     // Signposts at the town's edges, gardens and trees outside.
     for (auto [x, y] : {std::pair{52, 20}, {52, 80}, {20, 52}, {80, 52}}) b.Object(x, y, GfxIds::Signpost);
     b.Zone(20, 20, 80, 80, 7);   // the town is a safe zone
@@ -381,12 +382,16 @@ void Wild(Builder& b, Biome kind) {
 }
 
 // A dungeon: rooms joined by corridors in solid rock; walls stand on the rock cells along a room's north
-// side (where they face the viewer); the rest of the rock is dark and blocked.
+// side (where they face the viewer); the rest of the rock is dark and blocked. The catacombs' east end
+// breaks into a natural cave, so one dungeon shows all four kinds of dungeon art: dug crypt (type 1),
+// cave (2), a painted crypt hall (3) and a painted cave grotto (4).
 void Dungeon(Builder& b, bool crypt) {
-    int32_t floorGfx = crypt ? GfxIds::Catacombs : GfxIds::NewbieCave;
-    int32_t painted = crypt ? GfxIds::PaintedCrypt : GfxIds::PaintedCave;
-    int32_t wall = crypt ? GfxIds::CryptWall : GfxIds::CaveWall;
-    int wallVariants = crypt ? 4 : 2;
+    // Which cells are cave: the whole newbie cave; in the catacombs, east of a ragged line near x = 74.
+    auto cave = [&](int x, int y) { return !crypt || x >= 72 + int(ValueNoise(0.5f, y / 6.0f, 1 << 16, 79) * 4); };
+    auto floorGfx = [&](int x, int y) { return cave(x, y) ? GfxIds::NewbieCave : GfxIds::Catacombs; };
+    auto wallGfx = [&](int x, int y) {
+        return cave(x, y) ? GfxIds::CaveWall + int(b.H(x, y, 71) % 2) : GfxIds::CryptWall + int(b.H(x, y, 71) % 4);
+    };
     std::vector<bool> open(N * N, false);
     auto carve = [&](int x0, int y0, int w, int h) {
         for (int y = y0; y < y0 + h; ++y)
@@ -414,15 +419,19 @@ void Dungeon(Builder& b, bool crypt) {
         if (i % 4 != 3) link(rooms[i + 1]);
         if (i + 4 < rooms.size()) link(rooms[i + 4]);
     }
+    // The painted rooms: the catacombs' great hall and, in the cave wing, a grotto; the newbie cave's hall.
+    auto inRoom = [](const Room& r, int x, int y) { return x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H; };
     const Room& hall = rooms[5];
+    const Room* grotto = crypt ? &rooms[11] : nullptr;
     for (int y = 1; y <= N; ++y)
         for (int x = 1; x <= N; ++x) {
             if (open[b.I(x, y)]) {
-                bool inHall = x >= hall.X && x < hall.X + hall.W && y >= hall.Y && y < hall.Y + hall.H;
+                bool painted = inRoom(hall, x, y) || (grotto && inRoom(*grotto, x, y));
                 // Plain stone mostly; rubble and glowing seams only here and there.
                 uint32_t h = b.H(x, y, 70) % 100;
                 int variant = h < 80 ? int(h % 2) : (h < 92 ? 2 : 3);
-                b.L(1, x, y) = inHall ? painted + int(h % 4) : floorGfx + variant;
+                int32_t paintedGfx = cave(x, y) ? GfxIds::PaintedCave : GfxIds::PaintedCrypt;
+                b.L(1, x, y) = painted ? paintedGfx + int(h % 4) : floorGfx(x, y) + variant;
                 b.Trigger(x, y) = 2;   // underground: no weather
             } else {
                 b.Flags(x, y) |= MapRecord::FlagBlocked;
@@ -431,8 +440,8 @@ void Dungeon(Builder& b, bool crypt) {
                 for (int j = -1; j <= 1; ++j)
                     for (int i = -1; i <= 1; ++i)
                         if (b.In(x + i, y + j) && open[b.I(x + i, y + j)]) beside = true;
-                if (below) b.Object(x, y, wall + int(b.H(x, y, 71) % uint32_t(wallVariants)));
-                else if (beside) b.Ground(x, y, crypt ? GfxIds::CryptCap : GfxIds::CaveCap, 2);
+                if (below) b.Object(x, y, wallGfx(x, y));
+                else if (beside) b.Ground(x, y, cave(x, y) ? GfxIds::CaveCap : GfxIds::CryptCap, 2);
             }
         }
     // Furnishing: torches on some walls, pillars in the big rooms, bones and rubble.
@@ -440,18 +449,19 @@ void Dungeon(Builder& b, bool crypt) {
         for (int x = r.X + 2; x < r.X + r.W - 2; x += 5)
             if (b.L(3, x, r.Y - 1) != 0 && b.In(x, r.Y)) b.Object(x, r.Y, GfxIds::Torch, true);
         if (r.W >= 12 && r.H >= 10) {
-            b.Object(r.X + 2, r.Y + 3, crypt ? GfxIds::Pillar : GfxIds::Stalagmite);
-            b.Object(r.X + r.W - 3, r.Y + 3, crypt ? GfxIds::Pillar : GfxIds::Stalagmite + 1);
+            b.Object(r.X + 2, r.Y + 3, cave(r.X + 2, r.Y + 3) ? GfxIds::Stalagmite : GfxIds::Pillar);
+            b.Object(r.X + r.W - 3, r.Y + 3, cave(r.X + r.W - 3, r.Y + 3) ? GfxIds::Stalagmite + 1 : GfxIds::Pillar);
         }
     }
     for (int y = 2; y < N; ++y)
         for (int x = 2; x < N; ++x)
             if (open[b.I(x, y)] && b.L(3, x, y) == 0 && b.L(2, x, y) == 0) {
                 float u = Unit(b.H(x, y, 72));
-                if (u < 0.03f) b.L(2, x, y) = crypt ? GfxIds::Bones + int(b.H(x, y, 73) % 4) : GfxIds::Pebbles + int(b.H(x, y, 73) % 4);
+                bool rock = cave(x, y);
+                if (u < 0.03f) b.L(2, x, y) = rock ? GfxIds::Pebbles + int(b.H(x, y, 73) % 4) : GfxIds::Bones + int(b.H(x, y, 73) % 4);
                 else if (u < 0.06f) b.L(2, x, y) = GfxIds::Cracks + int(b.H(x, y, 74) % 4);
-                else if (!crypt && u < 0.075f) b.Object(x, y, GfxIds::Stalagmite + int(b.H(x, y, 75) % 4));
-                else if (!crypt && u < 0.085f) b.Object(x, y, GfxIds::Mushroom + int(b.H(x, y, 76) % 2), false);
+                else if (rock && u < 0.075f) b.Object(x, y, GfxIds::Stalagmite + int(b.H(x, y, 75) % 4));
+                else if (rock && u < 0.085f) b.Object(x, y, GfxIds::Mushroom + int(b.H(x, y, 76) % 2), false);
             }
     // The way back up, in the first room.
     const Room& first = rooms[0];
