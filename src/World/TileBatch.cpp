@@ -36,16 +36,31 @@ std::pair<std::vector<TileItem>, std::vector<TileItem>> TileBatch::Split(const C
     return {std::move(still), std::move(animated)};
 }
 
-void TileBatch::_Process(double) {
-    auto scope = Dev::Prof::Scope("tilebatch.anim");
-    double now = NowMs();
-    if (now < _nextChange) return;
+const std::vector<int32_t>& TileBatch::Distinct() {
     if (!_distinctDone) {
         std::unordered_set<int32_t> seen;
         for (const TileItem& item : _items)
             if (seen.insert(item.Gfx).second) _distinct.push_back(item.Gfx);
         _distinctDone = true;
     }
+    return _distinct;
+}
+
+void TileBatch::_Process(double) {
+    if (_pending) {
+        // A page went missing from under the drawing: draw again once every page is back.
+        bool ready = true;
+        for (int32_t gfx : Distinct()) ready &= Gfx::GfxDraw::Ensure(*_table, gfx);
+        if (!ready) return;
+        _pending = false;
+        QueueRedraw();
+        SetProcess(_animated);
+        if (!_animated) return;
+    }
+    auto scope = Dev::Prof::Scope("tilebatch.anim");
+    double now = NowMs();
+    if (now < _nextChange) return;
+    Distinct();
     double next = std::numeric_limits<double>::infinity();
     for (int32_t gfx : _distinct) next = std::min(next, _table->NextChange(gfx, now));
     _nextChange = next;
@@ -55,7 +70,12 @@ void TileBatch::_Process(double) {
 void TileBatch::_Draw() {
     auto scope = Dev::Prof::Scope("tilebatch.draw");
     double t = _animated ? NowMs() : 0;
-    for (const TileItem& item : _items) Gfx::GfxDraw::Draw(this, _table->FrameAt(item.Gfx, t), item.At);
+    bool complete = true;
+    for (const TileItem& item : _items) complete &= Gfx::GfxDraw::Draw(this, _table->FrameAt(item.Gfx, t), item.At);
+    if (!complete) {
+        _pending = true;
+        SetProcess(true);
+    }
 }
 
 } // namespace Morvek::World

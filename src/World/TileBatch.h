@@ -1,6 +1,7 @@
 #pragma once
 // Many tiles drawn by one node: the ground of a chunk layer or one roof part. A still batch draws once and
 // never again; an animated one redraws only when the earliest frame change among its graphics comes due.
+// A drawing that met a page not loaded (one the texture store dropped) is done again once the pages are back.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -39,8 +40,10 @@ private:
     const Core::Data::GfxTable* _table;
     std::vector<TileItem> _items;
     bool _animated;
-    std::vector<int32_t> _distinct;  // worked out on the first frame change
+    const std::vector<int32_t>& Distinct();
+    std::vector<int32_t> _distinct;  // worked out on first use
     bool _distinctDone = false;
+    bool _pending = false;  // the last drawing met a page that was not loaded
     double _nextChange = 0;  // ms
 };
 
