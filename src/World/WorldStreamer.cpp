@@ -14,13 +14,13 @@
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
 #include "Gfx/TextureStore.h"
+#include "World/BackgroundFiles.h"
 #include "World/DungeonMaterial.h"
 #include "World/WorkbenchSign.h"
 #include "engine/core/GD.h"
 #include "engine/core/WorkerThreadPool.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageTexture.h"
-#include "engine/scene/ResourceLoader.h"
 #include "engine/scene/Sprite2D.h"
 #include "engine/scene/resources/Shader.h"
 #include "engine/scene/resources/ShaderMaterial.h"
@@ -385,6 +385,7 @@ bool WorldStreamer::ChunkReady(const ChunkPlan& plan) const {
         const Core::Data::GfxRecord* record = table.Get(gfx);
         ready &= DungeonMaterial::Ensure(terrain.ArtType(gfx), record ? record->Page : 0);
     }
+    if (plan.HasWater()) ready &= WaterShadersReady();
     return ready;
 }
 
@@ -526,15 +527,12 @@ void WorldStreamer::BuildWater(uint64_t key, const ChunkPlan& plan, Chunk& chunk
     Ref<Image> image = Image::CreateFromData(n * WaterPx, n * WaterPx, false, Image::Format::Rgb8, *rgb);
     if (!image) return;
     Ref<ImageTexture> mask = ImageTexture::CreateFromImage(image);
-    if (!_shadersTried) {
-        _shadersTried = true;
-        _bodyShader = ResourceLoader::Load<Shader>(BodyShaderPath, ResourceLoader::CacheMode::Reuse);
-        _shoreShader = ResourceLoader::Load<Shader>(ShoreShaderPath, ResourceLoader::CacheMode::Reuse);
-    }
+    auto bodyShader = std::dynamic_pointer_cast<Shader>(BackgroundFiles::Get(BodyShaderPath));
+    auto shoreShader = std::dynamic_pointer_cast<Shader>(BackgroundFiles::Get(ShoreShaderPath));
     const WorldTile o = O();
     const int64_t cx = KeyX(key), cy = KeyY(key);
     const Vector2 origin(float(cx * s - WaterMargin - o.X), float(cy * s - WaterMargin - o.Y));
-    for (auto [layer, shader] : {std::pair{_waterBody, _bodyShader}, std::pair{_waterShore, _shoreShader}}) {
+    for (auto [layer, shader] : {std::pair{_waterBody, bodyShader}, std::pair{_waterShore, shoreShader}}) {
         if (!shader) continue;  // without its shader the mask is no picture
         auto material = std::make_shared<ShaderMaterial>();
         material->SetShader(shader);
@@ -553,6 +551,11 @@ void WorldStreamer::BuildWater(uint64_t key, const ChunkPlan& plan, Chunk& chunk
         layer->AddChild(sprite);
         chunk.Nodes.push_back(sprite);
     }
+}
+
+bool WorldStreamer::WaterShadersReady() {
+    bool body = BackgroundFiles::Finished(BodyShaderPath, "[world] could not load ");
+    return BackgroundFiles::Finished(ShoreShaderPath, "[world] could not load ") && body;
 }
 
 const Core::Data::WaterMask::CoastSample* WorldStreamer::CoastWater(int32_t gfx) const {
@@ -589,9 +592,7 @@ const Core::Data::WaterMask::CoastSample* WorldStreamer::CoastWater(int32_t gfx)
 void WorldStreamer::ResetCachesForTests() {
     _coastMasks.clear();
     _pageImages.clear();
-    _bodyShader = nullptr;
-    _shoreShader = nullptr;
-    _shadersTried = false;
+    BackgroundFiles::ResetForTests();
 }
 
 // --- roofs -------------------------------------------------------------------------------------------

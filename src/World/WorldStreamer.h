@@ -33,7 +33,6 @@
 
 namespace engine {
 class Image;
-class Shader;
 } // namespace engine
 
 namespace Morvek::App {
@@ -108,6 +107,9 @@ public:
     // False while a map the margin needs is still loading.
     bool PlanWater(uint64_t key, ChunkPlan& plan) const;
     void BuildWater(uint64_t key, const ChunkPlan& plan, Chunk& chunk);
+    // The two water shaders have finished loading in the background (or failed and were reported); starts
+    // their loads.
+    static bool WaterShadersReady();
     // The 8 x 8 transparency sample of a coast graphic (true = water shows), or none.
     const Core::Data::WaterMask::CoastSample* CoastWater(int32_t gfx) const;
 
@@ -126,8 +128,8 @@ public:
     bool Boosting() const { return _boost; }
     // How often a map was asked for (one load each).
     int RequestsOf(uint16_t map) const;
-    // Forgets the coast samples, page images and water shaders kept for the life of the program; never used
-    // by the game.
+    // Forgets the coast samples, page images and background files kept for the life of the program; never
+    // used by the game.
     static void ResetCachesForTests();
 
 protected:
@@ -200,8 +202,6 @@ private:
 
     static inline std::unordered_map<int32_t, std::optional<Core::Data::WaterMask::CoastSample>> _coastMasks;
     static inline std::unordered_map<int32_t, Ref<engine::Image>> _pageImages;
-    static inline Ref<engine::Shader> _bodyShader, _shoreShader;
-    static inline bool _shadersTried = false;
 };
 
 } // namespace Morvek::World

@@ -191,6 +191,7 @@ TEST_F(StreamerTest, CoastSampleIsTheGraphicsTransparentParts) {
 
 TEST_F(StreamerTest, BuildBatchesGroundAndPlacesObjectsSignsAndRoofs) {
     ASSERT_TRUE(LoadAround(4, 4, 3));
+    ASSERT_TRUE(FramesUntil(&WorldStreamer::WaterShadersReady));
     auto plan = S().Plan(K(0, 0));
     ASSERT_TRUE(plan);
     auto chunk = S().Build(K(0, 0), *plan);
@@ -256,6 +257,8 @@ TEST_F(StreamerTest, ChunksWithoutWaterGetNoWaterSprites) {
 
 TEST_F(StreamerTest, WaterSpritesShowOnlyTheChunksOwnTiles) {
     ASSERT_TRUE(LoadAround(12, 4, 3));
+    EXPECT_FALSE(WorldStreamer::WaterShadersReady()) << "they load in the background";
+    ASSERT_TRUE(FramesUntil(&WorldStreamer::WaterShadersReady));
     auto plan = S().Plan(K(1, 0));
     ASSERT_TRUE(plan);
     auto chunk = S().Build(K(1, 0), *plan);
@@ -270,7 +273,18 @@ TEST_F(StreamerTest, WaterSpritesShowOnlyTheChunksOwnTiles) {
     }
 }
 
+TEST_F(StreamerTest, WaterWithoutItsShadersIsReportedAndTheChunkStillBuilds) {
+    gfxtest::fs::remove(ProjectSettings::GlobalizePath("res://assets/shaders"));
+    gfxtest::fs::create_directories(ProjectSettings::GlobalizePath("res://assets/shaders"));
+    S().SetFocus(12, 4);
+    ASSERT_TRUE(FramesUntil([&] { return S().ChunkAt(K(1, 0)) != nullptr; }));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "[world] could not load res://assets/shaders/water_body.gdshader"), 1);
+    EXPECT_EQ(S().GetNode<Node2D>("WaterBody")->GetChildCount(), 0) << "no water without its shader";
+    EXPECT_GT(S().GetNode<Node2D>("GroundL1")->GetChildCount(), 0);
+}
+
 TEST_F(StreamerTest, StreamingBuildsNearestFirstWithinTheFrameBudget) {
+    ASSERT_TRUE(FramesUntil(&WorldStreamer::WaterShadersReady));  // so every chunk is ready once planned
     S().SetFocus(12, 4);  // chunk (1, 0)
     EXPECT_FALSE(S().AreaReady());
     EXPECT_EQ(S().RequestsOf(1), 1);
