@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Gfx/TextureStore.h"
+#include "World/BackgroundFiles.h"
 #include "engine/core/GD.h"
 #include "engine/core/Variant.h"
 #include "engine/scene/ResourceLoader.h"
@@ -26,28 +27,6 @@ std::optional<int32_t> DungeonMaterial::ArtPage(int32_t page) {
     return int32_t(art);
 }
 
-bool DungeonMaterial::Finished(const std::string& path) {
-    if (_loaded.count(path) || _failed.count(path)) return true;
-    using Status = ResourceLoader::ThreadLoadStatus;
-    Status status = Status::InvalidResource;
-    if (_requested.insert(path).second) {
-        if (ResourceLoader::LoadThreadedRequest(path, "", false, ResourceLoader::CacheMode::Reuse) == Error::Ok)
-            status = ResourceLoader::LoadThreadedGetStatus(path);
-    } else {
-        status = ResourceLoader::LoadThreadedGetStatus(path);
-    }
-    if (status == Status::InProgress) return false;
-    Ref<Resource> resource;
-    if (status != Status::InvalidResource) resource = ResourceLoader::LoadThreadedGet(path);  // also ends a failed request
-    if (resource) {
-        _loaded[path] = resource;
-    } else {
-        _failed.insert(path);
-        GD::PushError("[terrain] could not load " + path);
-    }
-    return false;  // finished only now: the set completes on a later call
-}
-
 bool DungeonMaterial::Ensure(int artType, int32_t page) {
     bool result = true;
     if (Handpainted(artType) && page != 0)
@@ -56,13 +35,12 @@ bool DungeonMaterial::Ensure(int artType, int32_t page) {
 
     const std::vector<std::string> paths = PathsOf(artType);
     bool complete = true;
-    for (const std::string& path : paths) complete = Finished(path) && complete;
+    for (const std::string& path : paths) complete = BackgroundFiles::Finished(path, "[terrain] could not load ") && complete;
     if (!complete) return false;
 
     Set set;
     for (size_t i = 0; i < paths.size(); ++i) {
-        auto it = _loaded.find(paths[i]);
-        Ref<Resource> resource = it == _loaded.end() ? nullptr : it->second;
+        Ref<Resource> resource = BackgroundFiles::Get(paths[i]);
         if (i == 0) set.ShaderRes = std::dynamic_pointer_cast<Shader>(resource);
         else set.Textures.push_back(std::dynamic_pointer_cast<Texture2D>(resource));
         // A failed file (or one that is not what it should be) leaves the type without its look.
@@ -114,15 +92,8 @@ bool DungeonMaterial::IsPlainForTests(int artType) {
 }
 
 void DungeonMaterial::ResetForTests() {
-    ResourceLoader::WaitForAllInternal();
-    for (const std::string& path : _requested)
-        if (!_loaded.count(path) && !_failed.count(path) &&
-            ResourceLoader::LoadThreadedGetStatus(path) != ResourceLoader::ThreadLoadStatus::InvalidResource)
-            ResourceLoader::LoadThreadedGet(path);
+    BackgroundFiles::ResetForTests();
     _sets.clear();
-    _loaded.clear();
-    _requested.clear();
-    _failed.clear();
     _materials.clear();
 }
 

@@ -65,13 +65,8 @@ private:
     // The hand-painted art page of a page, none where it would leave the 32-bit range.
     static std::optional<int32_t> ArtPage(int32_t page);
     static const Set* Complete(int artType);
-    // Starts or collects one file of a set; true when it had already finished before this call.
-    static bool Finished(const std::string& path);
 
     static inline std::unordered_map<int, Set> _sets;
-    static inline std::unordered_map<std::string, Ref<Resource>> _loaded;
-    static inline std::set<std::string> _requested;
-    static inline std::set<std::string> _failed;
     static inline std::map<std::tuple<int, int32_t, int32_t, int32_t>, Ref<ShaderMaterial>> _materials;
 };
 
