@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
 #include "engine/core/RandomNumberGenerator.h"
 
@@ -34,16 +35,12 @@ void fragment() {
 
 void BloodSplatFx::_Ready() {
     SetShowBehindParent(true);
-    _rect = new ColorRect(Color::White());
-    _rect->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    _rect->SetPosition({-60, -24});
-    _rect->SetSize({120, 48});
-    _rect->Hide();
     _mat = Gfx::ShaderCache::Material(SplatShader);
     RandomNumberGenerator rng;
     rng.Randomize();
     _mat->SetShaderParameter("seed", rng.RandfRange(0, 100));
-    _rect->SetMaterial(_mat);
+    _rect = FxParts::Rect({-60, -24}, {120, 48}, _mat);
+    _rect->Hide();
     AddChild(_rect);
 }
 

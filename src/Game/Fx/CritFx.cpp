@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Game/Fx/Emitter.h"
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
-#include "engine/scene/gui/ColorRect.h"
 
 namespace Morvek::Game {
 
@@ -54,24 +54,14 @@ void fragment() {
 
 void CritFx::_Ready() {
     SetZIndex(1);
-    auto* ring = new ColorRect(Color::White());
-    ring->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    ring->SetPosition({-110, -65});
-    ring->SetSize({220, 130});
     _wave = Gfx::ShaderCache::Material(WaveShader);
-    ring->SetMaterial(_wave);
-    AddChild(ring);
+    AddChild(FxParts::Rect({-110, -65}, {220, 130}, _wave));
     for (size_t i = 0; i < 2; ++i) {
         auto* pivot = new Node2D();
         pivot->SetRotation(i == 0 ? 0.62f : Mathf::Pi - 0.62f);
-        auto* cut = new ColorRect(Color::White());
-        cut->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-        cut->SetPosition({-95, -23});
-        cut->SetSize({SlashW, SlashH});
         _slash[i] = Gfx::ShaderCache::Material(SlashShader);
         _slash[i]->SetShaderParameter("sweep", 0.0f);
-        cut->SetMaterial(_slash[i]);
-        pivot->AddChild(cut);
+        pivot->AddChild(FxParts::Rect({-95, -23}, {SlashW, SlashH}, _slash[i]));
         AddChild(pivot);
     }
     Emitter sparks;

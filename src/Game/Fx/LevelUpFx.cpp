@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Game/Fx/Emitter.h"
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
-#include "engine/scene/gui/ColorRect.h"
 
 namespace Morvek::Game {
 
@@ -53,20 +53,10 @@ void fragment() {
 
 void LevelUpFx::_Ready() {
     SetZIndex(1);
-    auto* ring = new ColorRect(Color::White());
-    ring->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    ring->SetPosition({-150, -60});
-    ring->SetSize({300, 120});
     _ring = Gfx::ShaderCache::Material(RingShader);
-    ring->SetMaterial(_ring);
-    AddChild(ring);
-    auto* beam = new ColorRect(Color::White());
-    beam->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    beam->SetPosition({-75, -318});
-    beam->SetSize({150, 330});
+    AddChild(FxParts::Rect({-150, -60}, {300, 120}, _ring)); // a floor ellipse round the feet
     _beam = Gfx::ShaderCache::Material(BeamShader);
-    beam->SetMaterial(_beam);
-    AddChild(beam);
+    AddChild(FxParts::Rect({-75, -318}, {150, 330}, _beam)); // its bottom 12 px below the feet
 
     Emitter shared;
     shared.Dot = {24, 0.3f, 0.8f};

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Game/Fx/Emitter.h"
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
-#include "engine/scene/gui/ColorRect.h"
 
 namespace Morvek::Game {
 
@@ -70,15 +70,10 @@ void fragment() {
 
 void ResurrectFx::_Ready() {
     SetZIndex(1);
-    auto* rect = new ColorRect(Color::White());
-    rect->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    // The shader's feet stand 20 px above the rectangle's bottom, on the node's origin.
-    rect->SetPosition({-Area.X / 2, 20 - Area.Y});
-    rect->SetSize(Area);
     _mat = Gfx::ShaderCache::Material(CrossShader);
     _mat->SetShaderParameter("area", Area);
-    rect->SetMaterial(_mat);
-    AddChild(rect);
+    // The shader's feet stand 20 px above the rectangle's bottom, on the node's origin.
+    AddChild(FxParts::Rect({-Area.X / 2, 20 - Area.Y}, Area, _mat));
     Emitter motes;
     motes.Amount = 70;
     motes.Lifetime = 1.5;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Fx/Emitter.h"
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
 
 namespace Morvek::Game {
@@ -116,21 +117,14 @@ void fragment() {
 
 void StabFx::_Ready() {
     SetZIndex(1);
-    _flash = new ColorRect(Color::White());
-    _flash->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    _flash->SetPosition({-75, -75});
-    _flash->SetSize({150, 150});
-    _flash->Hide();
     _flashMat = Gfx::ShaderCache::Material(FlashShader);
-    _flash->SetMaterial(_flashMat);
+    _flash = FxParts::Rect({-75, -75}, {150, 150}, _flashMat);
+    _flash->Hide();
     AddChild(_flash);
-    _dagger = new ColorRect(Color::White());
-    _dagger->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    _dagger->SetSize({DaggerW, DaggerH + TrailPx});
     _daggerMat = Gfx::ShaderCache::Material(DaggerShader);
     _daggerMat->SetShaderParameter("size", Vector2(DaggerW, DaggerH + TrailPx));
     _daggerMat->SetShaderParameter("dagger_h", DaggerH);
-    _dagger->SetMaterial(_daggerMat);
+    _dagger = FxParts::Rect({}, {DaggerW, DaggerH + TrailPx}, _daggerMat);
     _dagger->SetPivotOffset({DaggerW / 2, DaggerH + TrailPx}); // the tip
     _dagger->SetScale({DaggerScale, DaggerScale});
     AddChild(_dagger);

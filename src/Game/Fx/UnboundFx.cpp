@@ -5,9 +5,8 @@
 
 #include "Core/Models/EffectMath.h"
 #include "Game/Fx/Emitter.h"
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
-#include "engine/core/GD.h"
-#include "engine/scene/ResourceLoader.h"
 
 namespace Morvek::Game {
 
@@ -83,10 +82,7 @@ void fragment() {
 
 UnboundFx::UnboundFx() {
     if (!_columnShader) {
-        if (ResourceLoader::Exists(StripPath))
-            _tex = ResourceLoader::Load<Texture2D>(StripPath);
-        else
-            GD::PushWarning(std::string("[fx] missing texture ") + StripPath);
+        _tex = FxParts::Strip(StripPath);
         _columnShader = Gfx::ShaderCache::Get(ColumnShader);
         _ringShader = Gfx::ShaderCache::Get(RingShader);
     }
@@ -96,14 +92,10 @@ UnboundFx::UnboundFx() {
     _ringMat = MakeRef<ShaderMaterial>();
     _ringMat->SetShader(_ringShader);
 
-    _ring = new ColorRect(Color::White());
-    _ring->SetMouseFilter(Control::MouseFilterEnum::Ignore);
+    _ring = FxParts::Rect({-83.2f, -32}, {166.4f, 64}, _ringMat); // centred on the feet
     // Under the figure it surrounds: behind the parent and one z step below it.
     _ring->SetShowBehindParent(true);
     _ring->SetZIndex(-1);
-    _ring->SetPosition({-83.2f, -32});
-    _ring->SetSize({166.4f, 64});
-    _ring->SetMaterial(_ringMat);
     AddChild(_ring);
 
     _column = new TextureRect();

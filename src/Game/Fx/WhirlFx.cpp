@@ -2,9 +2,8 @@
 
 #include <cmath>
 
+#include "Game/Fx/FxParts.h"
 #include "Gfx/ShaderCache.h"
-#include "engine/core/GD.h"
-#include "engine/scene/ResourceLoader.h"
 
 namespace Morvek::Game {
 
@@ -85,10 +84,7 @@ void fragment() {
 WhirlFx::WhirlFx(bool back) : Back(back) {
     SetShowBehindParent(back);
     if (!_shader) {
-        if (ResourceLoader::Exists(StripPath))
-            _tex = ResourceLoader::Load<Texture2D>(StripPath);
-        else
-            GD::PushWarning(std::string("[fx] missing texture ") + StripPath);
+        _tex = FxParts::Strip(StripPath);
         _shader = Gfx::ShaderCache::Get(ShaderCode);
     }
     _mat = MakeRef<ShaderMaterial>();

@@ -6,6 +6,7 @@
 
 #include "Morvek.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/Node2D.h"
@@ -21,6 +22,8 @@ using namespace Morvek;
 class Stage {
 public:
     Stage() {
+        // The pack's graphics and fonts, whatever folder an earlier test left res:// on.
+        engine::ProjectSettings::SetResourcePathInternal(MORVEK_PACK_DIR);
         engine::Time::SetTicksUsecForTests(StartMs * 1000);
         Parent = new Node2D();
         Parent->SetName("Visual");
