@@ -89,10 +89,15 @@ public:
         for (Slot& s : slots) Fill(s);
     }
 
-    void Step() {
-        Time::AdvanceForTests(FrameUsec);
+    // One-shot effects that freed themselves give way to new ones, as blows keep landing.
+    void Refill() {
         for (Slot& s : slots)
             if (!IsInstanceValid(s.id)) Fill(s);
+    }
+
+    void Step() {
+        Time::AdvanceForTests(FrameUsec);
+        Refill();
         float fade = 0.75f + 0.25f * std::sin(float(frames) * 0.05f);
         for (Slot& s : slots) Place(s, fade);
         rain->Tick(float(Frame), false, 0, focus, Rect2(0, 0, float(ViewSize.X), float(ViewSize.Y)), 1.0f);
@@ -189,6 +194,7 @@ void BM_FightFrameNull(benchmark::State& state) {
             fight.Step();
         }
         for (auto _ : state) fight.Step();
+        fight.Refill();
         state.counters["live_effects"] = double(fight.Live());
         state.counters["emitters"] = double(fight.field->EmittersForTests());
         state.counters["splashes"] = double(fight.rain->SplashesForTests());
