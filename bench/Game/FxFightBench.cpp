@@ -1,6 +1,6 @@
 // A busy fight on a 1280 x 720 view: 60 figures carrying 300 live effect nodes of every kind (one-shot hits,
-// stabs, blood pools, level-ups and revivals replaced as they free themselves; powers, auras, vines, words,
-// typed speech and typing balloons), against the same frame without them, with the particle field round 60 campfires and full rain with its
+// stabs, blood pools, level-ups, revivals, tile effect graphics and projectiles replaced as they free
+// themselves; powers, auras, vines, words, typed speech and typing balloons), against the same frame without them, with the particle field round 60 campfires and full rain with its
 // splashes. Measures one frame in `null` mode: the process walk, every effect's own step, the owners' per-frame
 // placing, the rain and particle ticks, redraws and the draw-list build.
 #include <benchmark/benchmark.h>
@@ -18,10 +18,12 @@
 #include "Game/Fx/CritFx.h"
 #include "Game/Fx/DizzyFx.h"
 #include "Game/Fx/FloatingWordsFx.h"
+#include "Game/Fx/FxSprite.h"
 #include "Game/Fx/FxWorldDouble.h"
 #include "Game/Fx/HomeAuraFx.h"
 #include "Game/Fx/LevelUpFx.h"
 #include "Game/Fx/ParticleField.h"
+#include "Game/Fx/ProjectileSprite.h"
 #include "Game/Fx/RainFx.h"
 #include "Game/Fx/ResurrectFx.h"
 #include "Game/Fx/StabFx.h"
@@ -52,9 +54,10 @@ constexpr Vector2i ViewSize{1280, 720};
 constexpr int Figures = 60;
 constexpr double Frame = 1.0 / 60;
 constexpr uint64_t FrameUsec = 16'667;
+constexpr int32_t FxGraphic = 30000; // the pack's first effect graphic
 
 // What a figure carries, in turn: each kind is one slot of live effect nodes.
-enum class Kind { Crit, Stab, Splat, LevelUp, Revive, Unbound, WhirlBack, WhirlFront, Dizzy, Aura, VinesBack, VinesFront, Words, Typed, Balloon, Count };
+enum class Kind { Crit, Stab, Splat, LevelUp, Revive, Unbound, WhirlBack, WhirlFront, Dizzy, Aura, VinesBack, VinesFront, Words, Typed, Balloon, TileFx, Projectile, Count };
 
 struct Slot {
     Kind kind;
@@ -130,6 +133,11 @@ private:
         s.id = node->GetInstanceId();
         return node;
     }
+    void Keep(Slot& s, Node2D* node) {
+        world.EntitiesNode()->AddChild(node);
+        s.node = node;
+        s.id = node->GetInstanceId();
+    }
     void Fill(Slot& s) {
         switch (s.kind) {
         case Kind::Crit: Put(s, new CritFx(), {32, -54.4f}); break;
@@ -156,6 +164,18 @@ private:
             break;
         }
         case Kind::Balloon: Put(s, new TypingBalloon(), {32, -110})->Restart(); break;
+        case Kind::TileFx: {
+            // An effect graphic of the pack played twice on the figure's tile, in the world's layer.
+            Vector2 at = s.visual->Position();
+            auto* fx = new FxSprite(world.gfx, Core::Data::FxRecord{FxGraphic, 0, 0}, 1, int32_t(at.X / 64), int32_t(at.Y / 64));
+            Keep(s, fx);
+            break;
+        }
+        case Kind::Projectile: {
+            Vector2 from = s.visual->Position() + Vector2(32, -40);
+            Keep(s, new ProjectileSprite(world.gfx, FxGraphic, from, from + Vector2(300, 120)));
+            break;
+        }
         case Kind::Count: break;
         }
     }
