@@ -87,6 +87,8 @@ public:
     Event<> Finished;
 
     int GetLiveParticleCountInternal() const;
+    // Restarts the emitter's random sequence (pictures that must not depend on emitters made before).
+    void SetSeedInternal(uint32_t seed) { _rng.seed(seed); }
     // Advances the simulation (the frame does it from _Process).
     void StepInternal(double delta);
 
