@@ -46,6 +46,7 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load(const FileSource& fil
     auto data = std::make_shared<GameData>();
     data->_set = std::move(tables).Value();
     data->_files = files;
+    for (const std::string& why : data->_set.LeftOut) GD::PushWarning("[data] " + why);
     GD::Print(data->_set.Summary(std::int64_t(Time::GetTicksMsec() - started)));
     if (auto late = data->_set.LoadLate(files); !late) {
         GD::PushError("[data] " + late.ErrorText());

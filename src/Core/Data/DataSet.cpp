@@ -46,8 +46,16 @@ engine::Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     if (!chars || !Take(CharTables::Parse(*chars), error, [&](CharTables t) { d.Chars = std::move(t); })) return *error;
     auto world = required("world.json");
     if (!world || !Take(WorldLayout::Parse(*world), error, [&](WorldLayout t) { d.Layout = std::move(t); })) return *error;
-    if (auto s = files("sounds.json"))
-        if (!Take(SoundTable::Parse(*s), error, [&](SoundTable t) { d.Sounds = std::move(t); })) return *error;
+    if (auto s = files("sounds.json")) {
+        // Sounds are not worth refusing to start for: a bad entry or file costs only those sounds.
+        auto sounds = SoundTable::Parse(*s);
+        if (sounds) {
+            d.Sounds = std::move(sounds).Value();
+            for (const std::string& why : d.Sounds.Rejected()) d.LeftOut.push_back(why + "; that sound stays silent");
+        } else {
+            d.LeftOut.push_back(sounds.ErrorText() + "; the client plays no sounds");
+        }
+    }
     auto balance = required("balance.json");
     if (!balance || !Take(Data::Balance::Parse(*balance), error, [&](Data::Balance t) { d.Balance = std::move(t); })) return *error;
     if (auto s = files("class_icons.json"))
