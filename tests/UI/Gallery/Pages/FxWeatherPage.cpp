@@ -1,5 +1,6 @@
 // The world effects, each as a strip of moments on a fixed clock over the pack's ground: day and night, rain
 // with its splashes, the campfire's particles, the effect sprites and the shaded effects.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,34 +235,47 @@ SCREEN_GALLERY_PAGE(FxParticles, "fx-particles", 1000, 260) {
     }
 }
 
+// Three effects in rows, four moments of each across, each moment on a patch of ground (with the stand-in figure
+// when `figure`); `place` adds the effect of one moment to its cell.
+using PlaceMoment = std::function<void(Node2D* cell, int32_t effect, const Core::Data::FxRecord& fx, double cycleMs, int moment)>;
+void EffectRows(kitgallery::Context& ctx, const int32_t (&effects)[3], const char* const (&names)[3], float top, float rowStep,
+                bool figure, const PlaceMoment& place) {
+    for (int row = 0; row < 3; ++row) {
+        const Core::Data::FxRecord* fx = PackChars().Fx(effects[row]);
+        const Core::Data::GfxRecord* g = fx ? ctx.Gfx.Get(fx->Gfx) : nullptr;
+        const double cycle = g ? g->Speed : 500;
+        const float y = top + float(row) * rowStep;
+        for (int col = 0; col < 4; ++col) {
+            auto* cell = new Node2D();
+            cell->SetPosition(Vector2(16 + float(col) * 150, y));
+            ctx.Root->AddChild(cell);
+            auto* ground = new GroundPatch(ctx.Gfx, 2, 2);
+            if (figure) {
+                ground->Stand(StandIn(), 0, 1);
+                ground->SetPosition(Vector2(Tile / 2, Tile / 2));
+            }
+            cell->AddChild(ground);
+            if (fx) place(cell, effects[row], *fx, cycle, col);
+        }
+        Caption(ctx.Root, names[row], Vector2(616, y + (figure ? 86 : 54)), 110);
+    }
+}
+
 // The plain effect sprites at four moments of their cycle, and an arrow half way between two figures.
 SCREEN_GALLERY_PAGE(FxSprites, "fx-sprites", 1000, 470) {
     Worlds().clear();
     const OriginAtZero origin;
     const uint64_t nowUsec = Time::GetTicksUsec();
     const int32_t effects[] = {5, 7, 9};
-    const char* names[] = {"Sangre", "Humo", "Arcano"};
-    for (int row = 0; row < 3; ++row) {
-        const Core::Data::FxRecord* fx = PackChars().Fx(effects[row]);
-        const Core::Data::GfxRecord* g = fx ? ctx.Gfx.Get(fx->Gfx) : nullptr;
-        const double cycle = g ? g->Speed : 500;
-        for (int col = 0; col < 4; ++col) {
-            const Vector2 at(16 + float(col) * 150, 16 + float(row) * 140);
-            auto* cell = new Node2D();
-            cell->SetPosition(at);
-            ctx.Root->AddChild(cell);
-            auto* ground = new GroundPatch(ctx.Gfx, 2, 2);
-            cell->AddChild(ground);
-            if (!fx) continue;
-            // Started a share of a cycle before the still clock.
-            Time::SetTicksUsecForTests(nowUsec - uint64_t(cycle * 1000 * col / 4));
-            auto* sprite = new FxSprite(ctx.Gfx, *fx, 65535, 0, 0);
-            Time::SetTicksUsecForTests(nowUsec);
-            sprite->SetPosition(sprite->Position() + Vector2(Tile / 2, Tile / 2));
-            cell->AddChild(sprite);
-        }
-        Caption(ctx.Root, names[row], Vector2(616, 16 + float(row) * 140 + 54), 80);
-    }
+    const char* const names[] = {"Sangre", "Humo", "Arcano"};
+    EffectRows(ctx, effects, names, 16, 140, false, [&](Node2D* cell, int32_t, const Core::Data::FxRecord& fx, double cycle, int moment) {
+        // Started a share of a cycle before the still clock.
+        Time::SetTicksUsecForTests(nowUsec - uint64_t(cycle * 1000 * moment / 4));
+        auto* sprite = new FxSprite(ctx.Gfx, fx, 65535, 0, 0);
+        Time::SetTicksUsecForTests(nowUsec);
+        sprite->SetPosition(sprite->Position() + Vector2(Tile / 2, Tile / 2));
+        cell->AddChild(sprite);
+    });
     // The arrow: from one figure to the other, caught at half its flight.
     auto* yard = new Node2D();
     yard->SetPosition(Vector2(712, 40));
@@ -277,36 +291,20 @@ SCREEN_GALLERY_PAGE(FxSprites, "fx-sprites", 1000, 470) {
     Caption(ctx.Root, "Flecha a medio vuelo", Vector2(712, 372), 256);
 }
 
-// The shaded effects on a figure at four moments of an endless cycle, and one played on a tile.
+// The shaded effects on a figure at four moments of an endless cycle.
 SCREEN_GALLERY_PAGE(FxShaded, "fx-shaded", 1000, 480) {
     Worlds().clear();
     const OriginAtZero origin;
     const int32_t effects[] = {6, 8, 10};
-    const char* names[] = {"Subir nivel", "Meditar", "Veneno"};
-    for (int row = 0; row < 3; ++row) {
-        const Core::Data::FxRecord* fx = PackChars().Fx(effects[row]);
-        const Core::Data::GfxRecord* g = fx ? ctx.Gfx.Get(fx->Gfx) : nullptr;
-        const double cycle = g ? g->Speed : 500;
-        for (int col = 0; col < 4; ++col) {
-            const Vector2 at(16 + float(col) * 150, 8 + float(row) * 150);
-            auto* cell = new Node2D();
-            cell->SetPosition(at);
-            ctx.Root->AddChild(cell);
-            auto* ground = new GroundPatch(ctx.Gfx, 2, 2);
-            ground->Stand(StandIn(), 0, 1);
-            ground->SetPosition(Vector2(Tile / 2, Tile / 2));
-            cell->AddChild(ground);
-            if (!fx) continue;
-            // Under the figure's visual node: placed on its tile's bottom-left corner, full alpha.
-            auto* visual = new Node2D();
-            visual->SetPosition(Vector2(Tile / 2, Tile / 2 + 2 * Tile)); // the figure's tile, one down
-            cell->AddChild(visual);
-            auto* shaded = new ShadedFx(ctx.Gfx, uint32_t(effects[row]), *fx, ShadedFx::EndlessLoops, float(row + 1) * 2.5f,
-                                        Vector2(0, -Tile));
-            // The page settles for 1.2 s more on its own.
-            shaded->Step(cycle / 1000.0 * col / 4);
-            visual->AddChild(shaded);
-        }
-        Caption(ctx.Root, names[row], Vector2(616, 8 + float(row) * 150 + 86), 110);
-    }
+    const char* const names[] = {"Subir nivel", "Meditar", "Veneno"};
+    EffectRows(ctx, effects, names, 8, 150, true, [&](Node2D* cell, int32_t effect, const Core::Data::FxRecord& fx, double cycle, int moment) {
+        // Under the figure's visual node: placed on its tile's bottom-left corner, full alpha.
+        auto* visual = new Node2D();
+        visual->SetPosition(Vector2(Tile / 2, Tile / 2 + 2 * Tile)); // the figure's tile, one down
+        cell->AddChild(visual);
+        auto* shaded = new ShadedFx(ctx.Gfx, uint32_t(effect), fx, ShadedFx::EndlessLoops, float(effect % 4) * 2.5f, Vector2(0, -Tile));
+        // The page settles for 1.2 s more on its own.
+        shaded->Step(cycle / 1000.0 * moment / 4);
+        visual->AddChild(shaded);
+    });
 }
