@@ -47,14 +47,10 @@ engine::Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     auto world = required("world.json");
     if (!world || !Take(WorldLayout::Parse(*world), error, [&](WorldLayout t) { d.Layout = std::move(t); })) return *error;
     if (auto s = files("sounds.json")) {
-        // Sounds are not worth refusing to start for: a bad entry or file costs only those sounds.
+        // Sounds are not worth refusing to start for: a bad entry or file costs only those sounds (the table
+        // keeps why, for the client's log).
         auto sounds = SoundTable::Parse(*s);
-        if (sounds) {
-            d.Sounds = std::move(sounds).Value();
-            for (const std::string& why : d.Sounds.Rejected()) d.LeftOut.push_back(why + "; that sound stays silent");
-        } else {
-            d.LeftOut.push_back(sounds.ErrorText() + "; the client plays no sounds");
-        }
+        d.Sounds = sounds ? std::move(sounds).Value() : SoundTable::Unreadable(sounds.ErrorText());
     }
     auto balance = required("balance.json");
     if (!balance || !Take(Data::Balance::Parse(*balance), error, [&](Data::Balance t) { d.Balance = std::move(t); })) return *error;

@@ -64,9 +64,6 @@ public:
     // Without battle.json and retos.json both hold the one shared empty default.
     std::shared_ptr<const BattleConfig> Battle = Shared(BattleConfig::Empty());
     std::shared_ptr<const BattleConfig> Retos = Shared(BattleConfig::Empty());
-    // What the load left out and why, one line each (a bad sound entry, a sounds.json that does not read): the
-    // client runs on without it.
-    std::vector<std::string> LeftOut;
 
 private:
     template <class T>

@@ -55,6 +55,13 @@ engine::Result<SoundTable> SoundTable::Parse(std::string_view json, const std::s
     });
 }
 
+SoundTable SoundTable::Unreadable(std::string why) {
+    SoundTable t;
+    t._rejected.push_back(std::move(why));
+    t._refused = true;
+    return t;
+}
+
 std::string SoundTable::Write() const {
     Json::Writer j;
     j.BeginObject().Key("sounds").BeginArray();

@@ -391,9 +391,12 @@ TEST(DataErrors, QuoteOnlyAnExcerptOfHugeValues) {
         {R"({"sounds": [{"key": "a", "file": "a.wav"}], "steps": [")" + huge + R"("]})", "unknown sound"},
     };
     for (const auto& c : cases) {
+        // A bad entry is left out, and why is kept short too.
         auto r = SoundTable::Parse(c.Json);
-        ASSERT_FALSE(r.Ok());
-        EXPECT_NE(r.ErrorText().find(c.Message), std::string::npos) << r.ErrorText().substr(0, 200);
-        EXPECT_LT(r.ErrorText().size(), 300u) << r.ErrorText().substr(0, 200);
+        ASSERT_TRUE(r.Ok()) << r.ErrorText().substr(0, 200);
+        ASSERT_EQ(r->Rejected().size(), 1u);
+        const std::string& why = r->Rejected()[0];
+        EXPECT_NE(why.find(c.Message), std::string::npos) << why.substr(0, 200);
+        EXPECT_LT(why.size(), 300u) << why.substr(0, 200);
     }
 }
