@@ -34,7 +34,7 @@ size_t Flush() {
             gQueue.pop_front();
         }
         if (c.target != 0 && !IsInstanceValid(c.target)) continue;
-        GuardCallback("deferred call", c.target != 0 ? ObjectDB::Get(c.target) : nullptr, [&] { c.fn(); });
+        GuardCallback("deferred call", nullptr, [&] { c.fn(); });
         ++ran;
     }
     return ran;
