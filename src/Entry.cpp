@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/Main.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/ClassDB.h"
 #include "engine/core/LibraryBoundary.h"
 
@@ -16,15 +17,19 @@ void RegisterScriptClasses(engine::ClassDB& db) { Morvek::App::Main::Register(db
 
 void Initialize(void*, MorvekInitLevel level) {
     if (level != MORVEK_INIT_LEVEL_SCENE || !gClassDb) return;
-    auto before = gClassDb->GetClassList();
-    RegisterScriptClasses(*gClassDb);
-    for (const auto& name : gClassDb->GetClassList()) gRegistered.insert(name);
-    for (const auto& name : before) gRegistered.erase(name);
+    engine::GuardCallback("library initialize", nullptr, [] {
+        auto before = gClassDb->GetClassList();
+        RegisterScriptClasses(*gClassDb);
+        for (const auto& name : gClassDb->GetClassList()) gRegistered.insert(name);
+        for (const auto& name : before) gRegistered.erase(name);
+    });
 }
 
 void Deinitialize(void*, MorvekInitLevel level) {
     if (level != MORVEK_INIT_LEVEL_SCENE || !gClassDb) return;
-    for (const auto& name : gRegistered) gClassDb->UnregisterClass(name);
+    engine::GuardCallback("library deinitialize", nullptr, [] {
+        for (const auto& name : gRegistered) gClassDb->UnregisterClass(name);
+    });
     gRegistered.clear();
 }
 

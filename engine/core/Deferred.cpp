@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Object.h"
 
 namespace engine::Deferred {
@@ -33,7 +34,7 @@ size_t Flush() {
             gQueue.pop_front();
         }
         if (c.target != 0 && !IsInstanceValid(c.target)) continue;
-        c.fn();
+        GuardCallback("deferred call", nullptr, [&] { c.fn(); });
         ++ran;
     }
     return ran;

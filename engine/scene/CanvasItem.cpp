@@ -1,5 +1,6 @@
 #include "engine/scene/CanvasItem.h"
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/CanvasLayer.h"
@@ -229,9 +230,11 @@ void CanvasItem::Redraw() {
         _drawing = true;
         _drawTransform = Transform2D();
         DrawInternal();
-        if (self) _Notification(NotificationDraw);
-        if (self) Draw.Emit();
-        if (self) _Draw();
+        GuardCallback("_Draw", this, [&] {
+            if (self) _Notification(NotificationDraw);
+            if (self) Draw.Emit();
+            if (self) _Draw();
+        });
         if (!self) return;
         _drawing = false;
     }

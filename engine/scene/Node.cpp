@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/GD.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
@@ -196,9 +197,11 @@ bool Node::IsInGroup(const std::string& group) const {
 void Node::PropagateEnterTree(SceneTree* tree) {
     _tree = tree;
     OnEnterTreeInternal();
-    _Notification(NotificationEnterTree);
-    _EnterTree();
-    TreeEntered.Emit();
+    GuardCallback("_EnterTree", this, [&] {
+        _Notification(NotificationEnterTree);
+        _EnterTree();
+        TreeEntered.Emit();
+    });
     SceneTree::NodeEntered(tree, this);
     // Copy: callbacks may add children, which then enter through AddChild themselves.
     auto children = _children;
@@ -212,9 +215,11 @@ void Node::PropagateReady() {
         if (c->_parent == this && c->_tree) c->PropagateReady();
     if (!_ready && _tree) {
         _ready = true;
-        _Notification(NotificationReady);
-        _Ready();
-        Ready.Emit();
+        GuardCallback("_Ready", this, [&] {
+            _Notification(NotificationReady);
+            _Ready();
+            Ready.Emit();
+        });
     }
 }
 
@@ -223,9 +228,11 @@ void Node::PropagateExitTree() {
     auto children = _children;
     for (Node* c : children)
         if (c->_parent == this && c->_tree) c->PropagateExitTree();
-    TreeExiting.Emit();
-    _ExitTree();
-    _Notification(NotificationExitTree);
+    GuardCallback("_ExitTree", this, [&] {
+        TreeExiting.Emit();
+        _ExitTree();
+        _Notification(NotificationExitTree);
+    });
     OnExitTreeInternal();
     SceneTree::NodeExited(_tree, this);
     _tree = nullptr;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Deferred.h"
 #include "engine/core/GD.h"
 #include "engine/scene/Node.h"
@@ -69,7 +70,7 @@ bool SceneTree::ProcessFrame(double delta) {
             if (!node || node->GetTree() != this) continue;
         }
         if (!node->WalkedForProcessInternal()) continue;
-        node->_Process(delta);
+        GuardCallback("_Process", node, [&] { node->_Process(delta); });
     }
 
     Deferred::Flush();
@@ -106,7 +107,7 @@ void SceneTree::ProcessTimers(double delta) {
         if (t->_timeLeft <= 0 && !t->_fired) {
             t->_fired = true;
             t->_timeLeft = 0;
-            t->Timeout.Emit();
+            GuardCallback("timer timeout", nullptr, [&] { t->Timeout.Emit(); });
         }
     }
     std::erase_if(_timers, [](const Ref<SceneTreeTimer>& t) { return t->_fired; });

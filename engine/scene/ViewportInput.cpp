@@ -1,4 +1,5 @@
 // The input half of Viewport: delivery of events to nodes and to the GUI.
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/input/Input.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
@@ -30,13 +31,15 @@ void Viewport::DeliverToNodes(const Ref<InputEvent>& event, int stage) {
     for (auto it = order.rbegin(); it != order.rend() && !_inputHandled; ++it) {
         auto* node = dynamic_cast<Node*>(ObjectDB::Get(*it));
         if (!node || node->GetViewport() != this) continue;
-        if (stage == StageInput) {
-            if (node->IsProcessingInput()) node->_Input(event);
-        } else if (stage == StageUnhandledKey) {
-            if (node->IsProcessingUnhandledInput()) node->_UnhandledKeyInput(event);
-        } else {
-            if (node->IsProcessingUnhandledInput()) node->_UnhandledInput(event);
-        }
+        GuardCallback("_Input", node, [&] {
+            if (stage == StageInput) {
+                if (node->IsProcessingInput()) node->_Input(event);
+            } else if (stage == StageUnhandledKey) {
+                if (node->IsProcessingUnhandledInput()) node->_UnhandledKeyInput(event);
+            } else {
+                if (node->IsProcessingUnhandledInput()) node->_UnhandledInput(event);
+            }
+        });
     }
 }
 

@@ -46,6 +46,9 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load(const FileSource& fil
     auto data = std::make_shared<GameData>();
     data->_set = std::move(tables).Value();
     data->_files = files;
+    const Core::Data::SoundTable& sounds = data->_set.Sounds;
+    for (const std::string& why : sounds.Rejected())
+        GD::PushWarning("[data] " + why + (sounds.Refused() ? "; the client plays no sounds" : "; that sound stays silent"));
     GD::Print(data->_set.Summary(std::int64_t(Time::GetTicksMsec() - started)));
     if (auto late = data->_set.LoadLate(files); !late) {
         GD::PushError("[data] " + late.ErrorText());

@@ -34,7 +34,7 @@ protected:
         ProjectSettings::SetResourcePathInternal(_root.string());
         GD::SetSink([this](LogLevel level, const std::string& line) {
             std::lock_guard g(_lock);
-            _lines.push_back((level == LogLevel::Error ? "E " : "I ") + line);
+            _lines.push_back((level == LogLevel::Error ? "E " : level == LogLevel::Warning ? "W " : "I ") + line);
         });
         GD::SetQuiet(true);
     }
@@ -102,7 +102,7 @@ TEST_F(GameDataTest, AMissingOrBrokenFileFailsWithItsNameAndTheParsersError) {
         bool summaryPrinted;             // the late tables come after the summary line
     } cases[] = {
         {"gfx.lag", std::nullopt, false},       {"chars.json", "{", false},       {"world.json", std::nullopt, false},
-        {"balance.json", "[1, 2]", false},      {"sounds.json", "{\"x\":", false}, {"retos.json", "nope", false},
+        {"balance.json", "[1, 2]", false},      {"retos.json", "nope", false},
         {"terrain_art.json", "{]", true},        {"occluders.json", "7", true},
     };
     for (const auto& c : cases) {
@@ -118,6 +118,37 @@ TEST_F(GameDataTest, AMissingOrBrokenFileFailsWithItsNameAndTheParsersError) {
         for (const auto& l : Lines()) logged |= l == "E [data] " + data.ErrorText();
         EXPECT_TRUE(logged) << c.file;
         EXPECT_EQ(!SummaryLine().empty(), c.summaryPrinted) << c.file;
+    }
+}
+
+// Sounds are not worth refusing to start for: a broken sounds.json or a bad entry in it is named once, with the
+// file and the parser's error, and the client runs on without those sounds.
+TEST_F(GameDataTest, ABrokenSoundTableOrEntryIsNamedOnceAndTheRestLoads) {
+    struct Case {
+        const char* text;
+        const char* warning;
+        int sounds;
+    } cases[] = {
+        {"{\"x\":", "W [data] sounds.json", 0},
+        {R"({"sounds": [{"key": "a", "file": "a.wav"}, {"key": "", "file": "b.wav"}]})",
+         "W [data] sounds.json: $.sounds[1].key: empty sound key; that sound stays silent", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        _lines.clear();
+        Write("sounds.json", c.text);
+        auto data = GameData::Load();
+        ASSERT_TRUE(data) << data.ErrorText();
+        EXPECT_EQ(data.Value()->Sounds().Count(), c.sounds);
+        int warned = 0;
+        for (const auto& l : Lines()) {
+            warned += l.rfind(c.warning, 0) == 0;
+            EXPECT_NE(l[0], 'E') << l;
+        }
+        EXPECT_EQ(warned, 1);
+        EXPECT_FALSE(SummaryLine().empty());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ViewportGui.h"
@@ -176,9 +177,9 @@ void Control::CallGuiInputInternal(const Ref<InputEvent>& event) {
     WeakRef<Control> self(this);
     ViewportGui* gui = GetViewport() ? &GetViewport()->GuiInternal() : nullptr;
     auto accepted = [&] { return !self || (gui && gui->EventAcceptedInternal()); };
-    GuiInput.Emit(event);
+    GuardCallback("_GuiInput", this, [&] { GuiInput.Emit(event); });
     if (accepted()) return;
-    _GuiInput(event);
+    GuardCallback("_GuiInput", this, [&] { _GuiInput(event); });
     if (accepted()) return;
     GuiInputInternal(event);
 }

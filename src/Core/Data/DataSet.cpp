@@ -46,8 +46,12 @@ engine::Result<DataSet> DataSet::LoadTables(const FileSource& files) {
     if (!chars || !Take(CharTables::Parse(*chars), error, [&](CharTables t) { d.Chars = std::move(t); })) return *error;
     auto world = required("world.json");
     if (!world || !Take(WorldLayout::Parse(*world), error, [&](WorldLayout t) { d.Layout = std::move(t); })) return *error;
-    if (auto s = files("sounds.json"))
-        if (!Take(SoundTable::Parse(*s), error, [&](SoundTable t) { d.Sounds = std::move(t); })) return *error;
+    if (auto s = files("sounds.json")) {
+        // Sounds are not worth refusing to start for: a bad entry or file costs only those sounds (the table
+        // keeps why, for the client's log).
+        auto sounds = SoundTable::Parse(*s);
+        d.Sounds = sounds ? std::move(sounds).Value() : SoundTable::Unreadable(sounds.ErrorText());
+    }
     auto balance = required("balance.json");
     if (!balance || !Take(Data::Balance::Parse(*balance), error, [&](Data::Balance t) { d.Balance = std::move(t); })) return *error;
     if (auto s = files("class_icons.json"))

@@ -12,7 +12,15 @@ namespace Morvek::Core::Data {
 engine::Result<SoundTable> SoundTable::Parse(std::string_view json, const std::string& file) {
     return Json::Read<SoundTable>(json, file, [](const Json::Value& root) {
         SoundTable t;
-        root.Get("sounds").ForEachItem([&](size_t, const Json::Value& v) {
+        // A bad entry is left out with why, the rest of the table stands.
+        auto entry = [&](auto&& read) {
+            try {
+                read();
+            } catch (const ParseFailure& f) {
+                t._rejected.push_back(f.Text);
+            }
+        };
+        root.Get("sounds").ForEachItem([&](size_t, const Json::Value& v) { entry([&] {
             SoundRecord r;
             Json::Value keyV = v.Get("key");
             r.Key = keyV.String();
@@ -26,25 +34,32 @@ engine::Result<SoundTable> SoundTable::Parse(std::string_view json, const std::s
             r.Number = uint16_t(v.IntOr("number", 0, 0, 65535));
             if (r.Number != 0 && t._byNumber.count(r.Number)) v.Get("number").Fail("sound number " + std::to_string(r.Number) + " listed twice");
             t.Add(std::move(r));
-        });
+        }); });
         if (auto em = root.Find("emitters")) {
-            em->ForEachItem([&](size_t, const Json::Value& v) {
+            em->ForEachItem([&](size_t, const Json::Value& v) { entry([&] {
                 int32_t gfx = int32_t(v.Int("gfx", 0, std::numeric_limits<int32_t>::max()));
                 Json::Value keyV = v.Get("key");
                 std::string key = keyV.String();
                 if (!t._byKey.count(key)) keyV.Fail("unknown sound \"" + engine::LogExcerpt(key) + "\"");
                 t._emitters[gfx] = std::move(key);
-            });
+            }); });
         }
         if (auto steps = root.Find("steps")) {
-            steps->ForEachItem([&](size_t, const Json::Value& v) {
+            steps->ForEachItem([&](size_t, const Json::Value& v) { entry([&] {
                 std::string key = v.String();
                 if (!t._byKey.count(key)) v.Fail("unknown sound \"" + engine::LogExcerpt(key) + "\"");
                 t._steps.push_back(std::move(key));
-            });
+            }); });
         }
         return t;
     });
+}
+
+SoundTable SoundTable::Unreadable(std::string why) {
+    SoundTable t;
+    t._rejected.push_back(std::move(why));
+    t._refused = true;
+    return t;
 }
 
 std::string SoundTable::Write() const {

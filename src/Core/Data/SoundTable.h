@@ -41,6 +41,13 @@ public:
     void SetEmitter(int32_t gfx, std::string key);
     void SetSteps(std::vector<std::string> steps);
 
+    // Why each entry that Parse left out was refused ("<file>: <where>: <what>"), in file order.
+    const std::vector<std::string>& Rejected() const { return _rejected; }
+    // Whether the whole file was refused (then the table is empty and Rejected holds why).
+    bool Refused() const { return _refused; }
+    // The empty table standing for a file that does not read.
+    static SoundTable Unreadable(std::string why);
+
     bool operator==(const SoundTable& o) const { return _records == o._records && _emitters == o._emitters && _steps == o._steps; }
 
 private:
@@ -49,6 +56,8 @@ private:
     std::unordered_map<uint16_t, size_t> _byNumber;
     std::unordered_map<int32_t, std::string> _emitters;
     std::vector<std::string> _steps;
+    std::vector<std::string> _rejected;
+    bool _refused = false;
 };
 
 }

@@ -114,6 +114,9 @@ void fragment() {
     // dt in seconds; trigger of the player's tile; view in screen pixels (the play area); zoom of the camera.
     void Tick(float dt, bool dungeon, uint8_t trigger, Vector2i focus, Rect2 view, float zoom);
 
+    // Pictures and tests that must come out the same every time.
+    void SeedForTests(uint64_t seed) { _rng.SetSeed(seed); }
+
     Core::RainState& State() { return _state; }
     const Core::RainState& State() const { return _state; }
     bool ShownForTests() const { return _quad->Visible(); }

@@ -123,19 +123,49 @@ TEST(SoundTable, LooksUpByKeyNumberGraphicAndFoot) {
     EXPECT_EQ(SoundTable().PickStep(f), std::nullopt);
 }
 
-TEST(SoundTable, RefusesBadTables) {
+TEST(SoundTable, RefusesATableThatIsNoTable) {
     ExpectRefused<SoundTable>({
         {"{}", "sounds.json: $: missing key \"sounds\""},
-        {R"({"sounds": [{"key": "", "file": "a.wav"}]})", "$.sounds[0].key: empty sound key"},
-        {R"({"sounds": [{"key": "a", "file": "a.wav"}, {"key": "a", "file": "b.wav"}]})", "$.sounds[1].key: sound \"a\" listed twice"},
-        {R"({"sounds": [{"key": "a", "file": "../../etc/passwd"}]})", "$.sounds[0].file: not a plain file name"},
-        {R"({"sounds": [{"key": "a", "file": "/abs.wav"}]})", "not a plain file name"},
-        {R"({"sounds": [{"key": "a", "file": "a.wav", "number": 70000}]})", "$.sounds[0].number: integer 70000"},
-        {R"({"sounds": [{"key": "a", "file": "a.wav", "number": 3}, {"key": "b", "file": "b.wav", "number": 3}]})", "listed twice"},
-        {R"({"sounds": [], "emitters": [{"gfx": 1, "key": "x"}]})", "$.emitters[0].key: unknown sound \"x\""},
-        {R"({"sounds": [], "steps": ["x"]})", "$.steps[0]: unknown sound"},
-        {R"({"sounds": [{"key": "a", "file": "a.wav", "loop": 1}]})", "$.sounds[0].loop: expected true or false"},
+        {R"({"sounds": 3})", "sounds.json: $.sounds"},
+        {"[", "sounds.json"},
     });
+}
+
+// A bad entry costs that entry only: the others stay, and why it was left out is kept with the file's name.
+TEST(SoundTable, LeavesOutABadEntryWithWhyAndKeepsTheRest) {
+    struct Case {
+        const char* json;
+        const char* why;
+        int count; // entries kept
+    };
+    const Case cases[] = {
+        {R"({"sounds": [{"key": "", "file": "a.wav"}, {"key": "b", "file": "b.wav"}]})", "sounds.json: $.sounds[0].key: empty sound key", 1},
+        {R"({"sounds": [{"key": "a", "file": "a.wav"}, {"key": "a", "file": "b.wav"}]})", "$.sounds[1].key: sound \"a\" listed twice", 1},
+        {R"({"sounds": [{"key": "a", "file": "../../etc/passwd"}]})", "$.sounds[0].file: not a plain file name", 0},
+        {R"({"sounds": [{"key": "a", "file": "/abs.wav"}]})", "not a plain file name", 0},
+        {R"({"sounds": [{"key": "a", "file": "a.wav", "number": 70000}]})", "$.sounds[0].number: integer 70000", 0},
+        {R"({"sounds": [{"key": "a", "file": "a.wav", "number": 3}, {"key": "b", "file": "b.wav", "number": 3}]})", "listed twice", 1},
+        {R"({"sounds": [{"key": "a", "file": "a.wav"}], "emitters": [{"gfx": 1, "key": "x"}, {"gfx": 2, "key": "a"}]})",
+         "$.emitters[0].key: unknown sound \"x\"", 1},
+        {R"({"sounds": [{"key": "a", "file": "a.wav"}], "steps": ["x", "a"]})", "$.steps[0]: unknown sound", 1},
+        {R"({"sounds": [{"key": "a", "file": "a.wav", "loop": 1}, 7]})", "$.sounds[0].loop: expected true or false", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto t = SoundTable::Parse(c.json);
+        ASSERT_TRUE(t) << t.ErrorText();
+        EXPECT_EQ(t->Count(), c.count);
+        ASSERT_FALSE(t->Rejected().empty());
+        EXPECT_NE(t->Rejected()[0].find(c.why), std::string::npos) << t->Rejected()[0];
+        EXPECT_EQ(t->Rejected()[0].rfind("sounds.json: ", 0), 0u);
+    }
+    auto t = SoundTable::Parse(R"({"sounds": [{"key": "a", "file": "a.wav"}], "emitters": [{"gfx": 1, "key": "x"}, {"gfx": 2, "key": "a"}], "steps": ["x", "a"]})");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->EmitterOf(2), "a");
+    EXPECT_EQ(t->EmitterOf(1), std::nullopt);
+    bool foot = false;
+    EXPECT_EQ(t->PickStep(foot), "a");
+    EXPECT_EQ(t->Rejected().size(), 2u);
 }
 
 TEST(Balance, ParsesClassesRacesHeadsAndCities) {
@@ -361,9 +391,12 @@ TEST(DataErrors, QuoteOnlyAnExcerptOfHugeValues) {
         {R"({"sounds": [{"key": "a", "file": "a.wav"}], "steps": [")" + huge + R"("]})", "unknown sound"},
     };
     for (const auto& c : cases) {
+        // A bad entry is left out, and why is kept short too.
         auto r = SoundTable::Parse(c.Json);
-        ASSERT_FALSE(r.Ok());
-        EXPECT_NE(r.ErrorText().find(c.Message), std::string::npos) << r.ErrorText().substr(0, 200);
-        EXPECT_LT(r.ErrorText().size(), 300u) << r.ErrorText().substr(0, 200);
+        ASSERT_TRUE(r.Ok()) << r.ErrorText().substr(0, 200);
+        ASSERT_EQ(r->Rejected().size(), 1u);
+        const std::string& why = r->Rejected()[0];
+        EXPECT_NE(why.find(c.Message), std::string::npos) << why.substr(0, 200);
+        EXPECT_LT(why.size(), 300u) << why.substr(0, 200);
     }
 }
