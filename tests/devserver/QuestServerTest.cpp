@@ -1,15 +1,10 @@
 // The development server's quests, driven through the game rules directly: givers, offers, journals.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
+#include <string>
 #include <vector>
 
-#include "Core/Protocol/FrameAssembler.h"
-#include "Core/Protocol/Handshake.h"
-#include "Core/Protocol/MessageDecoder.h"
-#include "Core/Protocol/MessageWriter.h"
-#include "Game.h"
+#include "GameHarness.h"
 
 using namespace Morvek::DevServer;
 
@@ -17,60 +12,18 @@ namespace {
 
 class QuestServer : public ::testing::Test {
 protected:
-    QuestServer() {
-        GameOptions options;
-        options.PasswordIterations = 1000;
-        game = std::make_unique<Game>(options, World::Builtin(),
-                                      Game::Output{[this](int conn, std::span<const uint8_t> bytes) { _frames[conn].Append(bytes); },
-                                                   [](int, const std::string&) {}});
-    }
-
-    template <class T> void Send(int conn, const T& message) {
-        P::MessageWriter w;
-        ASSERT_TRUE(w.Write(message));
-        P::FrameAssembler f;
-        f.Append(w.Bytes());
-        auto payload = f.NextFrame();
-        ASSERT_TRUE(payload);
-        auto decoded = P::DecodeClientMessage(*payload);
-        ASSERT_TRUE(decoded.Ok());
-        game->Handle(conn, decoded.Value());
-    }
-    // Everything the server sent the connection since the last call.
-    std::vector<P::ServerMessage> Drain(int conn) {
-        std::vector<P::ServerMessage> out;
-        while (auto payload = _frames[conn].NextFrame()) out.push_back(P::DecodeServerMessage(*payload).Value());
-        return out;
-    }
-    template <class T> std::vector<T> Received(int conn) {
-        std::vector<T> out;
-        for (auto& m : Drain(conn))
-            if (auto* t = m.As<T>()) out.push_back(*t);
-        return out;
-    }
+    template <class T> void Send(int conn, const T& message) { server.Send(conn, message); }
+    std::vector<P::ServerMessage> Drain(int conn) { return server.Drain(conn); }
+    template <class T> std::vector<T> Received(int conn) { return server.Received<T>(conn); }
     // A new character in the world; the ids of the givers it sees.
     std::vector<int32_t> Enter(int conn, const std::string& email, const std::string& name) {
-        game->Connected(conn);
-        Send(conn, P::Handshake::MakeHello("test-machine"));
-        auto hello = Received<P::ServerHello>(conn);
-        if (hello.empty()) return {};
-        if (auto reply = P::Handshake::MakeReply(hello[0], "test-machine")) Send(conn, *reply);
-        Send(conn, P::RegisterRequest{email, "secreto123", true});
-        auto list = Received<P::CharacterList>(conn);
-        if (list.empty() || list[0].Cities.empty()) return {};
-        Send(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, list[0].Cities[0].Name, {}});
-        Drain(conn);
-        Send(conn, P::PlayRequest{0});
         std::vector<int32_t> givers;
-        for (auto& a : Received<P::CharacterAppear>(conn))
-            if (a.Name == "Tobías") givers.push_back(a.Id);
+        for (auto& m : server.Enter(conn, email, name))
+            if (auto* a = m.As<P::CharacterAppear>(); a && a->Name == "Tobías") givers.push_back(a->Id);
         return givers;
     }
 
-    std::unique_ptr<Game> game;
-
-private:
-    std::map<int, P::FrameAssembler> _frames;
+    Testing::GameHarness server;
 };
 
 TEST_F(QuestServer, AGiverOffersAcceptedQuestsGoToTheJournalAndCanBeAbandoned) {

@@ -16,6 +16,7 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/HSlider.h"
+#include "devserver/GameHarness.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
@@ -228,6 +229,37 @@ TEST_F(OptionsPanelTest, KeyChangesMarkTheSheetsForUploadOnlyAfterTheServerSentI
     EXPECT_TRUE(ClientSettings::SheetsDirty());
     EXPECT_NE(ClientSettings::Sheets().BindingsOf("Principal")->find("meditate=" + std::to_string(int64_t(Key::K))),
               std::string::npos);
+}
+
+TEST_F(OptionsPanelTest, ARebindingSurvivesARestartAndFollowsTheAccountToAnotherMachine) {
+    DevServer::Testing::GameHarness server;
+    auto sheetsOf = [](const std::vector<Core::Protocol::ServerMessage>& messages) {
+        auto sheets = DevServer::Testing::GameHarness::Last<Core::Protocol::ServerSheets>(messages);
+        EXPECT_TRUE(sheets);
+        return sheets ? sheets->Sheets : std::nullopt;
+    };
+    ClientSettings::ApplyServerSheets(sheetsOf(server.SignIn(1, "aldana@correo.ar", true)));
+    panel->Show("teclas");
+    Capture("move_up", Key::I);
+    ASSERT_EQ(ClientSettings::Keys().KeyOf("move_up"), int64_t(Key::I));
+    // What the shell uploads while the sheets are marked.
+    ASSERT_TRUE(ClientSettings::SheetsDirty());
+    server.Send(1, Core::Protocol::SheetsUpload{ClientSettings::Sheets().ToText()});
+
+    // The next start on this machine reads the file.
+    ClientSettings::ResetForTests();
+    ClientSettings::Load();
+    EXPECT_EQ(ClientSettings::Keys().KeyOf("move_up"), int64_t(Key::I));
+
+    // Another machine starts with nothing of its own and signs in to the same account.
+    ClientSettings::ResetForTests();
+    InputMap::LoadDefaults();
+    App::InputSetup::Apply(ClientSettings::Keys());
+    ClientSettings::ApplyServerSheets(sheetsOf(server.SignIn(2, "aldana@correo.ar", false)));
+    EXPECT_EQ(ClientSettings::Keys().KeyOf("move_up"), int64_t(Key::I));
+    EXPECT_TRUE(InputMap::EventIsAction(*KeyPress(Key::I), "move_up"));
+    panel->RefreshKeys();
+    EXPECT_EQ(KeyText("move_up"), "I");
 }
 
 TEST_F(OptionsPanelTest, AServerSheetWithUnknownActionsShowsWhatItKnows) {
