@@ -4,6 +4,7 @@
 #include "UI/Kit/TextTabButton.h"
 #include "UI/MorvekTheme.h"
 #include "engine/servers/text/TextTypes.h"
+#include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/ButtonGroup.h"
@@ -92,7 +93,9 @@ Control* GameMenuWindow::DefaultPage(const TabEntry& tab) {
     open->SetFocusMode(FocusModeEnum::None);
     open->Pressed.Connect([this, key] {
         Close();
-        OpenRequested.Emit(key);
+        if (!OpenRequested.Empty()) OpenRequested.Emit(key);
+        else if (_unopened.insert(key).second)
+            GD::Print("[ui] game menu: nothing opens the window for \"" + key + "\" yet");
     }, this);
     page->AddChild(title);
     page->AddChild(blurb);

@@ -3,6 +3,7 @@
 // panel are embedded under their tabs; every other tab is a short page whose button closes the menu and
 // asks the owner to open the real window for that key. The window holds no game data.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
     void Show(const std::string& key, bool notify);
     void Toggle();
 
+    // The owner opens the real window; until one listens, each key is logged once.
     Event<const std::string&> OpenRequested;
     Event<const std::string&> TabShown;
 
@@ -66,6 +68,7 @@ private:
     std::map<std::string, Button*> _openButtons;
     PanelContainer* _stack = nullptr;
     MarginContainer* _pagesBox = nullptr;
+    std::set<std::string> _unopened;  // keys already logged as having no opener
     bool _built = false;
 };
 

@@ -3,6 +3,7 @@
 #include "UI/Kit/TextTabButton.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
+#include "UI/LogCapture.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/GameMenuWindow.h"
 #include "engine/scene/SceneTree.h"
@@ -104,6 +105,18 @@ TEST_F(GameMenuWindowTest, ADefaultPageButtonClosesTheMenuBeforeAskingForTheWind
     // The tab survives closing and reopening.
     menu->Toggle();
     EXPECT_EQ(menu->Current(), "clanes");
+}
+
+TEST_F(GameMenuWindowTest, WithoutAnOpenerEachKeyIsLoggedOnce) {
+    kittest::LogCapture log;
+    auto* alone = new GameMenuWindow();
+    layer->AddChild(alone);
+    kittest::Settle(tree);
+    for (int i = 0; i < 3; ++i) alone->OpenButtonForTests("amigos")->Pressed.Emit();
+    alone->OpenButtonForTests("clanes")->Pressed.Emit();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "[ui] game menu: nothing opens the window for \"amigos\""), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "\"clanes\""), 1);
+    EXPECT_FALSE(alone->Visible());
 }
 
 } // namespace

@@ -31,13 +31,14 @@ WorldMapAtlas TestAtlas() {
     a.CellPixelHeight = 100;
     a.SurfaceSheet = {"Tierras", "", 3, 2, {{1, {0, 0}}, {2, {1, 0}}, {5, {2, 1}}}, {}, 0};
     a.DungeonSheets.push_back({"Zócalo hundido", "", 1, 1, {{30, {0, 0}}}, {5}, 1});
-    a.DungeonSheets.push_back({"Cripta", "", 2, 1, {{21, {0, 0}}, {20, {1, 0}}}, {1, 2}, 1});
+    a.DungeonSheets.push_back({"Cripta", "", 3, 1, {{21, {0, 0}}, {20, {1, 0}}, {22, {2, 0}}}, {1, 2}, 1});
     a.MapEntries[1] = {"Villa Alta", "Ciudad", {{100, 3}, {999, 2}, {101, 1000}}, false};
     a.MapEntries[2] = {"Bosque", "", {{101, 5}}, false};
     a.MapEntries[5] = {"Costa", "", {}, false};
     a.MapEntries[20] = {"Cripta baja", "Mazmorra", {{100, 2}}, true};
     a.MapEntries[21] = {"Cripta alta", "Mazmorra", {}, true};
     a.MapEntries[30] = {"Zócalo", "Mazmorra", {}, true};
+    a.MapEntries[22] = {"Osario", "Mazmorra", {{999, 4}}, true};  // its only creature has no record
     a.NpcRecords[100] = {"Lobo", std::nullopt, 0, 0, 40, 2, 6, 1200, 15, true};
     a.NpcRecords[101] = {"Ciervo", std::nullopt, 0, 0, 20, 0, 0, 80, 0, false};
     return a;
@@ -165,7 +166,7 @@ TEST_F(WorldMapCanvasTest, FocusZoomsInOnTheCellAndKeepsTheViewThroughAResize) {
     // A new sheet goes back to the fitted view.
     canvas->SetSheet(&atlas.DungeonSheets[1]);
     EXPECT_FALSE(canvas->UserView());
-    EXPECT_EQ(canvas->Pan(), Vector2(100, 50));
+    EXPECT_EQ(canvas->Pan(), Vector2(150, 50));
     canvas->FocusOn(1);  // not on this sheet
     EXPECT_FALSE(canvas->UserView());
 }
@@ -383,6 +384,14 @@ TEST_F(WorldMapWindowTest, AMapWithoutEntryIsTheOpenSeaAndNoCreaturesHideTheInfo
     w->Focus(5);
     EXPECT_TRUE(w->NoCreaturesForTests()->Visible());
     EXPECT_FALSE(w->InfoBlockForTests()->Visible());
+
+    // A creature number without a record hides the block instead of showing the creature seen before.
+    w->Focus(1);
+    EXPECT_TRUE(w->InfoBlockForTests()->Visible());
+    w->Focus(22);
+    EXPECT_TRUE(RowNames(w).empty());
+    EXPECT_FALSE(w->NoCreaturesForTests()->Visible());
+    EXPECT_FALSE(w->InfoBlockForTests()->Visible());
 }
 
 TEST_F(WorldMapWindowTest, ADungeonMapOpensTheDungeonViewWithItsEntrances) {
@@ -397,7 +406,7 @@ TEST_F(WorldMapWindowTest, ADungeonMapOpensTheDungeonViewWithItsEntrances) {
     // Dungeons with an open map first; the closed one is faded and says so.
     EXPECT_EQ(list->GetItemText(0), "Cripta");
     EXPECT_EQ(list->GetItemText(1), "Zócalo hundido");
-    EXPECT_EQ(list->GetItemTooltip(0), "2 mapas");
+    EXPECT_EQ(list->GetItemTooltip(0), "3 mapas");
     EXPECT_EQ(list->GetItemTooltip(1), "1 mapa · todavía no habilitado");
     EXPECT_TRUE(list->IsSelected(0));
     EXPECT_EQ(w->SelectedMap(), 20);
