@@ -3,6 +3,7 @@
 #include "UI/Kit/TextTabButton.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/LogCapture.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/GameMenuWindow.h"
@@ -19,12 +20,7 @@ namespace {
 class GameMenuWindowTest : public ::testing::Test {
 protected:
     GameMenuWindowTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        layer = wintest::ThemedLayer(tree);
         menu = new GameMenuWindow();
         quests = new Control();
         options = new Control();

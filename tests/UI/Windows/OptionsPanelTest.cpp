@@ -6,6 +6,7 @@
 #include "Core/Models/AccountState.h"
 #include "UI/Kit/DrawProbe.h"
 #include "UI/KitTestUtil.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/OptionsPanel.h"
 #include "engine/core/ConfigFile.h"
@@ -32,16 +33,7 @@ Ref<InputEventKey> KeyPress(Key physical, Key logical = Key::None) {
     return e;
 }
 
-// Every control of a subtree of one type, in tree order.
-template <typename T> void Collect(Node* node, std::vector<T*>& out) {
-    if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
-    for (Node* child : node->GetChildren()) Collect(child, out);
-}
-template <typename T> std::vector<T*> All(Node* node) {
-    std::vector<T*> out;
-    Collect(node, out);
-    return out;
-}
+using wintest::All;
 
 class OptionsPanelTest : public Tests::UserDirFixture {
 protected:

@@ -5,6 +5,7 @@
 #include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/QuestBar.h"
 #include "UI/Windows/QuestIcon.h"
@@ -22,16 +23,7 @@ namespace Proto = Core::Protocol;
 
 namespace {
 
-template <typename T> void Collect(Node* node, std::vector<T*>& out) {
-    if (auto* t = dynamic_cast<T*>(node); t && !node->IsQueuedForDeletion()) out.push_back(t);
-    for (Node* child : node->GetChildren())
-        if (!child->IsQueuedForDeletion()) Collect(child, out);
-}
-template <typename T> std::vector<T*> All(Node* node) {
-    std::vector<T*> out;
-    Collect(node, out);
-    return out;
-}
+using wintest::All;
 std::vector<std::string> LabelTexts(Node* node) {
     std::vector<std::string> out;
     for (auto* l : All<engine::Label>(node)) out.push_back(l->Text());
@@ -60,12 +52,7 @@ Proto::QuestDetails Quest(uint16_t id, bool offer, int32_t npc = 0) {
 class QuestPanelTest : public ::testing::Test {
 protected:
     QuestPanelTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        layer = wintest::ThemedLayer(tree);
     }
     QuestPanel* AddPanel(bool journal) {
         auto* panel = new QuestPanel(model, gfx);

@@ -7,6 +7,7 @@
 #include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/CreatureRow.h"
 #include "UI/Windows/StatChip.h"
@@ -303,12 +304,7 @@ TEST_F(CreatureRowTest, AChipNeverSetShowsOnlyItsIcon) {
 class WorldMapWindowTest : public ::testing::Test {
 protected:
     WorldMapWindowTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        layer = wintest::ThemedLayer(tree);
     }
     WorldMapWindow* Add(const WorldMapAtlas* a) {
         auto* w = new WorldMapWindow(a, layout, gfx, chars, [this] { return own; });
