@@ -428,11 +428,26 @@ void WorldMapWindow::ShowNpc(int32_t creature) {
     const Core::Data::AtlasNpc& npc = record->second;
     _npcName->SetText(npc.Name);
 
+    // A picture not loaded yet is read on a loader thread; the figure stands in until _Process takes it.
     Ref<Texture2D> tex;
+    _picturePath.clear();
     if (npc.Picture && !npc.Picture->empty()) {
         const std::string path = "res://assets/" + *npc.Picture;
-        if (ResourceLoader::Exists(path)) tex = ResourceLoader::Load<Texture2D>(path);
+        if (ResourceLoader::Exists(path)) {
+            if (ResourceLoader::HasCached(path)) tex = ResourceLoader::Load<Texture2D>(path);
+            else if (ResourceLoader::LoadThreadedRequest(path) == Error::Ok) _picturePath = path;
+        }
     }
+    _shownNpc = creature;
+    ShowPortrait(npc, tex);
+
+    _hp->Set(Core::GameTexts::NumberText(npc.HitPoints));
+    _exp->Set(Core::GameTexts::NumberText(npc.Experience));
+    _gold->Set(Core::GameTexts::NumberText(npc.Gold));
+    _hit->Set(npc.MaxHit > 0 ? std::to_string(npc.MinHit) + "/" + std::to_string(npc.MaxHit) : "—");
+}
+
+void WorldMapWindow::ShowPortrait(const Core::Data::AtlasNpc& npc, const Ref<Texture2D>& tex) {
     _picture->SetVisible(tex != nullptr);
     bool figure = false;
     if (tex) {
@@ -464,11 +479,6 @@ void WorldMapWindow::ShowNpc(int32_t creature) {
     }
     _portrait->SetVisible(figure);
     _noPortrait->SetVisible(!tex && !figure);
-
-    _hp->Set(Core::GameTexts::NumberText(npc.HitPoints));
-    _exp->Set(Core::GameTexts::NumberText(npc.Experience));
-    _gold->Set(Core::GameTexts::NumberText(npc.Gold));
-    _hit->Set(npc.MaxHit > 0 ? std::to_string(npc.MinHit) + "/" + std::to_string(npc.MaxHit) : "—");
 }
 
 // ---- Search ----
@@ -538,6 +548,14 @@ void WorldMapWindow::Focus(uint16_t map) {
 }
 
 void WorldMapWindow::_Process(double) {
+    if (!_picturePath.empty() &&
+        ResourceLoader::LoadThreadedGetStatus(_picturePath) != ResourceLoader::ThreadLoadStatus::InProgress) {
+        auto tex = std::dynamic_pointer_cast<Texture2D>(ResourceLoader::LoadThreadedGet(_picturePath));
+        _picturePath.clear();
+        auto record = _atlas->NpcRecords.find(_shownNpc);
+        // A missing or broken picture leaves the figure in its place.
+        if (tex && record != _atlas->NpcRecords.end()) ShowPortrait(record->second, tex);
+    }
     if (!Visible() || !_mapFrame) return;
     SeeThroughHole::Follow(FramePanel(), _mapFrame);
     SeeThroughHole::Follow(_mapFrame, _canvas);

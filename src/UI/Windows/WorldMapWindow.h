@@ -93,6 +93,7 @@ private:
     void FillDungeonList();
     void Select(uint16_t map);
     void ShowNpc(int32_t creature);
+    void ShowPortrait(const Core::Data::AtlasNpc& npc, const Ref<Texture2D>& tex);
     int IndexOfNpc(int32_t creature) const;
     void RefreshResults();
     void PickResult(int i);
@@ -132,6 +133,8 @@ private:
     uint16_t _selected = 0;
     const Core::Data::AtlasSheet* _sheet = nullptr;
     std::vector<Core::Data::AtlasHit> _hits;
+    int32_t _shownNpc = 0;
+    std::string _picturePath;  // a creature picture being loaded for _shownNpc
     bool _built = false;
 };
 

@@ -13,6 +13,7 @@
 #include "UI/Windows/StatChip.h"
 #include "UI/Windows/WorldMapCanvas.h"
 #include "UI/Windows/WorldMapWindow.h"
+#include "engine/scene/ResourceLoader.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 
@@ -450,6 +451,26 @@ TEST_F(WorldMapWindowTest, SearchShowsHitsOrSaysThereAreNoneAndPicksWithEnter) {
     EXPECT_FALSE(w->ResultsBoxForTests()->Visible());
     EXPECT_EQ(w->NpcNameForTests()->Text(), "Ciervo");
     EXPECT_EQ(w->SearchForTests()->Text(), "ciervo");
+}
+
+TEST_F(WorldMapWindowTest, APictureIsReadOffTheMainThreadAndAMissingOneLeavesTheNote) {
+    atlas.NpcRecords[100].Picture = "worldmap/npc/1.png";
+    atlas.NpcRecords[101].Picture = "worldmap/npc/no-such-creature.png";
+    WorldMapWindow* w = Add(&atlas);
+    w->Present();
+    // The load finishes on a loader thread; frames take it as soon as it is there.
+    for (int i = 0; i < 200 && !w->PictureForTests()->Visible(); ++i) {
+        ResourceLoader::WaitForAllInternal();
+        kittest::Settle(tree, 1);
+    }
+    EXPECT_TRUE(w->PictureForTests()->Visible());
+    EXPECT_FALSE(w->NoPortraitForTests()->Visible());
+    EXPECT_LE(w->PictureForTests()->OffsetRight() - w->PictureForTests()->OffsetLeft(), 104.01f);
+
+    static_cast<CreatureRow*>(w->CreaturesForTests()->GetChild(1))->Pressed.Emit();
+    kittest::Settle(tree);
+    EXPECT_FALSE(w->PictureForTests()->Visible());
+    EXPECT_TRUE(w->NoPortraitForTests()->Visible());
 }
 
 TEST_F(WorldMapWindowTest, OnlyStaffShiftClicksAskForAWarp) {
