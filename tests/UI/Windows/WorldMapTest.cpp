@@ -199,6 +199,33 @@ TEST_F(WorldMapCanvasTest, TheOverlayFramesTheSelectionMarksTheOwnTileAndLabelsT
     EXPECT_GE(Commands(*over, CanvasCommandType::Rect).size(), 2u);
 }
 
+TEST_F(WorldMapCanvasTest, TheVeilMasksHoldOneTexelPerCell) {
+    // Surface: maps 1 and 2 open in the top row, map 5 open at (2, 1), the cell (0, 1) empty.
+    auto open = canvas->VeilForTests()->GetShaderTexture("open_cells")->GetImage();
+    auto maps = canvas->VeilForTests()->GetShaderTexture("map_cells")->GetImage();
+    ASSERT_EQ(open->GetSize(), Vector2i(3, 2));
+    struct Case {
+        int x, y;
+        bool open, map;
+    };
+    for (const Case c : {Case{0, 0, true, true}, Case{1, 0, true, true}, Case{2, 0, false, false}, Case{0, 1, false, false},
+                         Case{2, 1, true, true}}) {
+        EXPECT_EQ(open->GetPixel(c.x, c.y).R > 0.5f, c.open) << c.x << "," << c.y;
+        EXPECT_EQ(maps->GetPixel(c.x, c.y).R > 0.5f, c.map) << c.x << "," << c.y;
+    }
+    // The crypt: map 21 and 22 are drawn but closed.
+    canvas->SetSheet(&atlas.DungeonSheets[1]);
+    open = canvas->VeilForTests()->GetShaderTexture("open_cells")->GetImage();
+    maps = canvas->VeilForTests()->GetShaderTexture("map_cells")->GetImage();
+    EXPECT_LT(open->GetPixel(0, 0).R, 0.5f);
+    EXPECT_GT(open->GetPixel(1, 0).R, 0.5f);
+    EXPECT_GT(maps->GetPixel(0, 0).R, 0.5f);
+    // A sheet whose image is missing still answers clicks from the atlas.
+    EXPECT_EQ(canvas->TextureForTests(), nullptr);
+    Click(canvas->ToView({150, 50}));
+    EXPECT_EQ(clicks, std::vector<uint16_t>{20});
+}
+
 TEST_F(WorldMapCanvasTest, ThePulseStopsWhileHidden) {
     tree.ProcessFrame(0.5);
     const double t = canvas->Clock();
