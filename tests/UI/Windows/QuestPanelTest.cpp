@@ -13,6 +13,9 @@
 #include "UI/Windows/QuestRow.h"
 #include "UI/Windows/QuestSeal.h"
 #include "UI/Windows/QuestWindow.h"
+#include "Gfx/TextureStore.h"
+#include "engine/core/FileAccess.h"
+#include "engine/scene/ResourceLoader.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/Label.h"
@@ -336,6 +339,26 @@ TEST_F(QuestWidgetsTest, IconsPreferTheTextureAndCountFromTwo) {
     single->SetCount(1);
     Add(single, {44, 44});
     EXPECT_TRUE(kittest::Texts(*single).empty());
+}
+
+TEST_F(QuestWidgetsTest, AGraphicStillLoadingIsPaintedAgainOnceItsPageArrives) {
+    auto bytes = FileAccess::GetFileAsBytes("res://data/gfx.lag");
+    auto pack = Core::Data::GfxTable::Parse(bytes);
+    ASSERT_TRUE(pack.Ok());
+    const Core::Data::GfxTable table = std::move(pack).Value();
+    auto* icon = new QuestIcon(table);
+    icon->SetGfx(504);  // the pack's short sword
+    Add(icon, {44, 44});
+    bool drawn = false;
+    for (int i = 0; i < 200 && !drawn; ++i) {
+        ResourceLoader::WaitForAllInternal();
+        Gfx::TextureStore::Poll();
+        kittest::Settle(tree, 1);
+        drawn = !Commands(*icon, CanvasCommandType::TextureRectRegion).empty() && !icon->Pending();
+    }
+    EXPECT_TRUE(drawn);
+    icon->QueueFree();
+    kittest::Settle(tree, 1);
 }
 
 TEST_F(QuestWidgetsTest, BarsFillByRatio) {
