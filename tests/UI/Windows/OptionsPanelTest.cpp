@@ -89,6 +89,13 @@ TEST_F(OptionsPanelTest, CapturingStoresThePhysicalKeyAppliesTheInputMapAndSaves
     EXPECT_EQ(Hint(), "Listo.");
     EXPECT_TRUE(InputMap::EventIsAction(*KeyPress(Key::Q, Key::A), "meditate"));
     EXPECT_NE(SavedBindings().find("meditate=" + std::to_string(int64_t(Key::Q))), std::string::npos);
+
+    // An event without a physical key falls back to the logical one.
+    auto logical = KeyPress(Key::None, Key::K);
+    logical->SetPhysicalKeycode(Key::None);
+    panel->KeyButtonForTests("meditate")->Pressed.Emit();
+    tree.Root()->PushInput(logical);
+    EXPECT_EQ(ClientSettings::Keys().KeyOf("meditate"), int64_t(Key::K));
 }
 
 TEST_F(OptionsPanelTest, EscapeCancelsWithoutChangingTheKeyOrTheStatusLine) {
