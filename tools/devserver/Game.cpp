@@ -76,6 +76,7 @@ Game::Game(GameOptions options, World world, Output output)
             }
         }
     }
+    PlaceQuestGivers();
 }
 
 size_t Game::Online() const {
@@ -93,6 +94,10 @@ template <class T> void Game::Send(int conn, const T& message) {
     }
     _out.Send(conn, _writer.Bytes());
 }
+// The quest handlers (Menus.cpp) send these.
+template void Game::Send(int, const P::QuestList&);
+template void Game::Send(int, const P::QuestDetails&);
+template void Game::Send(int, const P::SystemLine&);
 
 void Game::SendToMap(uint16_t map, int exceptConn, const auto& message) {
     _writer.Reset();
@@ -115,6 +120,7 @@ void Game::Disconnected(int conn) {
     if (it == _sessions.end()) return;
     LeaveWorld(conn, it->second);
     _sessions.erase(it);
+    _offered.erase(conn);
 }
 
 void Game::Handle(int conn, const P::ClientMessage& message) {
@@ -209,6 +215,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     }
     if (auto* m = message.As<P::ChatRequest>()) { OnChat(conn, s, *m); return; }
     if (message.Is<P::PickupRequest>()) { OnPickup(conn, s); return; }
+    if (auto* m = message.As<P::QuestRequest>()) { OnQuest(conn, s, *m); return; }
     if (auto* m = message.As<P::QuitRequest>()) {
         Send(conn, P::QuitStatus{uint8_t(m->ToList ? 3 : 4), 0});
         LeaveWorld(conn, s);

@@ -113,6 +113,18 @@ private:
     void ShowMapTo(int conn, const Mobile& self);
     P::CharacterAppear AppearOf(const Mobile& m) const;
 
+    // Quests (Menus.cpp): givers stand near each city's start; journals are kept per character.
+    struct QuestState {
+        uint16_t Id = 0;
+        std::vector<uint16_t> Killed;  // per objective
+    };
+    void PlaceQuestGivers();
+    void OnQuest(int conn, Session& s, const P::QuestRequest& m);
+    void SendJournal(int conn, const std::vector<QuestState>& journal);
+    std::map<std::string, std::vector<QuestState>> _journals;  // by lower-case character name
+    std::map<int32_t, size_t> _givers;                         // giver mobile -> its city
+    std::map<int, std::pair<int32_t, uint16_t>> _offered;      // conn -> (giver, quest) last offered
+
     std::vector<uint8_t> HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const;
     std::string NewToken();
     std::string NewMailCode();

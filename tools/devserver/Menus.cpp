@@ -1,0 +1,173 @@
+// Quests of the development server: a giver near each city's start offers a short list of kill quests;
+// each character keeps its own journal. Every request is checked against the sender's character and map.
+#include <algorithm>
+#include <cstdio>
+
+#include "Game.h"
+
+namespace Morvek::DevServer {
+
+namespace {
+
+constexpr size_t JournalLimit = 20;
+constexpr const char* GiverName = "Tobías";
+
+struct QuestDef {
+    uint16_t Id;
+    const char* Title;
+    const char* Description;
+    std::vector<std::pair<const char*, uint16_t>> Kills;  // creature, how many
+    int32_t Gold, Experience;
+    std::vector<P::QuestLine> Rewards;
+};
+
+const std::vector<QuestDef>& Catalog() {
+    static const std::vector<QuestDef> quests{
+        {1, "Lobos del paso", "Los lobos bajan del paso y atacan a los viajeros. Espantalos antes de que caiga la noche.",
+         {{"Lobo", 5}}, 500, 300, {{"Espada corta", 504, 1, 0, false}}},
+        {2, "Arañas en el sótano", "El sótano de la posada está lleno de arañas. Nadie se anima a bajar por vino.",
+         {{"Araña", 8}, {"Murciélago", 3}}, 800, 450, {{"Pergamino de runas", 609, 3, 0, false}}},
+    };
+    return quests;
+}
+
+const QuestDef* Find(uint16_t id) {
+    for (const QuestDef& q : Catalog())
+        if (q.Id == id) return &q;
+    return nullptr;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+void Log(const std::string& line) { std::fprintf(stderr, "[devserver] %s\n", line.c_str()); }
+
+std::vector<P::QuestLine> Objectives(const QuestDef& q, const std::vector<uint16_t>* killed) {
+    std::vector<P::QuestLine> out;
+    for (size_t i = 0; i < q.Kills.size(); ++i) {
+        const uint16_t have = killed && i < killed->size() ? (*killed)[i] : 0;
+        out.push_back({q.Kills[i].first, 0, q.Kills[i].second, have, have >= q.Kills[i].second});
+    }
+    return out;
+}
+
+bool Ready(const QuestDef& q, const std::vector<uint16_t>& killed) {
+    for (size_t i = 0; i < q.Kills.size(); ++i)
+        if (i >= killed.size() || killed[i] < q.Kills[i].second) return false;
+    return true;
+}
+
+} // namespace
+
+void Game::PlaceQuestGivers() {
+    // Givers come with the creatures: a world without creatures (the walking tests) has none.
+    if (_opt.Npcs <= 0) return;
+    const auto& cities = _world.Cities();
+    for (size_t c = 0; c < cities.size(); ++c) {
+        const Place start = cities[c].Start;
+        const WorldMap* map = _world.Find(start.Map);
+        if (!map) continue;
+        // The first free cell a few steps from the start, scanned in a fixed order so runs repeat.
+        for (int r = 2; r <= 6; ++r) {
+            bool placed = false;
+            for (int dy = -r; dy <= r && !placed; ++dy)
+                for (int dx = -r; dx <= r && !placed; ++dx) {
+                    const int x = start.X + dx, y = start.Y + dy;
+                    if (!map->Walkable(x, y)) continue;
+                    const Place p{start.Map, uint8_t(x), uint8_t(y)};
+                    if (std::any_of(_mobiles.begin(), _mobiles.end(), [&](const auto& m) { return m.second.At == p; }))
+                        continue;
+                    Mobile giver;
+                    giver.Id = _nextId++;
+                    giver.Kind = 2;
+                    giver.Name = GiverName;
+                    giver.At = p;
+                    giver.Body = 1;
+                    _mobiles[giver.Id] = giver;
+                    _givers[giver.Id] = c;
+                    placed = true;
+                }
+            if (placed) break;
+        }
+    }
+}
+
+void Game::SendJournal(int conn, const std::vector<QuestState>& journal) {
+    P::QuestList list;
+    for (const QuestState& st : journal) {
+        const QuestDef* q = Find(st.Id);
+        if (!q) continue;
+        list.Entries.push_back({q->Title, q->Id, Ready(*q, st.Killed), GiverName});
+        P::TrackedQuest tracked{q->Title, Ready(*q, st.Killed), {}};
+        for (const P::QuestLine& line : Objectives(*q, &st.Killed))
+            tracked.Objectives.push_back({"Derrotar " + line.Name, std::to_string(std::min(line.Have, line.Amount)) + "/" +
+                                                                       std::to_string(line.Amount),
+                                          line.Done});
+        list.Tracked.push_back(tracked);
+    }
+    Send(conn, list);
+}
+
+void Game::OnQuest(int conn, Session& s, const P::QuestRequest& m) {
+    const Mobile& me = _mobiles[s.MobileId];
+    std::vector<QuestState>& journal = _journals[Lower(me.Name)];
+    auto inJournal = [&](uint16_t id) {
+        return std::find_if(journal.begin(), journal.end(), [&](const QuestState& q) { return q.Id == id; });
+    };
+    // A giver the sender can deal with: one of ours, standing on the sender's map.
+    auto giverHere = [&](int32_t npc) {
+        auto it = _mobiles.find(npc);
+        return _givers.count(npc) && it != _mobiles.end() && it->second.At.Map == me.At.Map;
+    };
+    auto refuse = [&](const std::string& why) {
+        Log("conn " + std::to_string(conn) + ": quest request " + std::to_string(m.Kind) + " refused: " + why);
+    };
+
+    switch (m.Kind) {
+    case 1:
+        return SendJournal(conn, journal);
+    case 2: {
+        auto it = inJournal(m.QuestId);
+        const QuestDef* q = Find(m.QuestId);
+        if (it == journal.end() || !q) return refuse("quest " + std::to_string(m.QuestId) + " not in the journal");
+        return Send(conn, P::QuestDetails{q->Title, q->Description, Objectives(*q, &it->Killed), q->Rewards, 0, q->Gold,
+                                          q->Experience, q->Id, false});
+    }
+    case 5: {
+        if (!giverHere(m.Npc)) return refuse("creature " + std::to_string(m.Npc) + " gives no quests here");
+        for (const QuestDef& q : Catalog()) {
+            if (inJournal(q.Id) != journal.end()) continue;
+            _offered[conn] = {m.Npc, q.Id};
+            return Send(conn, P::QuestDetails{q.Title, q.Description, Objectives(q, nullptr), q.Rewards, m.Npc, q.Gold,
+                                              q.Experience, q.Id, true});
+        }
+        return Send(conn, P::SystemLine{std::string(GiverName) + " no tiene más misiones para vos."});
+    }
+    case 3: {
+        auto offer = _offered.find(conn);
+        if (offer == _offered.end() || offer->second.first != m.Npc) return refuse("nothing offered by that creature");
+        if (!giverHere(m.Npc)) return refuse("the giver is not on the map");
+        const uint16_t id = offer->second.second;
+        _offered.erase(offer);
+        if (inJournal(id) != journal.end()) return SendJournal(conn, journal);
+        if (journal.size() >= JournalLimit)
+            return Send(conn, P::SystemLine{"Tu diario está lleno: abandoná una misión para aceptar otra."});
+        journal.push_back({id, std::vector<uint16_t>(Find(id)->Kills.size(), 0)});
+        Send(conn, P::SystemLine{std::string("Aceptaste la misión «") + Find(id)->Title + "»."});
+        return SendJournal(conn, journal);
+    }
+    case 4: {
+        auto it = inJournal(m.QuestId);
+        if (it == journal.end()) return refuse("quest " + std::to_string(m.QuestId) + " not in the journal");
+        journal.erase(it);
+        return SendJournal(conn, journal);
+    }
+    default:
+        return refuse("unknown kind");
+    }
+}
+
+} // namespace Morvek::DevServer
