@@ -11,7 +11,6 @@
 #include "UI/MorvekTheme.h"
 #include "engine/scene/gui/CenterContainer.h"
 #include "engine/scene/gui/FlowContainer.h"
-#include "engine/scene/gui/ScrollContainer.h"
 #include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
@@ -31,16 +30,16 @@ const ItemSlot EmptyItem{};
 
 CommerceWindow::CommerceWindow(const Core::CommerceModel& model, const Core::InventoryModel& inv, const Core::PurseModel& purse,
                                const Core::Data::GfxTable& gfx)
-    : ParchmentWindow("Comercio"), _model(model), _inv(inv), _purse(purse), _gfx(gfx) {
-    _shop = new ItemGrid(gfx, [this](int n) -> const ItemSlot& { return _model.Slot(n); }, [this] { return int64_t(_model.Version()); });
-    _shop->PriceOf = [this](int n) -> std::optional<std::string> {
+    : CounterWindow("Comercio", inv, Core::CommerceModel::SlotCount,
+                    new ItemGrid(gfx, [&model](int n) -> const ItemSlot& { return model.Slot(n); }, [&model] { return int64_t(model.Version()); }),
+                    new ItemGrid(gfx, [&inv](int n) -> const ItemSlot& { return inv.Slot(n); },
+                                 [&inv, &model] { return int64_t(uint32_t(inv.Version() * 7919u + model.Version())); })),
+      _model(model), _purse(purse), _gfx(gfx) {
+    _counter->PriceOf = [this](int n) -> std::optional<std::string> {
         if (ItemRules::IsEmpty(_model.Slot(n))) return std::nullopt;
         return MorvekTheme::Money(_model.UnitPrice(n));
     };
-    _shop->TooltipOf = [this](int n) { return ShopTip(n); };
-    _bag = new ItemGrid(gfx, [this](int n) -> const ItemSlot& { return _inv.Slot(n); },
-                        [this] { return int64_t(uint32_t(_inv.Version() * 7919u + _model.Version())); });
-    _bag->SetRows(BagRows);
+    _counter->TooltipOf = [this](int n) { return ShopTip(n); };
     _bag->PriceOf = [this](int n) -> std::optional<std::string> {
         const ItemSlot& item = _inv.Slot(n);
         if (ItemRules::IsEmpty(item) || !_model.Buys(item)) return std::nullopt;
@@ -50,7 +49,6 @@ CommerceWindow::CommerceWindow(const Core::CommerceModel& model, const Core::Inv
     _shopTitle = new SectionRibbon("Mercancía");
     _total = new GoldLabel(std::string("Total"), false, GoldFont);
     _gold = new GoldLabel(std::string("Tu oro"), false, GoldFont);
-    _amount = new AmountField();
     _picked = new engine::Label();
     _picked->SetHorizontalAlignment(HorizontalAlignment::Center);
     _picked->SetVerticalAlignment(VerticalAlignment::Center);
@@ -59,38 +57,18 @@ CommerceWindow::CommerceWindow(const Core::CommerceModel& model, const Core::Inv
     _picked->SetCustomMinimumSize({0, PickedHeight});
     _picked->SetMouseFilter(MouseFilterEnum::Ignore);
     _picked->SetLabelSettings(MorvekTheme::Label(MorvekTheme::Fonts::Heading(), PickedFont, P::GoldHi));
-    _buy = new engine::Button("Comprar");
-    _buy->SetThemeTypeVariation("ButtonPrimary");
-    _sell = new engine::Button("Vender");
-    for (engine::Button* b : {_buy, _sell}) {
-        b->SetCustomMinimumSize({ActionWidth, ActionHeight});
-        b->SetSizeFlagsHorizontal(0);
-        b->SetFocusMode(FocusModeEnum::None);
-    }
+    _buy = ActionButton("Comprar", true);
+    _sell = ActionButton("Vender", false);
 }
 
 CommerceWindow::~CommerceWindow() {
-    if (_laidOut) return;
-    for (Node* part : std::initializer_list<Node*>{_shop, _bag, _shopTitle, _total, _gold, _amount, _picked, _buy, _sell}) delete part;
+    if (LaidOut()) return;
+    for (Node* part : std::initializer_list<Node*>{_shopTitle, _total, _gold, _picked, _buy, _sell}) delete part;
 }
 
 void CommerceWindow::_Ready() {
     ParchmentWindow::_Ready();
-    if (_laidOut) return;
-    _laidOut = true;
-    Body()->AddThemeConstantOverride("separation", 10);
-
-    auto* columns = new HBoxContainer();
-    columns->AddThemeConstantOverride("separation", 24);
-    auto* left = new VBoxContainer();
-    auto* scroll = new ScrollContainer();
-    scroll->SetHorizontalScrollMode(ScrollContainer::ScrollMode::Disabled);
-    scroll->SetVerticalScrollMode(ScrollContainer::ScrollMode::Auto);
-    scroll->SetCustomMinimumSize({0, ShopScrollHeight});
-    scroll->AddChild(_shop);
-    _shop->SetMouseFilter(MouseFilterEnum::Pass);
-    left->AddChild(Column(_shopTitle, scroll));
-    left->AddChild(_buy);
+    if (LaidOut()) return;
     auto* totalBox = new Control();
     totalBox->SetCustomMinimumSize(TotalBox);
     totalBox->SetClipContents(true);
@@ -99,66 +77,16 @@ void CommerceWindow::_Ready() {
     totalCentre->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
     totalCentre->AddChild(_total);
     totalBox->AddChild(totalCentre);
-    left->AddChild(totalBox);
-    columns->AddChild(left);
-    auto* right = new VBoxContainer();
-    right->AddChild(Column(MorvekTheme::Section("Tu bolsa"), _bag));
-    right->AddChild(_sell);
-    right->AddChild(Centered(_gold));
-    columns->AddChild(right);
-    Body()->AddChild(columns);
-    Body()->AddChild(_picked);
-    Body()->AddChild(MorvekTheme::Divider());
-    auto* amounts = new HBoxContainer();
-    amounts->SetAlignment(BoxContainer::AlignmentMode::Center);
-    amounts->AddThemeConstantOverride("separation", 14);
-    amounts->AddChild(_amount);
-    amounts->AddChild(QuickAmounts(_amount, [this] { return _amount->Max(); }, false));
-    Body()->AddChild(amounts);
-
-    _shop->SlotSelected.Connect([this](int n) { Pick(true, n); }, this);
-    _bag->SlotSelected.Connect([this](int n) { Pick(false, n); }, this);
-    _shop->SlotActivated.Connect([this](int n) { Pick(true, n); Execute(); }, this);
-    _bag->SlotActivated.Connect([this](int n) { Pick(false, n); Execute(); }, this);
-    _amount->ValueChanged.Connect([this](int32_t) { Refresh(); }, this);
-    _amount->Submitted.Connect([this] { Execute(); }, this);
-    _buy->Pressed.Connect([this] { if (_buying) Execute(); }, this);
-    _sell->Pressed.Connect([this] { if (!_buying) Execute(); }, this);
+    LayOut(_shopTitle, _buy, totalBox, _sell, Centered(_gold), _picked);
     CloseRequested.Connect([this] { if (_send) _send(Core::CommerceModel::EndRequest()); }, this);
 }
 
 void CommerceWindow::OpenFor(const std::string& npcName) {
     SetTitle("Comercio · " + npcName);
     _shopTitle->SetText("Mercancía de " + npcName);
-    _slot = 0;
-    _shop->Select(0);
-    _bag->Select(0);
-    _shop->QueueRedraw();
-    _bag->QueueRedraw();
+    ClearPick();
     Refresh();
     if (!Visible()) Open();
-}
-
-void CommerceWindow::Pick(bool buying, int slot) {
-    _buying = buying;
-    _slot = slot;
-    (buying ? _bag : _shop)->Select(0);
-    (buying ? _bag : _shop)->QueueRedraw();
-    _amount->SetValue(1);
-    Refresh();
-}
-
-const ItemSlot& CommerceWindow::Current() const {
-    if (_buying) return _slot >= 1 && _slot <= Core::CommerceModel::SlotCount ? _model.Slot(_slot) : EmptyItem;
-    return _slot >= 1 && _slot <= Core::InventoryModel::SlotCount ? _inv.Slot(_slot) : EmptyItem;
-}
-
-void CommerceWindow::_Process(double) {
-    if (!Visible()) return;
-    const int64_t hash = uint32_t(_model.Version() * 31u + _inv.Version() * 7u + _purse.Version());
-    if (hash == _shown) return;
-    _shown = hash;
-    Refresh();
 }
 
 void CommerceWindow::Refresh() {
@@ -176,7 +104,7 @@ void CommerceWindow::Refresh() {
     _total->SetModulate(Color(1, 1, 1, 1));
     _amount->SetMax(item.Amount);
     const int32_t v = _amount->Value();
-    if (_buying) {
+    if (_onCounter) {
         const int64_t cost = _model.Cost(_slot, v);
         const bool shortOfGold = int64_t(_purse.Gold()) < cost;
         _total->Set(cost, shortOfGold ? P::Blood : P::Ink);
@@ -193,7 +121,7 @@ void CommerceWindow::Refresh() {
 void CommerceWindow::Execute() {
     if (_slot == 0 || !_send) return;
     const int32_t v = _amount->Value();
-    if (_buying) {
+    if (_onCounter) {
         auto request = _model.BuyRequest(_slot, v);
         if (!request || _model.Cost(_slot, v) > int64_t(_purse.Gold())) return;
         _send(*request);

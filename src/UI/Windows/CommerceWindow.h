@@ -10,7 +10,7 @@
 #include "Core/Models/InventoryModel.h"
 #include "Core/Models/PurseModel.h"
 #include "Morvek.h"
-#include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/CounterWindow.h"
 #include "UI/Windows/RequestSink.h"
 #include "engine/core/Math.h"
 #include "engine/scene/gui/BoxContainer.h"
@@ -25,13 +25,9 @@ class GoldLabel;
 class ItemGrid;
 class SectionRibbon;
 
-class CommerceWindow : public ParchmentWindow {
+class CommerceWindow : public CounterWindow {
 public:
-    static constexpr float ActionWidth = 260;
-    static constexpr float ActionHeight = 40;
-    static constexpr float ShopScrollHeight = 208;
     static constexpr Vector2 TotalBox{260, 26};
-    static constexpr int BagRows = 4;
 
     CommerceWindow(const Core::CommerceModel& model, const Core::InventoryModel& inv, const Core::PurseModel& purse,
                    const Core::Data::GfxTable& gfx);
@@ -41,10 +37,9 @@ public:
     void SetSend(SendFn send) { _send = std::move(send); }
 
     void OpenFor(const std::string& npcName);
-    void Pick(bool buying, int slot);
-    const Core::Protocol::ItemSlot& Current() const;
-    void Refresh();
-    void Execute();
+    void Pick(bool buying, int slot) { PickSlot(buying, slot); }
+    void Refresh() override;
+    void Execute() override;
     Control* ShopTip(int n) const;
     Control* BagTip(int n) const;
 
@@ -57,41 +52,31 @@ public:
     static std::string UnusableNote(const Core::Protocol::ItemSlot& item);
 
     // Probes.
-    ItemGrid* ShopForTests() const { return _shop; }
-    ItemGrid* BagForTests() const { return _bag; }
-    AmountField* AmountForTests() const { return _amount; }
+    ItemGrid* ShopForTests() const { return _counter; }
     GoldLabel* TotalForTests() const { return _total; }
     GoldLabel* GoldForTests() const { return _gold; }
     engine::Label* PickedForTests() const { return _picked; }
     engine::Button* BuyForTests() const { return _buy; }
     engine::Button* SellForTests() const { return _sell; }
     SectionRibbon* ShopTitleForTests() const { return _shopTitle; }
-    bool Buying() const { return _buying; }
-    int PickedSlot() const { return _slot; }
+    bool Buying() const { return _onCounter; }
 
 protected:
     void _Ready() override;
-    void _Process(double delta) override;
+    const Core::Protocol::ItemSlot& CounterSlot(int n) const override { return _model.Slot(n); }
+    uint32_t VersionHash() const override { return Mix(_model.Version(), _inv.Version(), _purse.Version()); }
 
 private:
     const Core::CommerceModel& _model;
-    const Core::InventoryModel& _inv;
     const Core::PurseModel& _purse;
     const Core::Data::GfxTable& _gfx;
     SendFn _send;
-    ItemGrid* _shop;
-    ItemGrid* _bag;
     SectionRibbon* _shopTitle;
     GoldLabel* _total;
     GoldLabel* _gold;
-    AmountField* _amount;
     engine::Label* _picked;
     engine::Button* _buy;
     engine::Button* _sell;
-    bool _buying = true;
-    int _slot = 0;
-    int64_t _shown = -1;
-    bool _laidOut = false;
 };
 
 } // namespace Morvek::UI

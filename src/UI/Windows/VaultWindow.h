@@ -8,7 +8,7 @@
 #include "Core/Models/PurseModel.h"
 #include "Core/Models/VaultModel.h"
 #include "Morvek.h"
-#include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/CounterWindow.h"
 #include "UI/Windows/RequestSink.h"
 #include "engine/core/Math.h"
 #include "engine/scene/gui/Button.h"
@@ -20,13 +20,9 @@ class AmountField;
 class GoldLabel;
 class ItemGrid;
 
-class VaultWindow : public ParchmentWindow {
+class VaultWindow : public CounterWindow {
 public:
-    static constexpr float ActionWidth = 260;
-    static constexpr float ActionHeight = 40;
     static constexpr int VaultRows = 8;
-    static constexpr int BagRows = 4;
-    static constexpr float VaultScrollHeight = 208;
     static constexpr float GoldEditWidth = 132;
     static constexpr int GoldEditChars = 10;
 
@@ -40,18 +36,15 @@ public:
     void SetOpenTransfer(std::function<void()> open) { _openTransfer = std::move(open); }
 
     void OpenVault();
-    void Pick(bool fromVault, int slot);
-    const Core::Protocol::ItemSlot& Current() const;
-    void Refresh();
-    void Execute();
+    void Pick(bool fromVault, int slot) { PickSlot(fromVault, slot); }
+    void Refresh() override;
+    void Execute() override;
     void MoveGold(bool deposit);
     Control* VaultTip(int n) const;
     Control* BagTip(int n) const;
 
     // Probes.
-    ItemGrid* VaultForTests() const { return _vault; }
-    ItemGrid* BagForTests() const { return _bag; }
-    AmountField* AmountForTests() const { return _amount; }
+    ItemGrid* VaultForTests() const { return _counter; }
     LineEdit* GoldAmountForTests() const { return _goldAmount; }
     engine::Button* WithdrawForTests() const { return _withdraw; }
     engine::Button* DepositForTests() const { return _deposit; }
@@ -60,37 +53,29 @@ public:
     engine::Button* TransferForTests() const { return _transfer; }
     GoldLabel* VaultGoldForTests() const { return _vaultGold; }
     GoldLabel* GoldForTests() const { return _gold; }
-    bool FromVault() const { return _fromVault; }
-    int PickedSlot() const { return _slot; }
+    bool FromVault() const { return _onCounter; }
 
 protected:
     void _Ready() override;
-    void _Process(double delta) override;
+    const Core::Protocol::ItemSlot& CounterSlot(int n) const override { return _model.Slot(n); }
+    uint32_t VersionHash() const override { return Mix(_model.Version(), _inv.Version(), _purse.Version()); }
 
 private:
     void CleanGoldText(const std::string& text);
 
     const Core::VaultModel& _model;
-    const Core::InventoryModel& _inv;
     const Core::PurseModel& _purse;
     const Core::Data::GfxTable& _gfx;
     SendFn _send;
     std::function<void()> _openTransfer;
-    ItemGrid* _vault;
-    ItemGrid* _bag;
     GoldLabel* _vaultGold;
     GoldLabel* _gold;
-    AmountField* _amount;
     LineEdit* _goldAmount;
     engine::Button* _withdraw;
     engine::Button* _deposit;
     engine::Button* _depositGold;
     engine::Button* _withdrawGold;
     engine::Button* _transfer;
-    bool _fromVault = true;
-    int _slot = 0;
-    int64_t _shown = -1;
-    bool _laidOut = false;
 };
 
 } // namespace Morvek::UI
