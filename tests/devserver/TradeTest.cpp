@@ -170,7 +170,7 @@ TEST_F(TradeServer, VaultKeepsItemsAndGoldPerAccount) {
     EXPECT_EQ(Count(*w.Latest<P::Inventory>(ana), Ingot), 20);
     w.Drop(ana);
 
-    w.Send(ana, P::VaultRequest{P::VaultAction::DepositItem, 5, 1}); // the worn sword
+    w.Send(ana, P::VaultRequest{P::VaultAction::DepositItem, 5, 1}); // the equipped sword
     EXPECT_FALSE(w.Wait<P::VaultUpdate>(ana));
 
     w.Send(ana, P::VaultRequest{P::VaultAction::DepositGold, 0, 60});
@@ -288,7 +288,7 @@ TEST_F(Deal, ChangingAnOfferTakesBackBothConfirmations) {
 
 TEST_F(Deal, OffersBeyondTheBagOrOfWornItemsAreIgnored) {
     w.Send(ana, P::TradeOfferItemRequest{1, 21}); // 20 potions held
-    w.Send(ana, P::TradeOfferItemRequest{5, 1});  // the worn sword
+    w.Send(ana, P::TradeOfferItemRequest{5, 1});  // the equipped sword
     w.Send(ana, P::TradeOfferGoldRequest{101});
     EXPECT_FALSE(w.Wait<P::TradeOffers>(ana));
     w.Drop(ana);

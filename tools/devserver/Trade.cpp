@@ -47,7 +47,7 @@ P::ItemSlot Item(const char* name, int32_t gfx, int32_t value, uint8_t kind, uin
 
 bool Empty(const P::ItemSlot& s) { return Core::ItemRules::IsEmpty(s); }
 
-// Units of `id` in the bag that may leave it (not worn).
+// Units of `id` in the bag that may leave it (not equipped).
 int Loose(const std::array<P::ItemSlot, 20>& bag, uint16_t id) {
     int n = 0;
     for (const auto& s : bag)
