@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Core/Models/CommerceModel.h"
+#include "Core/Models/GoldTransferModel.h"
 #include "Core/Models/UserTradeModel.h"
 #include "Core/Models/VaultModel.h"
 #include "UI/Kit/AmountField.h"
 #include "UI/Kit/GoldLabel.h"
 #include "UI/Kit/ItemGrid.h"
+#include "UI/Kit/FormField.h"
 #include "UI/Windows/CommerceWindow.h"
+#include "UI/Windows/GoldTransferWindow.h"
 #include "UI/Windows/UserTradeWindow.h"
 #include "UI/Windows/VaultWindow.h"
 #include "UI/Windows/WindowTestUtil.h"
@@ -30,10 +33,15 @@ struct Client {
         shopWindow = s.Add(new CommerceWindow(shop, inv, purse, s.gfx));
         vaultWindow = s.Add(new VaultWindow(vault, inv, purse, s.gfx));
         tradeWindow = s.Add(new UserTradeWindow(trade, inv, purse, s.gfx));
+        transferWindow = s.Add(new GoldTransferWindow(transfer, [name] { return name; }));
         auto sink = [this](const P::ClientMessage& m) { w.game->Handle(conn, m); };
         shopWindow->SetSend(sink);
         vaultWindow->SetSend(sink);
         tradeWindow->SetSend(sink);
+        transferWindow->SetSend(sink);
+        vaultWindow->SetOpenTransfer([this, sink] {
+            if (auto request = vault.TransferInfoRequest()) sink(*request);
+        });
         Pump();
     }
     // Applies what the server sent, then lets the windows see it.
@@ -46,7 +54,9 @@ struct Client {
             else if (m.Is<P::CommerceEnd>()) { shop.Reset(); shopWindow->Close(); }
             else if (auto* x = m.As<P::VaultOpen>()) { vault.Load(*x); vaultWindow->OpenVault(); }
             else if (auto* x = m.As<P::VaultUpdate>()) vault.Take(*x);
-            else if (auto* x = m.As<P::VaultGold>()) vault.Take(*x);
+            else if (auto* x = m.As<P::VaultGold>()) { vault.Take(*x); transfer.Take(*x); }
+            else if (auto* x = m.As<P::GoldTransferInfo>()) { transfer.Load(*x); transferWindow->OpenTransfer(); }
+            else if (auto* x = m.As<P::GoldTransferResult>()) transfer.Take(*x);
             else if (m.Is<P::VaultClosed>()) { vault.Reset(); vaultWindow->Close(); }
             else if (auto* x = m.As<P::TradeInvitation>()) trade.RecordInvite(*x);
             else if (auto* x = m.As<P::TradeStart>()) { trade.Start(*x); tradeWindow->OpenFor(x->Partner); }
@@ -82,9 +92,11 @@ struct Client {
     Core::CommerceModel shop;
     Core::VaultModel vault;
     Core::UserTradeModel trade;
+    Core::GoldTransferModel transfer;
     CommerceWindow* shopWindow;
     VaultWindow* vaultWindow;
     UserTradeWindow* tradeWindow;
+    GoldTransferWindow* transferWindow;
     std::vector<P::CharacterAppear> seen;
 };
 
@@ -144,6 +156,34 @@ TEST(TradeWindowsServer, DepositAndWithdrawAtTheVault) {
     ana.vaultWindow->CloseRequested.Emit();
     ana.Pump();
     EXPECT_FALSE(ana.vaultWindow->Visible());
+}
+
+TEST(TradeWindowsServer, SendGoldToAnotherCharactersVault) {
+    Players world;
+    Stage stage;
+    Client ana(world, stage, "Ana");
+    Client bea(world, stage, "Bea");
+    ana.Send(P::InteractRequest{ana.Seen("Banquero")->Place});
+    ana.vaultWindow->GoldAmountForTests()->SetText("100");
+    ana.vaultWindow->DepositGoldForTests()->Pressed.Emit();
+    ana.vaultWindow->TransferForTests()->Pressed.Emit();
+    ana.Pump();
+    ASSERT_TRUE(ana.transferWindow->Visible());
+
+    auto fill = [&](const std::string& name, const std::string& amount) {
+        ana.transferWindow->Prefill(name, amount);
+        ana.transferWindow->SendForTests()->Pressed.Emit();
+        ana.Pump();
+    };
+    fill("Nadie", "10"); // the bank refuses a name it does not know
+    EXPECT_EQ(ana.transferWindow->StatusForTests()->Text(), "No existe ningún personaje llamado Nadie.");
+    fill("bea", "70");
+    EXPECT_EQ(ana.transferWindow->StatusForTests()->Text(), "Transferiste 70 monedas a Bea.");
+    EXPECT_EQ(ana.transferWindow->AmountForTests()->Text(), "");
+    EXPECT_EQ(ana.vault.Gold(), 30u);
+
+    bea.Send(P::InteractRequest{bea.Seen("Banquero")->Place});
+    EXPECT_EQ(bea.vault.Gold(), 70u);
 }
 
 TEST(TradeWindowsServer, TwoPlayersTradeAnItemAndGold) {
