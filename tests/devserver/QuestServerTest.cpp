@@ -19,7 +19,7 @@ protected:
     std::vector<int32_t> Enter(int conn, const std::string& email, const std::string& name) {
         std::vector<int32_t> givers;
         for (auto& m : server.Enter(conn, email, name))
-            if (auto* a = m.As<P::CharacterAppear>(); a && a->Name == "Tobías") givers.push_back(a->Id);
+            if (auto* a = m.As<P::CharacterAppear>(); a && a->Name == "Anselmo") givers.push_back(a->Id);
         return givers;
     }
 
@@ -112,7 +112,7 @@ TEST_F(QuestServer, AGiverWithNothingLeftSaysSo) {
     Send(1, P::QuestRequest{5, 0, givers[0]});
     auto lines = Received<P::SystemLine>(1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].Text, "Tobías no tiene más misiones para vos.");
+    EXPECT_EQ(lines[0].Text, "Anselmo no tiene más misiones para vos.");
 }
 
 } // namespace

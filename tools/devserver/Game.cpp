@@ -77,6 +77,7 @@ Game::Game(GameOptions options, World world, Output output)
         }
     }
     PlaceQuestGivers();
+    SpawnTraders();
 }
 
 size_t Game::Online() const {
@@ -84,31 +85,6 @@ size_t Game::Online() const {
     for (const auto& [id, s] : _sessions)
         if (s.MobileId) ++n;
     return n;
-}
-
-template <class T> void Game::Send(int conn, const T& message) {
-    _writer.Reset();
-    if (!_writer.Write(message)) {
-        Log("cannot encode " + std::string(T::MessageName));
-        return;
-    }
-    _out.Send(conn, _writer.Bytes());
-}
-// The quest handlers (Menus.cpp) send these.
-template void Game::Send(int, const P::QuestList&);
-template void Game::Send(int, const P::QuestDetails&);
-template void Game::Send(int, const P::SystemLine&);
-
-void Game::SendToMap(uint16_t map, int exceptConn, const auto& message) {
-    _writer.Reset();
-    if (!_writer.Write(message)) return;
-    // Copy once: Send may be re-entered by the server dropping a lagging client.
-    std::vector<uint8_t> bytes(_writer.Bytes().begin(), _writer.Bytes().end());
-    for (const auto& [conn, s] : _sessions) {
-        if (conn == exceptConn || !s.MobileId) continue;
-        auto it = _mobiles.find(s.MobileId);
-        if (it != _mobiles.end() && it->second.At.Map == map) _out.Send(conn, bytes);
-    }
 }
 
 void Game::Refuse(int conn, uint8_t code, const std::string& text) { Send(conn, P::ErrorNotice{code, text}); }
@@ -206,6 +182,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (HandleTrade(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
     if (auto* m = message.As<P::TurnRequest>()) {
         Mobile& me = _mobiles[s.MobileId];
@@ -454,6 +431,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
     st.Hunger = st.Thirst = 100;
     Send(conn, st);
     Send(conn, P::Gold{c.Entry.Gold});
+    TradeEnteredWorld(conn, s);
     ShowMapTo(conn, me);
     SendToMap(me.At.Map, conn, AppearOf(me));
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
@@ -462,6 +440,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
 
 void Game::LeaveWorld(int conn, Session& s) {
     if (!s.MobileId) return;
+    TradeLeftWorld(conn, s);
     auto it = _mobiles.find(s.MobileId);
     if (it != _mobiles.end()) {
         Mobile me = it->second;

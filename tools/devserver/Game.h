@@ -2,6 +2,8 @@
 // The development server's rules: accounts, characters, the entry queue and a small living world.
 // It knows nothing of sockets: the server feeds it decoded requests and it answers through `Output`.
 #include <cstdint>
+#include <cstdio>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +133,23 @@ private:
     static bool ValidEmail(const std::string& email);
     static bool ValidName(const std::string& name);
 
+    // Shops, vaults, gold transfers, player trades, workshops and trainers (Trade.cpp).
+    struct Service;
+    struct Counter;
+    using Bag = std::array<P::ItemSlot, 20>;
+    struct Vault {
+        std::array<P::ItemSlot, 40> Slots{};
+        uint32_t Gold = 0;
+    };
+    void SpawnTraders();
+    bool HandleTrade(int conn, Session& s, const P::ClientMessage& message);
+    void TradeEnteredWorld(int conn, Session& s);
+    void TradeLeftWorld(int conn, Session& s);
+    std::map<int32_t, std::shared_ptr<Service>> _services; // by NPC mobile id
+    std::map<int, std::shared_ptr<Counter>> _counters;      // by connection: what it has open
+    std::map<std::string, Bag> _bags;                       // by lower-case character name
+    std::map<const Account*, Vault> _vaults;
+
     GameOptions _opt;
     World _world;
     Output _out;
@@ -146,5 +165,27 @@ private:
     uint64_t _lastQueueMs = 0;
     uint64_t _nowMs = 0;
 };
+
+// Templates shared by the rule files (Game.cpp, Trade.cpp).
+template <class T> void Game::Send(int conn, const T& message) {
+    _writer.Reset();
+    if (!_writer.Write(message)) {
+        std::fprintf(stderr, "[devserver] cannot encode %s\n", std::string(T::MessageName).c_str());
+        return;
+    }
+    _out.Send(conn, _writer.Bytes());
+}
+
+void Game::SendToMap(uint16_t map, int exceptConn, const auto& message) {
+    _writer.Reset();
+    if (!_writer.Write(message)) return;
+    // Copy once: Send may be re-entered by the server dropping a lagging client.
+    std::vector<uint8_t> bytes(_writer.Bytes().begin(), _writer.Bytes().end());
+    for (const auto& [conn, s] : _sessions) {
+        if (conn == exceptConn || !s.MobileId) continue;
+        auto it = _mobiles.find(s.MobileId);
+        if (it != _mobiles.end() && it->second.At.Map == map) _out.Send(conn, bytes);
+    }
+}
 
 } // namespace Morvek::DevServer

@@ -10,7 +10,7 @@ namespace Morvek::DevServer {
 namespace {
 
 constexpr size_t JournalLimit = 20;
-constexpr const char* GiverName = "Tobías";
+constexpr const char* GiverName = "Anselmo";
 
 struct QuestDef {
     uint16_t Id;
