@@ -200,6 +200,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
     if (auto* m = message.As<P::TurnRequest>()) {
         Mobile& me = _mobiles[s.MobileId];
@@ -448,6 +449,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
     ShowMapTo(conn, me);
     SendToMap(me.At.Map, conn, AppearOf(me));
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
+    SocialPresence(me.Name);
     Log(me.Name + " entered the world");
 }
 
@@ -464,6 +466,7 @@ void Game::LeaveWorld(int conn, Session& s) {
         }
         _mobiles.erase(it);
         SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+        SocialPresence(me.Name);
     }
     s.MobileId = 0;
     s.PendingIndex = -1;

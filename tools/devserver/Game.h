@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,28 @@ private:
     P::CharacterAppear AppearOf(const Mobile& m) const;
 
     std::vector<uint8_t> HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const;
+    // Parties and friends (Social.cpp): state by character, every request checked against its sender.
+    struct Party {
+        std::string Leader;
+        std::vector<std::string> Members, Requests; // names as created
+    };
+    struct FriendBook {
+        std::set<std::string> Friends, Asked;       // lower-case names; Asked: requests sent, still open
+    };
+    bool OnSocial(int conn, Session& s, const P::ClientMessage& message);
+    void Post(int conn, const P::ServerMessage& message);
+    void SocialPresence(const std::string& name);   // entered or left the world
+    void OnParty(int conn, const Mobile& me, const P::PartyRequest& m);
+    void OnFriendAdd(int conn, const Mobile& me, const std::string& name);
+    void OnFriends(int conn, const Mobile& me, const P::FriendsRequest& m);
+    Mobile* PlayerNamed(const std::string& name);
+    const Character* CharacterNamed(const std::string& name) const;
+    Party* PartyOf(const std::string& name);
+    void SendParty(const Party& party);
+    void SendNoParty(const std::string& name);
+    void SendFriends(const std::string& name);
+    void Tell(const std::string& name, const std::string& line);
+
     std::string NewToken();
     std::string NewMailCode();
     static bool ValidEmail(const std::string& email);
@@ -133,6 +156,9 @@ private:
     uint64_t _lastNpcMs = 0;
     uint64_t _lastQueueMs = 0;
     uint64_t _nowMs = 0;
+    std::vector<std::unique_ptr<Party>> _parties;
+    std::map<std::string, std::set<std::string>> _invites; // invitee -> inviters, lower-case
+    std::map<std::string, FriendBook> _friends;            // by lower-case name
 };
 
 } // namespace Morvek::DevServer

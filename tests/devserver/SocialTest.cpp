@@ -1,0 +1,200 @@
+// Parties and friends on the development server, with real clients over loopback.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "RunningServer.h"
+#include "TestClient.h"
+
+using namespace Morvek::DevServer;
+using namespace Morvek::DevServer::Testing;
+
+namespace {
+
+// A client whose character is in the world.
+std::unique_ptr<TestClient> Player(const RunningServer& server, const std::string& name) {
+    auto c = std::make_unique<TestClient>(server.Port(), false);
+    auto list = c->Register(name + "@example.com", "secreto123");
+    EXPECT_TRUE(list);
+    if (!list) return c;
+    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, list->Cities[0].Name, {}});
+    EXPECT_TRUE(c->Wait<P::CharacterList>());
+    c->Send(P::PlayRequest{0});
+    EXPECT_TRUE(c->Wait<P::EnterWorld>());
+    return c;
+}
+
+// Skips messages until a T that `ok` accepts arrives.
+template <class T> std::optional<T> WaitFor(TestClient& c, std::function<bool(const T&)> ok) {
+    for (int i = 0; i < 200; ++i) {
+        auto m = c.Wait<T>();
+        if (!m) return std::nullopt;
+        if (ok(*m)) return m;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Line(TestClient& c, const std::string& part) {
+    auto m = WaitFor<P::SystemLine>(c, [&](const P::SystemLine& l) { return l.Text.find(part) != std::string::npos; });
+    if (!m) return std::nullopt;
+    return m->Text;
+}
+
+std::vector<std::string> Names(const P::PartyState& s) {
+    std::vector<std::string> out;
+    for (const auto& m : s.Members) out.push_back(m.Name);
+    return out;
+}
+
+GameOptions Quiet() {
+    GameOptions g;
+    g.Npcs = 0;
+    return g;
+}
+
+} // namespace
+
+TEST(DevServerSocial, InviteAcceptLeadAndLeave) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto bruno = Player(server, "Bruno");
+    auto ciro = Player(server, "Ciro");
+
+    ana->Send(P::PartyRequest{2, "bruno"});
+    auto invite = bruno->Wait<P::PartyInvitation>();
+    ASSERT_TRUE(invite);
+    EXPECT_EQ(invite->Inviter, "Ana");
+    // Accepting an invitation nobody sent founds nothing.
+    ciro->Send(P::PartyRequest{3, "Ana"});
+    EXPECT_TRUE(Line(*ciro, "No tenés una invitación de Ana"));
+
+    bruno->Send(P::PartyRequest{3, "Ana"});
+    auto state = WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.size() == 2; });
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Leader, "Ana");
+    EXPECT_EQ(Names(*state), (std::vector<std::string>{"Ana", "Bruno"}));
+    EXPECT_TRUE(state->Members[1].Connected);
+    ASSERT_TRUE(WaitFor<P::PartyState>(*bruno, [](auto& s) { return s.Members.size() == 2; }));
+
+    // Only the leader expels, invites or passes the lead.
+    bruno->Send(P::PartyRequest{8, "Ana"});
+    EXPECT_TRUE(Line(*bruno, "Solo el líder"));
+    bruno->Send(P::PartyRequest{2, "Ciro"});
+    EXPECT_TRUE(Line(*bruno, "Solo el líder del grupo puede invitar"));
+
+    ana->Send(P::PartyRequest{9, "BRUNO"});
+    state = WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Leader == "Bruno"; });
+    ASSERT_TRUE(state);
+
+    // Ciro asks to join; the new leader accepts.
+    ciro->Send(P::PartyRequest{5, "Ana"});
+    auto asked = bruno->Wait<P::PartyJoinRequest>();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Applicant, "Ciro");
+    ana->Send(P::PartyRequest{6, "Ciro"});
+    EXPECT_TRUE(Line(*ana, "Solo el líder del grupo puede responder"));
+    bruno->Send(P::PartyRequest{6, "Ciro"});
+    state = WaitFor<P::PartyState>(*ciro, [](auto& s) { return s.Members.size() == 3; });
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->Requests.empty());
+
+    // The leader leaves: the lead passes on; then an expel leaves one, which is no party.
+    bruno->Send(P::PartyRequest{10, ""});
+    state = WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.size() == 2; });
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Leader, "Ana");
+    ana->Send(P::PartyRequest{8, "Ciro"});
+    EXPECT_TRUE(WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.empty(); }));
+    EXPECT_TRUE(WaitFor<P::PartyState>(*ciro, [](auto& s) { return s.Members.empty(); }));
+}
+
+TEST(DevServerSocial, DisconnectedMemberShowsAsSuchAndDissolveIsTheLeaders) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto bruno = Player(server, "Bruno");
+    auto ciro = Player(server, "Ciro");
+    ana->Send(P::PartyRequest{2, "Bruno"});
+    ana->Send(P::PartyRequest{2, "Ciro"});
+    ASSERT_TRUE(bruno->Wait<P::PartyInvitation>());
+    ASSERT_TRUE(ciro->Wait<P::PartyInvitation>());
+    bruno->Send(P::PartyRequest{3, "Ana"});
+    ciro->Send(P::PartyRequest{3, "Ana"});
+    ASSERT_TRUE(WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.size() == 3; }));
+
+    ciro.reset();
+    auto state = WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.size() == 3 && !s.Members[2].Connected; });
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Members[2].Name, "Ciro");
+
+    bruno->Send(P::PartyRequest{12, ""});
+    EXPECT_TRUE(Line(*bruno, "Solo el líder puede disolver"));
+    ana->Send(P::PartyRequest{12, ""});
+    EXPECT_TRUE(WaitFor<P::PartyState>(*bruno, [](auto& s) { return s.Members.empty(); }));
+    ana->Send(P::PartyRequest{11, ""});
+    EXPECT_TRUE(WaitFor<P::PartyState>(*ana, [](auto& s) { return s.Members.empty(); }));
+}
+
+TEST(DevServerSocial, FriendsAskAcceptMessageAndRemove) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto bruno = Player(server, "Bruno");
+
+    ana->Send(P::FriendAddRequest{"Nadie"});
+    EXPECT_TRUE(Line(*ana, "No existe el personaje Nadie"));
+    ana->Send(P::FriendAddRequest{"ana"});
+    EXPECT_TRUE(Line(*ana, "No podés agregarte"));
+
+    ana->Send(P::FriendAddRequest{"bruno"});
+    auto sent = WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.size() == 1; });
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->Entries[0].Name, "Bruno");
+    EXPECT_EQ(sent->Entries[0].Kind, 2);
+    auto received = WaitFor<P::FriendsData>(*bruno, [](auto& d) { return d.Entries.size() == 1; });
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->Entries[0].Kind, 1);
+
+    // A message to someone who is no friend yet is refused.
+    bruno->Send(P::FriendsRequest{5, "Ana", "hola"});
+    EXPECT_TRUE(Line(*bruno, "Ana no es tu amigo"));
+
+    // Accepting is adding back.
+    bruno->Send(P::FriendAddRequest{"Ana"});
+    auto both = WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.size() == 1 && d.Entries[0].Kind == 0; });
+    ASSERT_TRUE(both);
+    EXPECT_TRUE(both->Entries[0].Connected);
+    EXPECT_EQ(both->Connected, 1);
+
+    bruno->Send(P::FriendsRequest{5, "ana", "  hola Ana  "});
+    auto got = ana->Wait<P::FriendMessage>();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, (P::FriendMessage{"Bruno", "Bruno", "hola Ana"}));
+    auto echo = bruno->Wait<P::FriendMessage>();
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->Friend, "Ana");
+    EXPECT_EQ(echo->ShownName, "");
+    ana->Send(P::FriendsRequest{6, "", std::string(201, 'x')});
+    EXPECT_TRUE(Line(*ana, "demasiado largo"));
+
+    // Leaving the world shows as disconnected to the friend.
+    bruno.reset();
+    auto off = WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.size() == 1 && !d.Entries[0].Connected; });
+    ASSERT_TRUE(off);
+    ana->Send(P::FriendsRequest{5, "Bruno", "¿estás?"});
+    EXPECT_TRUE(Line(*ana, "Bruno no está conectado"));
+    ana->Send(P::FriendsRequest{4, "Bruno", ""});
+    EXPECT_TRUE(WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.empty(); }));
+}
+
+TEST(DevServerSocial, RejectedFriendRequestIsGoneForBoth) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto bruno = Player(server, "Bruno");
+    ana->Send(P::FriendAddRequest{"Bruno"});
+    ASSERT_TRUE(WaitFor<P::FriendsData>(*bruno, [](auto& d) { return d.Entries.size() == 1; }));
+    ana->Send(P::FriendsRequest{3, "Bruno", ""});
+    EXPECT_TRUE(Line(*ana, "Bruno no te pidió amistad"));
+    bruno->Send(P::FriendsRequest{3, "Ana", ""});
+    EXPECT_TRUE(WaitFor<P::FriendsData>(*bruno, [](auto& d) { return d.Entries.empty(); }));
+    EXPECT_TRUE(WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.empty(); }));
+}
