@@ -345,7 +345,7 @@ void GuildWindow::FillList() {
         std::string text = l.Name + "  ·  " + Core::GuildModel::AlignmentName(l.Alignment) + "  ·  " + std::to_string(l.Figure);
         if (l.Relation != 0) text += "  ·  " + Core::GuildModel::RelationText(l.Relation);
         int i = _list->AddItem(text);
-        if (l.Relation == 1) _list->SetItemCustomFgColor(i, Pal::WaxHi);
+        if (l.Relation == 1) _list->SetItemCustomFgColor(i, WarColor);
         else if (l.Relation == 2) _list->SetItemCustomFgColor(i, Pal::GoldHi);
         if (l.Proposal == 1 || l.Proposal == 2) _list->SetItemTooltip(i, Core::GuildModel::ProposalText(l.Proposal));
     }

@@ -11,6 +11,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/MorvekTheme.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/ItemList.h"
@@ -28,7 +29,9 @@ public:
     static constexpr float MinWidth = 560;
     static constexpr Vector2 MembersSize{230, 140};
     static constexpr Vector2 ApplicantsSize{230, 84};
-    static constexpr Vector2 ListSize{250, 260};
+    static constexpr Vector2 ListSize{330, 260};   // room for a long name with its alignment and relation
+    // Clans at war in the list: the wax red lifted so it reads on the list's dark field.
+    static constexpr Color WarColor = Rgb(0xf06a50);
     static constexpr float ColumnWidth = 230;
     static constexpr float DetailWidth = 250;
     static constexpr float FoundWidth = 520;
