@@ -7,6 +7,7 @@
 #include "Core/Models/FriendsModel.h"
 #include "Core/Models/GuildModel.h"
 #include "Core/Models/PartyModel.h"
+#include "Core/Models/StatsModel.h"
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/Windows/BattleMapWindow.h"
@@ -15,6 +16,7 @@
 #include "UI/Windows/FriendsWindow.h"
 #include "UI/Windows/GuildWindow.h"
 #include "UI/Windows/PartyWindow.h"
+#include "UI/Windows/StatsWindow.h"
 #include "engine/scene/gui/ColorRect.h"
 
 using namespace Morvek;
@@ -188,6 +190,30 @@ SCREEN_GALLERY_PAGE(WinBattleMap, "win-battle-map", 820, 600) {
                                                 .Value();
     auto* window = new BattleMapWindow(battle, layout, [] { return std::tuple<uint16_t, int32_t, int32_t>{200, 50, 70}; });
     window->SetPictures([](uint16_t) { return Ref<Texture2D>(); });
+    Layer(ctx)->AddChild(window);
+    window->Open();
+}
+
+SCREEN_GALLERY_PAGE(WinStats, "win-stats", 1060, 800) {
+    static Core::StatsModel model;
+    model = Core::StatsModel{};
+    model.Take(P::Stats{31, 1843200, 2500000, 212, 260, 540, 610, 88, 120, 72, 55});
+    model.Take(P::StatsDetail{2, true, 3, 2, 10, {18, 21, 23, 14, 17}});
+    std::vector<uint8_t> skills{35, 60, 12, 0, 44, 70, 8, 20, 100, 5, 0, 30, 15, 0, 9, 52, 40, 3, 0, 25};
+    model.Take(P::StatsSkills{skills, {P::DefenceRange{12, 18}, {4, 6}, {0, 0}, {8, 15}, {2, 5}}});
+    static Core::Data::Balance balance;
+    balance = Core::Data::Balance{};
+    Core::Data::ClassRecord mage;
+    mage.Id = 2;
+    mage.Name = "Mago";
+    mage.MagicResist = 15;
+    balance.Classes.push_back(mage);
+    Core::Data::RaceRecord elf;
+    elf.Id = 3;
+    elf.Name = "Elfo";
+    balance.Races.push_back(elf);
+    static Core::Data::CharTables chars;
+    auto* window = new StatsWindow(model, "Ana", balance, ctx.Gfx, chars, [] { return std::nullopt; });
     Layer(ctx)->AddChild(window);
     window->Open();
 }
