@@ -198,3 +198,103 @@ TEST(DevServerSocial, RejectedFriendRequestIsGoneForBoth) {
     EXPECT_TRUE(WaitFor<P::FriendsData>(*bruno, [](auto& d) { return d.Entries.empty(); }));
     EXPECT_TRUE(WaitFor<P::FriendsData>(*ana, [](auto& d) { return d.Entries.empty(); }));
 }
+
+TEST(DevServerSocial, ClanFoundApplyAcceptAndTheLeadersRank) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto bruno = Player(server, "Bruno");
+
+    ana->Send(P::GuildFoundRequest{"ab", "", 3});
+    EXPECT_TRUE(Line(*ana, "muy corto"));
+    ana->Send(P::GuildFoundRequest{"Lobos del Norte", "Del paso norte.", 3});
+    auto named = ana->Wait<P::ClanName>();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Clan, "Lobos del Norte");
+    auto own = WaitFor<P::GuildDetails>(*ana, [](auto& d) { return d.Own.has_value(); });
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->Own->Leads);
+    EXPECT_EQ(own->Own->Founder, "Ana");
+    bruno->Send(P::GuildFoundRequest{"lobos del norte", "", 3});
+    EXPECT_TRUE(Line(*bruno, "Ya existe un clan"));
+
+    // Bruno applies; the list and details are for everybody.
+    bruno->Send(P::GuildListQuery{});
+    auto list = bruno->Wait<P::GuildList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Listings.size(), 1u);
+    EXPECT_EQ(list->Listings[0].Name, "Lobos del Norte");
+    bruno->Send(P::GuildRequest{2, "Lobos del Norte", "", 0});
+    auto details = WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Details.has_value(); });
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->Details->Applicants.empty());  // another clan's applicants stay private
+    bruno->Send(P::GuildRequest{4, "Lobos del Norte", "Soy arquero", 0});
+    EXPECT_TRUE(Line(*ana, "Bruno pidió entrar"));
+    ana->Send(P::GuildInfoQuery{});
+    own = WaitFor<P::GuildDetails>(*ana, [](auto& d) { return d.Own && d.Own->Applicants.size() == 1; });
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Own->Applicants[0].Message, "Soy arquero");
+    ana->Send(P::GuildRequest{5, "bruno", "", 0});
+    named = bruno->Wait<P::ClanName>();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Clan, "Lobos del Norte");
+    auto mine = WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->Members.size() == 2; });
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(mine->Own->Leads);
+
+    // An ordinary member may not act as the leader.
+    bruno->Send(P::GuildRequest{7, "Ana", "", 0});
+    EXPECT_TRUE(Line(*bruno, "Solo el líder"));
+    bruno->Send(P::GuildNewsRequest{"mías"});
+    EXPECT_TRUE(Line(*bruno, "Solo el líder del clan puede cambiar las noticias"));
+    ana->Send(P::GuildNewsRequest{"Reunión el sábado."});
+    EXPECT_TRUE(WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->News == "Reunión el sábado."; }));
+
+    // Elections: one vote each; then the lead can be handed over, and leaving keeps the clan.
+    ana->Send(P::GuildElectionRequest{});
+    EXPECT_TRUE(WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->Election > 0; }));
+    bruno->Send(P::GuildRequest{18, "Bruno", "", 0});
+    EXPECT_TRUE(WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->Voted; }));
+    bruno->Send(P::GuildRequest{18, "Ana", "", 0});
+    EXPECT_TRUE(Line(*bruno, "Ya votaste"));
+    ana->Send(P::GuildRequest{11, "Bruno", "", 0});
+    EXPECT_TRUE(WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->Leads; }));
+    ana->Send(P::GuildLeaveRequest{});
+    named = ana->Wait<P::ClanName>();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Clan, "");
+    EXPECT_TRUE(WaitFor<P::GuildDetails>(*bruno, [](auto& d) { return d.Own && d.Own->Members.size() == 1; }));
+}
+
+TEST(DevServerSocial, ClanDiplomacyWarPeaceAndAlliance) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    auto tobias = Player(server, "Tobias");
+    ana->Send(P::GuildFoundRequest{"Lobos", "", 3});
+    tobias->Send(P::GuildFoundRequest{"Cuervos", "", 3});
+    ASSERT_TRUE(ana->Wait<P::ClanName>());
+    ASSERT_TRUE(tobias->Wait<P::ClanName>());
+
+    auto relationSeenBy = [](TestClient& c, uint8_t relation, uint8_t proposal) {
+        return WaitFor<P::GuildDetails>(c, [&](auto& d) {
+            return d.Details && d.Details->Relation == relation && d.Details->Proposal == proposal;
+        });
+    };
+    ana->Send(P::GuildRequest{13, "Cuervos", "", 0});
+    EXPECT_TRUE(Line(*ana, "Solo se propone la paz a un clan en guerra"));
+    ana->Send(P::GuildRequest{12, "Cuervos", "", 0});
+    EXPECT_TRUE(relationSeenBy(*ana, 1, 0));
+    ana->Send(P::GuildRequest{13, "Cuervos", "Basta", 0});
+    auto mine = relationSeenBy(*ana, 1, 3);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->Details->ProposalMessage, "Basta");
+    tobias->Send(P::GuildRequest{2, "Lobos", "", 0});
+    EXPECT_TRUE(relationSeenBy(*tobias, 1, 1));
+    tobias->Send(P::GuildRequest{15, "Lobos", "", 0});
+    EXPECT_TRUE(relationSeenBy(*tobias, 0, 0));
+    tobias->Send(P::GuildRequest{14, "Lobos", "", 0});
+    ASSERT_TRUE(relationSeenBy(*tobias, 0, 4));
+    ana->Send(P::GuildRequest{15, "Cuervos", "", 0});
+    EXPECT_TRUE(relationSeenBy(*ana, 2, 0));
+    ana->Send(P::GuildRequest{19, "Cuervos", "", 0});
+    EXPECT_TRUE(relationSeenBy(*ana, 0, 0));
+}

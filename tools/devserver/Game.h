@@ -123,7 +123,23 @@ private:
     struct FriendBook {
         std::set<std::string> Friends, Asked;       // lower-case names; Asked: requests sent, still open
     };
+    struct Clan {
+        std::string Name, Founder, Leader, Description, News;
+        std::vector<std::string> Members;                                 // names as created
+        std::vector<std::pair<std::string, std::string>> Applicants;      // name, message
+        uint8_t Alignment = 3;
+        uint64_t ElectionEndsMs = 0;                                       // 0: no election open
+        std::map<std::string, std::string> Votes;                         // voter -> candidate, lower-case
+        std::map<std::string, uint8_t> Relations;                         // other clan (lower-case) -> 1 war, 2 alliance
+        std::map<std::string, std::pair<uint8_t, std::string>> Proposals; // to clan -> 1 peace, 2 alliance; message
+    };
     bool OnSocial(int conn, Session& s, const P::ClientMessage& message);
+    void OnClan(int conn, const Mobile& me, const P::ClientMessage& message);
+    Clan* ClanNamed(const std::string& name);
+    Clan* ClanOf(const std::string& member);
+    P::ClanInfo InfoOf(Clan& clan, const Clan* viewer, const std::string& viewerName);
+    void SendClan(Clan& clan);
+    void SendClanName(const std::string& member, const std::string& clan);
     void Post(int conn, const P::ServerMessage& message);
     void SocialPresence(const std::string& name);   // entered or left the world
     void OnParty(int conn, const Mobile& me, const P::PartyRequest& m);
@@ -159,6 +175,7 @@ private:
     std::vector<std::unique_ptr<Party>> _parties;
     std::map<std::string, std::set<std::string>> _invites; // invitee -> inviters, lower-case
     std::map<std::string, FriendBook> _friends;            // by lower-case name
+    std::vector<std::unique_ptr<Clan>> _clans;
 };
 
 } // namespace Morvek::DevServer

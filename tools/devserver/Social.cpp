@@ -1,7 +1,8 @@
-// Parties and friends on the development server. State is kept by character name (compared ignoring case);
+// Parties, friends and clans on the development server. State is kept by character name (compared ignoring case);
 // every request is checked against the character that sent it, and refusals come back as console lines.
 #include <algorithm>
 
+#include "Core/Models/GuildModel.h"
 #include "Game.h"
 #include "engine/core/StringUtil.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr size_t PartyLimit = 5;
 constexpr size_t FriendLimit = 50;
 constexpr size_t MessageLimit = 200;
+constexpr uint64_t ElectionMs = 24ull * 3600 * 1000;
+constexpr uint8_t AtWar = 1, Allied = 2, ProposePeace = 1, ProposeAlliance = 2;
 
 std::string Key(std::string_view name) { return engine::Str::ToLower(engine::Str::Trim(name)); }
 bool Same(std::string_view a, std::string_view b) { return engine::Str::EqualsIgnoreCase(a, b); }
@@ -87,6 +90,10 @@ bool Game::OnSocial(int conn, Session& s, const P::ClientMessage& message) {
     else if (auto* m = message.As<P::FriendAddRequest>()) OnFriendAdd(conn, me, m->Name);
     else if (auto* m = message.As<P::FriendsRequest>()) OnFriends(conn, me, *m);
     else if (message.Is<P::FriendsListQuery>()) SendFriends(me.Name);
+    else if (message.Is<P::GuildRequest>() || message.Is<P::GuildListQuery>() || message.Is<P::GuildInfoQuery>() ||
+             message.Is<P::GuildNewsRequest>() || message.Is<P::GuildElectionRequest>() || message.Is<P::GuildLeaveRequest>() ||
+             message.Is<P::GuildFoundRequest>())
+        OnClan(conn, me, message);
     else return false;
     return true;
 }
@@ -286,6 +293,236 @@ void Game::OnFriends(int conn, const Mobile& me, const P::FriendsRequest& m) {
     }
 }
 
+Game::Clan* Game::ClanNamed(const std::string& name) {
+    for (auto& c : _clans)
+        if (Same(c->Name, name)) return c.get();
+    return nullptr;
+}
+
+Game::Clan* Game::ClanOf(const std::string& member) {
+    for (auto& c : _clans)
+        if (FindName(c->Members, member) != c->Members.end()) return c.get();
+    return nullptr;
+}
+
+P::ClanInfo Game::InfoOf(Clan& clan, const Clan* viewer, const std::string& viewerName) {
+    // An election that has run out is counted when someone next looks: the most voted member leads.
+    if (clan.ElectionEndsMs && clan.ElectionEndsMs <= _nowMs) {
+        std::map<std::string, int> tally;
+        for (const auto& [voter, candidate] : clan.Votes) ++tally[candidate];
+        auto best = std::max_element(tally.begin(), tally.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        if (best != tally.end())
+            if (auto it = FindName(clan.Members, best->first); it != clan.Members.end()) clan.Leader = *it;
+        clan.ElectionEndsMs = 0;
+        clan.Votes.clear();
+    }
+    P::ClanInfo info;
+    info.Name = clan.Name;
+    info.Founder = clan.Founder;
+    info.Leader = clan.Leader;
+    info.Description = clan.Description;
+    info.News = clan.News;
+    for (const auto& m : clan.Members) info.Members.push_back({m, PlayerNamed(m) != nullptr});
+    info.Alignment = clan.Alignment;
+    if (viewer == &clan) {
+        for (const auto& [name, message] : clan.Applicants) info.Applicants.push_back({name, message});
+        info.Leads = Same(clan.Leader, viewerName);
+        info.Voted = clan.Votes.count(Key(viewerName)) > 0;
+        if (clan.ElectionEndsMs) info.Election = int32_t(std::max<uint64_t>(1, (clan.ElectionEndsMs - _nowMs) / 1000));
+    } else if (viewer) {
+        if (auto it = viewer->Relations.find(Key(clan.Name)); it != viewer->Relations.end()) info.Relation = it->second;
+        if (auto it = clan.Proposals.find(Key(viewer->Name)); it != clan.Proposals.end()) {
+            info.Proposal = it->second.first;  // theirs, awaiting the viewer's answer
+            info.ProposalMessage = it->second.second;
+        } else if (auto mine = viewer->Proposals.find(Key(clan.Name)); mine != viewer->Proposals.end()) {
+            info.Proposal = uint8_t(mine->second.first + 2);
+            info.ProposalMessage = mine->second.second;
+        }
+    }
+    return info;
+}
+
+void Game::SendClan(Clan& clan) {
+    for (const auto& m : clan.Members)
+        if (Mobile* them = PlayerNamed(m)) Post(them->Conn, P::GuildDetails{std::nullopt, InfoOf(clan, &clan, m)});
+}
+
+void Game::SendClanName(const std::string& member, const std::string& clan) {
+    if (Mobile* them = PlayerNamed(member)) Post(them->Conn, P::ClanName{them->Id, clan});
+}
+
+void Game::OnClan(int conn, const Mobile& me, const P::ClientMessage& message) {
+    auto say = [&](const std::string& line) { Post(conn, P::SystemLine{line}); };
+    Clan* mine = ClanOf(me.Name);
+    const bool leads = mine && Same(mine->Leader, me.Name);
+    auto sendList = [&] {
+        P::GuildList list;
+        for (auto& c : _clans) {
+            P::ClanListing l;
+            l.Name = c->Name;
+            l.Figure = int16_t(std::min<size_t>(c->Members.size(), 32767));
+            l.Alignment = c->Alignment;
+            P::ClanInfo seen = InfoOf(*c, mine, me.Name);
+            l.Relation = c.get() == mine ? 0 : seen.Relation;
+            l.Proposal = c.get() == mine ? 0 : seen.Proposal;
+            list.Listings.push_back(l);
+            if (c.get() == mine) list.Connected = uint16_t(std::count_if(seen.Members.begin(), seen.Members.end(), [](auto& m) { return m.Connected; }));
+        }
+        Post(conn, list);
+    };
+    auto drop = [&](Clan& clan, const std::string& member) {
+        clan.Members.erase(FindName(clan.Members, member));
+        clan.Votes.erase(Key(member));
+        SendClanName(member, "");
+        if (clan.Members.empty()) {
+            const std::string key = Key(clan.Name);
+            for (auto& other : _clans) {
+                other->Relations.erase(key);
+                other->Proposals.erase(key);
+            }
+            std::erase_if(_clans, [&](const auto& c) { return c.get() == &clan; });
+            return;
+        }
+        if (Same(clan.Leader, member)) clan.Leader = clan.Members.front();
+        SendClan(clan);
+    };
+
+    if (message.Is<P::GuildListQuery>()) return sendList();
+    if (message.Is<P::GuildInfoQuery>()) {
+        if (!mine) return say("No estás en un clan.");
+        return Post(conn, P::GuildDetails{std::nullopt, InfoOf(*mine, mine, me.Name)});
+    }
+    if (auto* m = message.As<P::GuildFoundRequest>()) {
+        if (mine) return say("Ya estás en un clan.");
+        if (auto error = Core::GuildModel::NameCheck(m->Name)) return say(*error);
+        if (ClanNamed(m->Name)) return say("Ya existe un clan llamado " + m->Name + ".");
+        if (m->Description.size() > 4 * MessageLimit) return say("La descripción es demasiado larga.");
+        auto clan = std::make_unique<Clan>();
+        clan->Name = m->Name;
+        clan->Founder = clan->Leader = me.Name;
+        clan->Description = m->Description;
+        clan->Members.push_back(me.Name);
+        _clans.push_back(std::move(clan));
+        SendClanName(me.Name, m->Name);
+        SendClan(*_clans.back());
+        return sendList();
+    }
+    if (message.Is<P::GuildLeaveRequest>()) {
+        if (!mine) return say("No estás en un clan.");
+        return drop(*mine, me.Name);
+    }
+    if (auto* m = message.As<P::GuildNewsRequest>()) {
+        if (!leads) return say("Solo el líder del clan puede cambiar las noticias.");
+        if (m->Text.size() > 4 * MessageLimit) return say("Las noticias son demasiado largas.");
+        mine->News = m->Text;
+        return SendClan(*mine);
+    }
+    if (message.Is<P::GuildElectionRequest>()) {
+        if (!leads) return say("Solo el líder del clan puede abrir elecciones.");
+        if (mine->ElectionEndsMs) return say("Ya hay elecciones abiertas.");
+        mine->ElectionEndsMs = _nowMs + ElectionMs;
+        return SendClan(*mine);
+    }
+    const auto* r = message.As<P::GuildRequest>();
+    if (!r) return;
+    const std::string name = engine::Str::Trim(r->Name);
+    if (r->Text.size() > 4 * MessageLimit) return say("El mensaje es demasiado largo.");
+    Clan* other = ClanNamed(name);
+    switch (r->Code) {
+    case 2: // details of a listed clan
+        if (!other) return say("No existe el clan " + name + ".");
+        return Post(conn, P::GuildDetails{InfoOf(*other, mine, me.Name), std::nullopt});
+    case 4: { // apply to join
+        if (mine) return say("Ya estás en un clan.");
+        if (!other) return say("No existe el clan " + name + ".");
+        auto& list = other->Applicants;
+        if (std::any_of(list.begin(), list.end(), [&](auto& a) { return Same(a.first, me.Name); }))
+            return say("Ya pediste entrar a " + other->Name + ".");
+        list.push_back({me.Name, r->Text});
+        Tell(other->Leader, me.Name + " pidió entrar al clan.");
+        return say("Pediste entrar a " + other->Name + ".");
+    }
+    case 5:   // accept an applicant
+    case 6: { // reject one
+        if (!leads) return say("Solo el líder del clan puede responder solicitudes.");
+        auto& list = mine->Applicants;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& a) { return Same(a.first, name); });
+        if (it == list.end()) return say(name + " no pidió entrar al clan.");
+        std::string applicant = it->first;
+        list.erase(it);
+        if (r->Code == 5) {
+            if (ClanOf(applicant)) say(applicant + " ya está en otro clan.");
+            else {
+                mine->Members.push_back(applicant);
+                SendClanName(applicant, mine->Name);
+            }
+        } else {
+            Tell(applicant, "Tu solicitud para entrar a " + mine->Name + " fue rechazada.");
+        }
+        return SendClan(*mine);
+    }
+    case 7:    // expel
+    case 11: { // hand over the lead
+        if (!leads) return say("Solo el líder del clan puede hacer eso.");
+        auto it = FindName(mine->Members, name);
+        if (it == mine->Members.end()) return say(name + " no está en el clan.");
+        if (Same(*it, me.Name)) return say(r->Code == 7 ? "No podés expulsarte a vos mismo." : "Ya sos el líder.");
+        if (r->Code == 11) {
+            mine->Leader = *it;
+            return SendClan(*mine);
+        }
+        std::string gone = *it;
+        Tell(gone, "Te expulsaron del clan.");
+        return drop(*mine, gone);
+    }
+    case 18: { // vote
+        if (!mine) return say("No estás en un clan.");
+        InfoOf(*mine, mine, me.Name);  // counts an election that has run out
+        if (!mine->ElectionEndsMs) return say("No hay elecciones abiertas.");
+        if (mine->Votes.count(Key(me.Name))) return say("Ya votaste.");
+        auto it = FindName(mine->Members, name);
+        if (it == mine->Members.end()) return say(name + " no está en el clan.");
+        mine->Votes[Key(me.Name)] = Key(*it);
+        return SendClan(*mine);
+    }
+    case 12: case 13: case 14: case 15: case 16: case 19: { // diplomacy, the leader's only
+        if (!leads) return say("Solo el líder del clan puede tratar con otros clanes.");
+        if (!other) return say("No existe el clan " + name + ".");
+        if (other == mine) return say("Ese es tu propio clan.");
+        const std::string ours = Key(mine->Name), theirs = Key(other->Name);
+        auto set = [&](uint8_t relation) {
+            if (relation) mine->Relations[theirs] = other->Relations[ours] = relation;
+            else mine->Relations.erase(theirs), other->Relations.erase(ours);
+            mine->Proposals.erase(theirs);
+            other->Proposals.erase(ours);
+        };
+        const uint8_t now = mine->Relations.count(theirs) ? mine->Relations[theirs] : 0;
+        if (r->Code == 12) {
+            if (now == AtWar) return say("Ya están en guerra con " + other->Name + ".");
+            set(AtWar);
+        } else if (r->Code == 13 || r->Code == 14) {
+            const uint8_t kind = r->Code == 13 ? ProposePeace : ProposeAlliance;
+            if (kind == ProposePeace && now != AtWar) return say("Solo se propone la paz a un clan en guerra.");
+            if (kind == ProposeAlliance && now != 0) return say("Solo se propone una alianza a un clan neutral.");
+            mine->Proposals[theirs] = {kind, r->Text};
+            Tell(other->Leader, mine->Name + " les propone " + (kind == ProposePeace ? "la paz." : "una alianza."));
+        } else if (r->Code == 15 || r->Code == 16) {
+            auto it = other->Proposals.find(ours);
+            if (it == other->Proposals.end()) return say(other->Name + " no les propuso nada.");
+            const uint8_t kind = it->second.first;
+            other->Proposals.erase(it);
+            if (r->Code == 15) set(kind == ProposePeace ? 0 : Allied);
+        } else {
+            if (now != Allied) return say("No son aliados de " + other->Name + ".");
+            set(0);
+        }
+        Post(conn, P::GuildDetails{InfoOf(*other, mine, me.Name), std::nullopt});
+        return sendList();
+    }
+    default: return;
+    }
+}
+
 void Game::SocialPresence(const std::string& name) {
     const std::string key = Key(name);
     const FriendBook& mine = _friends[key];
@@ -293,6 +530,10 @@ void Game::SocialPresence(const std::string& name) {
         if (other != key && (book.Friends.count(key) || book.Asked.count(key) || mine.Asked.count(other)))
             if (const Character* c = CharacterNamed(other)) SendFriends(c->Entry.Name);
     if (Party* party = PartyOf(name)) SendParty(*party);
+    if (Clan* clan = ClanOf(name)) {
+        SendClanName(name, clan->Name);
+        SendClan(*clan);
+    }
 }
 
 } // namespace Morvek::DevServer
