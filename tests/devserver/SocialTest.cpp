@@ -298,3 +298,28 @@ TEST(DevServerSocial, ClanDiplomacyWarPeaceAndAlliance) {
     ana->Send(P::GuildRequest{19, "Cuervos", "", 0});
     EXPECT_TRUE(relationSeenBy(*ana, 0, 0));
 }
+
+TEST(DevServerSocial, StatisticsAndSkillPointsWithinTheFreePointsAndTheCap) {
+    RunningServer server({}, Quiet());
+    auto ana = Player(server, "Ana");
+    ana->Send(P::StatisticsRequest{});
+    auto detail = ana->Wait<P::StatsDetail>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->FreeSkillPoints, 5u);
+    auto skills = ana->Wait<P::StatsSkills>();
+    ASSERT_TRUE(skills);
+    ASSERT_EQ(skills->Skills.size(), 20u);
+
+    ana->Send(P::SkillAssignRequest{{3, 3}});
+    EXPECT_TRUE(Line(*ana, "No tenés tantos puntos libres"));
+    ana->Send(P::SkillAssignRequest{{0, 101}});
+    EXPECT_TRUE(Line(*ana, "no puede pasar de 100"));
+    ana->Send(P::SkillAssignRequest{{2, 0, 3}});
+    detail = ana->Wait<P::StatsDetail>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->FreeSkillPoints, 0u);
+    skills = ana->Wait<P::StatsSkills>();
+    ASSERT_TRUE(skills);
+    EXPECT_EQ(skills->Skills[0], 2);
+    EXPECT_EQ(skills->Skills[2], 3);
+}

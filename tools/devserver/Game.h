@@ -133,7 +133,14 @@ private:
         std::map<std::string, uint8_t> Relations;                         // other clan (lower-case) -> 1 war, 2 alliance
         std::map<std::string, std::pair<uint8_t, std::string>> Proposals; // to clan -> 1 peace, 2 alliance; message
     };
+    struct Sheet {
+        std::vector<uint8_t> Skills;  // catalogue order
+        uint32_t Free = 0;            // skill points not yet assigned
+    };
     bool OnSocial(int conn, Session& s, const P::ClientMessage& message);
+    Sheet& SheetOf(const std::string& name);
+    void SendStatistics(int conn, const Mobile& me);
+    void OnSkillAssign(int conn, const Mobile& me, const P::SkillAssignRequest& m);
     void OnClan(int conn, const Mobile& me, const P::ClientMessage& message);
     Clan* ClanNamed(const std::string& name);
     Clan* ClanOf(const std::string& member);
@@ -176,6 +183,7 @@ private:
     std::map<std::string, std::set<std::string>> _invites; // invitee -> inviters, lower-case
     std::map<std::string, FriendBook> _friends;            // by lower-case name
     std::vector<std::unique_ptr<Clan>> _clans;
+    std::map<std::string, Sheet> _sheets;                  // by lower-case character name
 };
 
 } // namespace Morvek::DevServer

@@ -1,4 +1,4 @@
-// Parties, friends and clans on the development server. State is kept by character name (compared ignoring case);
+// Parties, friends, clans and skill points on the development server. State is kept by character name (compared ignoring case);
 // every request is checked against the character that sent it, and refusals come back as console lines.
 #include <algorithm>
 
@@ -12,6 +12,10 @@ namespace {
 constexpr size_t PartyLimit = 5;
 constexpr size_t FriendLimit = 50;
 constexpr size_t MessageLimit = 200;
+constexpr size_t SkillCount = 20;          // the skill catalogue's
+constexpr int SkillCap = 100;
+constexpr uint32_t PointsPerLevel = 5;
+constexpr uint8_t BaseAttribute = 18;
 constexpr uint64_t ElectionMs = 24ull * 3600 * 1000;
 constexpr uint8_t AtWar = 1, Allied = 2, ProposePeace = 1, ProposeAlliance = 2;
 
@@ -94,6 +98,8 @@ bool Game::OnSocial(int conn, Session& s, const P::ClientMessage& message) {
              message.Is<P::GuildNewsRequest>() || message.Is<P::GuildElectionRequest>() || message.Is<P::GuildLeaveRequest>() ||
              message.Is<P::GuildFoundRequest>())
         OnClan(conn, me, message);
+    else if (message.Is<P::StatisticsRequest>()) SendStatistics(conn, me);
+    else if (auto* m = message.As<P::SkillAssignRequest>()) OnSkillAssign(conn, me, *m);
     else return false;
     return true;
 }
@@ -521,6 +527,46 @@ void Game::OnClan(int conn, const Mobile& me, const P::ClientMessage& message) {
     }
     default: return;
     }
+}
+
+Game::Sheet& Game::SheetOf(const std::string& name) {
+    auto [it, fresh] = _sheets.try_emplace(Key(name));
+    if (fresh) {
+        it->second.Skills.assign(SkillCount, 0);
+        const Character* c = CharacterNamed(name);
+        it->second.Free = PointsPerLevel * (c ? c->Entry.Level : 1);
+    }
+    return it->second;
+}
+
+void Game::SendStatistics(int conn, const Mobile& me) {
+    const Character* c = CharacterNamed(me.Name);
+    const Sheet& sheet = SheetOf(me.Name);
+    P::StatsDetail detail;
+    detail.ClassId = c ? c->Entry.ClassId : 0;
+    detail.ClassKnown = c != nullptr;
+    detail.RaceId = c ? c->Race : 0;
+    detail.Gender = c ? c->Gender : 0;
+    detail.FreeSkillPoints = sheet.Free;
+    detail.Attributes = {BaseAttribute, BaseAttribute, BaseAttribute, BaseAttribute, BaseAttribute};
+    Post(conn, detail);
+    Post(conn, P::StatsSkills{sheet.Skills, {}});
+}
+
+void Game::OnSkillAssign(int conn, const Mobile& me, const P::SkillAssignRequest& m) {
+    Sheet& sheet = SheetOf(me.Name);
+    uint32_t total = 0;
+    bool fits = m.Points.size() <= SkillCount;
+    for (size_t i = 0; fits && i < m.Points.size(); ++i) {
+        total += m.Points[i];
+        fits = sheet.Skills[i] + m.Points[i] <= SkillCap;
+    }
+    if (!fits) return Post(conn, P::SystemLine{"Una habilidad no puede pasar de 100."});
+    if (total == 0) return;
+    if (total > sheet.Free) return Post(conn, P::SystemLine{"No tenés tantos puntos libres."});
+    for (size_t i = 0; i < m.Points.size(); ++i) sheet.Skills[i] = uint8_t(sheet.Skills[i] + m.Points[i]);
+    sheet.Free -= total;
+    SendStatistics(conn, me);
 }
 
 void Game::SocialPresence(const std::string& name) {
