@@ -17,13 +17,6 @@ namespace {
 
 P::Facing Heading(uint8_t h) { return P::Facing{h}; }
 
-// Walking tests want an empty world: no creature may stand in the way.
-GameOptions Quiet() {
-    GameOptions g;
-    g.Npcs = 0;
-    return g;
-}
-
 } // namespace
 
 TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {

@@ -32,4 +32,11 @@ private:
     bool _started = false;
 };
 
+// Walking and social tests want an empty world: no creature may stand in the way.
+inline GameOptions Quiet() {
+    GameOptions g;
+    g.Npcs = 0;
+    return g;
+}
+
 } // namespace Morvek::DevServer::Testing

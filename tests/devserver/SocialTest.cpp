@@ -47,12 +47,6 @@ std::vector<std::string> Names(const P::PartyState& s) {
     return out;
 }
 
-GameOptions Quiet() {
-    GameOptions g;
-    g.Npcs = 0;
-    return g;
-}
-
 } // namespace
 
 TEST(DevServerSocial, InviteAcceptLeadAndLeave) {

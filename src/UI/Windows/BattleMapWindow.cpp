@@ -1,6 +1,7 @@
 #include "UI/Windows/BattleMapWindow.h"
 
 #include "UI/MorvekTheme.h"
+#include "UI/Windows/WindowParts.h"
 #include "engine/core/GD.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/PanelContainer.h"
@@ -20,8 +21,7 @@ BattleMapWindow::BattleMapWindow(const Core::Data::BattleConfig& battle, const C
 }
 
 BattleMapWindow::~BattleMapWindow() {
-    for (Node* part : std::initializer_list<Node*>{_canvas, _where})
-        if (!part->GetParent()) delete part;
+    WindowParts::FreeUnparented({_canvas, _where});
 }
 
 Ref<Texture2D> BattleMapWindow::Picture(uint16_t map) const {

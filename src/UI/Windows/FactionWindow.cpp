@@ -9,27 +9,11 @@
 
 namespace Morvek::UI {
 
-namespace {
-engine::Label* WrapLabel(const std::string& variation, float width) {
-    auto* l = new engine::Label();
-    if (!variation.empty()) l->SetThemeTypeVariation(variation);
-    l->SetAutowrapMode(TextServer::AutowrapMode::WordSmart);
-    l->SetCustomMinimumSize({width, 0});
-    return l;
-}
-engine::Button* MakeButton(const std::string& text, const std::string& variation) {
-    auto* b = new engine::Button();
-    b->SetText(text);
-    b->SetThemeTypeVariation(variation);
-    return b;
-}
-} // namespace
-
 FactionWindow::FactionWindow(const Core::FactionModel& model)
     : ParchmentWindow("Facción"), _model(model), _head(new engine::Label()), _rank(new engine::Label()),
-      _kills(WrapLabel("LabelMuted", TextWidth)), _next(WrapLabel("", TextWidth)),
-      _enlist(MakeButton("Enlistarse", "ButtonPrimary")), _reward(MakeButton("Pedir recompensa", "ButtonPrimary")),
-      _abandon(MakeButton("Abandonar el reino", "ButtonDanger")), _where(WrapLabel("LabelMuted", TextWidth)) {
+      _kills(WindowParts::Wrapped("LabelMuted", TextWidth)), _next(WindowParts::Wrapped("", TextWidth)),
+      _enlist(WindowParts::MakeButton("Enlistarse", "ButtonPrimary")), _reward(WindowParts::MakeButton("Pedir recompensa", "ButtonPrimary")),
+      _abandon(WindowParts::MakeButton("Abandonar el reino", "ButtonDanger")), _where(WindowParts::Wrapped("LabelMuted", TextWidth)) {
     _head->SetThemeTypeVariation("LabelHeading");
     _rank->SetThemeTypeVariation("LabelMuted");
     _where->SetText("Para enlistarte, pedir tu recompensa o abandonar el reino tenés que estar junto al Rey (en Corvessa) o "
@@ -37,8 +21,7 @@ FactionWindow::FactionWindow(const Core::FactionModel& model)
 }
 
 FactionWindow::~FactionWindow() {
-    for (Node* part : std::initializer_list<Node*>{_head, _rank, _kills, _next, _enlist, _reward, _abandon, _where})
-        if (!part->GetParent()) delete part;
+    WindowParts::FreeUnparented({_head, _rank, _kills, _next, _enlist, _reward, _abandon, _where});
 }
 
 void FactionWindow::_Ready() {

@@ -9,6 +9,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/WindowParts.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/Label.h"
 
@@ -16,9 +17,8 @@ namespace Morvek::UI {
 
 class FactionWindow : public ParchmentWindow {
 public:
-    using SendFn = std::function<void(const Core::Protocol::ClientMessage&)>;
-    using ConfirmFn = std::function<void(const std::string& title, const std::string& text, const std::string& verb,
-                                         std::function<void()> yes)>;
+    using SendFn = WindowParts::SendFn;
+    using ConfirmFn = WindowParts::ConfirmFn;
 
     static constexpr double RefreshSeconds = 5;  // visible time between status queries
     static constexpr float TextWidth = 380;

@@ -13,19 +13,10 @@ namespace Morvek::UI {
 namespace P = Core::Protocol;
 using Pal = MorvekTheme::Palette;
 
-namespace {
-engine::Button* MakeButton(const std::string& text, const std::string& variation) {
-    auto* b = new engine::Button();
-    b->SetText(text);
-    b->SetThemeTypeVariation(variation);
-    return b;
-}
-} // namespace
-
 FriendsWindow::FriendsWindow(const Core::FriendsModel& model)
     : ParchmentWindow("Amigos"), _model(model), _rows(new VBoxContainer()), _add(new LineEdit()),
-      _addBtn(MakeButton("Agregar", "ButtonPrimary")), _log(new RichTextLabel()), _msg(new LineEdit()),
-      _sendBtn(MakeButton("Enviar", "ButtonSoft")), _to(new engine::Label()), _count(new engine::Label()) {
+      _addBtn(WindowParts::MakeButton("Agregar", "ButtonPrimary")), _log(new RichTextLabel()), _msg(new LineEdit()),
+      _sendBtn(WindowParts::MakeButton("Enviar", "ButtonSoft")), _to(new engine::Label()), _count(new engine::Label()) {
     _add->SetPlaceholderText("Nombre del personaje");
     _add->SetMaxLength(NameMaxLength);
     _add->SetSizeFlagsHorizontal(ExpandFill);
@@ -41,8 +32,7 @@ FriendsWindow::FriendsWindow(const Core::FriendsModel& model)
 }
 
 FriendsWindow::~FriendsWindow() {
-    for (Node* part : std::initializer_list<Node*>{_rows, _add, _addBtn, _log, _msg, _sendBtn, _to, _count})
-        if (!part->GetParent()) delete part;
+    WindowParts::FreeUnparented({_rows, _add, _addBtn, _log, _msg, _sendBtn, _to, _count});
 }
 
 void FriendsWindow::_Ready() {
@@ -163,9 +153,9 @@ Control* FriendsWindow::Row(const P::FriendEntry& e) {
 
     std::string who = e.Name;
     if (e.Kind == Core::FriendsModel::KindFriend) {
-        auto* message = MakeButton("Mensaje", "ButtonCompact");
+        auto* message = WindowParts::MakeButton("Mensaje", "ButtonCompact");
         message->Pressed.Connect([this, who] { Choose(who); }, this);
-        auto* remove = MakeButton("Borrar", "ButtonCompact");
+        auto* remove = WindowParts::MakeButton("Borrar", "ButtonCompact");
         remove->Pressed.Connect(
             [this, who] {
                 if (_send) _send(P::FriendsRequest{4, who, ""});
@@ -174,13 +164,13 @@ Control* FriendsWindow::Row(const P::FriendEntry& e) {
         row->AddChild(message);
         row->AddChild(remove);
     } else if (e.Kind == Core::FriendsModel::KindReceived) {
-        auto* accept = MakeButton("Aceptar", "ButtonCompact");
+        auto* accept = WindowParts::MakeButton("Aceptar", "ButtonCompact");
         accept->Pressed.Connect(
             [this, who] {
                 if (_send) _send(P::FriendAddRequest{who});
             },
             this);
-        auto* reject = MakeButton("Rechazar", "ButtonCompact");
+        auto* reject = WindowParts::MakeButton("Rechazar", "ButtonCompact");
         reject->Pressed.Connect(
             [this, who] {
                 if (_send) _send(P::FriendsRequest{3, who, ""});

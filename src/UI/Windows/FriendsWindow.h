@@ -8,6 +8,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/WindowParts.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
@@ -19,7 +20,7 @@ namespace Morvek::UI {
 
 class FriendsWindow : public ParchmentWindow {
 public:
-    using SendFn = std::function<void(const Core::Protocol::ClientMessage&)>;
+    using SendFn = WindowParts::SendFn;
 
     static constexpr float MinWidth = 460;
     static constexpr Vector2 ScrollSize{440, 200};

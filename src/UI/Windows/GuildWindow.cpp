@@ -12,19 +12,10 @@ namespace P = Core::Protocol;
 using Pal = MorvekTheme::Palette;
 
 namespace {
-engine::Button* MakeButton(const std::string& text, const std::string& variation = {}) {
-    auto* b = new engine::Button();
-    b->SetText(text);
-    if (!variation.empty()) b->SetThemeTypeVariation(variation);
-    return b;
-}
 engine::Label* MakeLabel(const std::string& variation, float wrapWidth = 0) {
+    if (wrapWidth > 0) return WindowParts::Wrapped(variation, wrapWidth);
     auto* l = new engine::Label();
     l->SetThemeTypeVariation(variation);
-    if (wrapWidth > 0) {
-        l->SetAutowrapMode(TextServer::AutowrapMode::WordSmart);
-        l->SetCustomMinimumSize({wrapWidth, 0});
-    }
     return l;
 }
 LineEdit* MakeField(const std::string& placeholder, int maxLength) {
@@ -50,24 +41,24 @@ HBoxContainer* Row(int separation, std::initializer_list<Control*> parts) {
 
 GuildWindow::GuildWindow(const Core::GuildModel& model)
     : ParchmentWindow("Clanes"), _model(model), _mineHead(MakeLabel("LabelHeading")), _mineWho(MakeLabel("LabelMuted")),
-      _news(MakeText("Sin noticias.", 64)), _saveNews(MakeButton("Guardar noticias", "ButtonCompact")), _members(new ItemList()),
-      _applicants(new ItemList()), _applyText(MakeLabel("LabelMuted", ColumnWidth)), _kick(MakeButton("Expulsar", "ButtonDanger")),
-      _handOver(MakeButton("Ceder liderazgo")), _accept(MakeButton("Aceptar", "ButtonPrimary")), _reject(MakeButton("Rechazar")),
-      _leave(MakeButton("Salir del clan", "ButtonDanger")), _leaderBox(new VBoxContainer()), _election(MakeLabel("LabelMuted")),
-      _openElection(MakeButton("Abrir elecciones", "ButtonCompact")), _vote(MakeButton("Votar al elegido", "ButtonCompact")),
+      _news(MakeText("Sin noticias.", 64)), _saveNews(WindowParts::MakeButton("Guardar noticias", "ButtonCompact")), _members(new ItemList()),
+      _applicants(new ItemList()), _applyText(MakeLabel("LabelMuted", ColumnWidth)), _kick(WindowParts::MakeButton("Expulsar", "ButtonDanger")),
+      _handOver(WindowParts::MakeButton("Ceder liderazgo")), _accept(WindowParts::MakeButton("Aceptar", "ButtonPrimary")), _reject(WindowParts::MakeButton("Rechazar")),
+      _leave(WindowParts::MakeButton("Salir del clan", "ButtonDanger")), _leaderBox(new VBoxContainer()), _election(MakeLabel("LabelMuted")),
+      _openElection(WindowParts::MakeButton("Abrir elecciones", "ButtonCompact")), _vote(WindowParts::MakeButton("Votar al elegido", "ButtonCompact")),
       _list(new ItemList()), _detHead(MakeLabel("LabelHeading")), _detBody(new engine::Label()),
       _applyMsg(MakeField("Mensaje para el líder (opcional)", MessageMaxLength)),
-      _apply(MakeButton("Solicitar ingreso", "ButtonPrimary")), _relation(MakeLabel("LabelHeading")),
+      _apply(WindowParts::MakeButton("Solicitar ingreso", "ButtonPrimary")), _relation(MakeLabel("LabelHeading")),
       _proposal(MakeLabel("LabelMuted", DetailWidth)), _relBox(new VBoxContainer()),
-      _relMsg(MakeField("Mensaje de la propuesta (opcional)", MessageMaxLength)), _war(MakeButton("Declarar guerra", "ButtonDanger")),
-      _peace(MakeButton("Proponer paz")), _alliance(MakeButton("Proponer alianza")),
-      _breakAlliance(MakeButton("Romper alianza", "ButtonDanger")), _acceptProp(MakeButton("Aceptar propuesta", "ButtonPrimary")),
-      _rejectProp(MakeButton("Rechazar")), _name(MakeField("Nombre del clan", Core::GuildModel::NameMax)),
+      _relMsg(MakeField("Mensaje de la propuesta (opcional)", MessageMaxLength)), _war(WindowParts::MakeButton("Declarar guerra", "ButtonDanger")),
+      _peace(WindowParts::MakeButton("Proponer paz")), _alliance(WindowParts::MakeButton("Proponer alianza")),
+      _breakAlliance(WindowParts::MakeButton("Romper alianza", "ButtonDanger")), _acceptProp(WindowParts::MakeButton("Aceptar propuesta", "ButtonPrimary")),
+      _rejectProp(WindowParts::MakeButton("Rechazar")), _name(MakeField("Nombre del clan", Core::GuildModel::NameMax)),
       _nameErr(MakeLabel("LabelMuted")), _alignReq(MakeLabel("LabelMuted", FoundWidth)),
-      _desc(MakeText("Descripción y códice del clan", 80)), _found(MakeButton("Fundar clan", "ButtonPrimary")) {
+      _desc(MakeText("Descripción y códice del clan", 80)), _found(WindowParts::MakeButton("Fundar clan", "ButtonPrimary")) {
     static const char* const names[] = {"Mi clan", "Clanes", "Fundar"};
     for (size_t i = 0; i < 3; ++i) {
-        _tabs[i] = MakeButton(names[i], "ButtonTab");
+        _tabs[i] = WindowParts::MakeButton(names[i], "ButtonTab");
         _pages[i] = new VBoxContainer();
     }
     _saveNews->SetSizeFlagsHorizontal(ShrinkEnd);
@@ -175,7 +166,7 @@ void GuildWindow::BuildList(VBoxContainer* page) {
     auto* left = new VBoxContainer();
     left->AddChild(MorvekTheme::Section("Clanes del mundo"));
     left->AddChild(_list);
-    auto* refresh = MakeButton("Actualizar", "ButtonCompact");
+    auto* refresh = WindowParts::MakeButton("Actualizar", "ButtonCompact");
     refresh->SetSizeFlagsHorizontal(ShrinkBegin);
     refresh->Pressed.Connect([this] { SendRequest(P::GuildListQuery{}); }, this);
     left->AddChild(refresh);

@@ -11,6 +11,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/WindowParts.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
@@ -23,7 +24,7 @@ namespace Morvek::UI {
 
 class GuildWindow : public ParchmentWindow {
 public:
-    using SendFn = std::function<void(const Core::Protocol::ClientMessage&)>;
+    using SendFn = WindowParts::SendFn;
 
     static constexpr int TabMine = 0, TabList = 1, TabFound = 2;
     static constexpr float MinWidth = 560;

@@ -14,13 +14,6 @@ namespace P = Core::Protocol;
 using Pal = MorvekTheme::Palette;
 
 namespace {
-engine::Button* MakeButton(const std::string& text, const std::string& variation, const std::string& tip = {}) {
-    auto* b = new engine::Button();
-    b->SetText(text);
-    b->SetThemeTypeVariation(variation);
-    if (!tip.empty()) b->SetTooltipText(tip);
-    return b;
-}
 
 const char* StatusWord(int status) {
     switch (status) {
@@ -35,11 +28,11 @@ const char* StatusWord(int status) {
 PartyWindow::PartyWindow(const Core::PartyModel& model, std::function<std::string()> ownName, const Core::Data::GfxTable* gfx,
                          const Core::Data::CharTables* chars, ClassNameFn className)
     : ParchmentWindow("Grupo"), _model(model), _ownName(std::move(ownName)), _head(new engine::Label()), _sub(new engine::Label()),
-      _rows(new VBoxContainer()), _invite(new LineEdit()), _inviteBtn(MakeButton("Invitar", "ButtonPrimary")),
-      _leave(MakeButton("Salir del grupo", "ButtonSoft")),
-      _dissolve(MakeButton("Disolver grupo", "ButtonDanger", "Termina el grupo para todos")), _bottom(new HBoxContainer()),
-      _requestsBox(new VBoxContainer()), _requests(new ItemList()), _acceptReq(MakeButton("Aceptar", "ButtonCompact")),
-      _rejectReq(MakeButton("Rechazar", "ButtonCompact")), _inviteRow(new HBoxContainer()), _gfx(gfx), _chars(chars),
+      _rows(new VBoxContainer()), _invite(new LineEdit()), _inviteBtn(WindowParts::MakeButton("Invitar", "ButtonPrimary")),
+      _leave(WindowParts::MakeButton("Salir del grupo", "ButtonSoft")),
+      _dissolve(WindowParts::MakeButton("Disolver grupo", "ButtonDanger", "Termina el grupo para todos")), _bottom(new HBoxContainer()),
+      _requestsBox(new VBoxContainer()), _requests(new ItemList()), _acceptReq(WindowParts::MakeButton("Aceptar", "ButtonCompact")),
+      _rejectReq(WindowParts::MakeButton("Rechazar", "ButtonCompact")), _inviteRow(new HBoxContainer()), _gfx(gfx), _chars(chars),
       _className(std::move(className)) {
     _head->SetThemeTypeVariation("LabelHeading");
     _sub->SetThemeTypeVariation("LabelMuted");
@@ -53,9 +46,8 @@ PartyWindow::PartyWindow(const Core::PartyModel& model, std::function<std::strin
 }
 
 PartyWindow::~PartyWindow() {
-    for (Node* part : std::initializer_list<Node*>{_head, _sub, _rows, _invite, _inviteBtn, _leave, _dissolve, _bottom,
-                                                   _requestsBox, _requests, _acceptReq, _rejectReq, _inviteRow})
-        if (!part->GetParent()) delete part;
+    WindowParts::FreeUnparented({_head, _sub, _rows, _invite, _inviteBtn, _leave, _dissolve, _bottom,
+                                                   _requestsBox, _requests, _acceptReq, _rejectReq, _inviteRow});
 }
 
 void PartyWindow::_Ready() {
@@ -203,11 +195,11 @@ Control* PartyWindow::MemberRow(const P::PartyMember& m, bool ownLeads) {
         tools->SetAlignment(BoxContainer::AlignmentMode::End);
         tools->AddThemeConstantOverride("separation", 6);
         if (!leader) {
-            auto* lead = MakeButton("Líder", "ButtonCompact", "Cederle el liderazgo");
+            auto* lead = WindowParts::MakeButton("Líder", "ButtonCompact", "Cederle el liderazgo");
             lead->SetDisabled(!m.VitalsKnown || m.LeadBarred);
             std::string who = m.Name;
             lead->Pressed.Connect([this, who] { SendRequest(9, who); }, this);
-            auto* kick = MakeButton("Echar", "ButtonCompact", "Expulsarlo del grupo");
+            auto* kick = WindowParts::MakeButton("Echar", "ButtonCompact", "Expulsarlo del grupo");
             kick->Pressed.Connect([this, who] { SendRequest(8, who); }, this);
             tools->AddChild(lead);
             tools->AddChild(kick);

@@ -12,6 +12,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/WindowParts.h"
 #include "UI/Kit/StatBar.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
@@ -23,9 +24,8 @@ namespace Morvek::UI {
 
 class PartyWindow : public ParchmentWindow {
 public:
-    using SendFn = std::function<void(const Core::Protocol::ClientMessage&)>;
-    using ConfirmFn = std::function<void(const std::string& title, const std::string& text, const std::string& verb,
-                                         std::function<void()> yes)>;
+    using SendFn = WindowParts::SendFn;
+    using ConfirmFn = WindowParts::ConfirmFn;
     using ClassNameFn = std::function<std::optional<std::string>(uint8_t classId)>;
 
     static constexpr float MinWidth = 460;

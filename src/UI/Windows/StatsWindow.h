@@ -14,6 +14,7 @@
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Windows/WindowParts.h"
 #include "UI/Kit/SkillAllocator.h"
 #include "UI/Kit/StatBar.h"
 #include "UI/Kit/ValueMeter.h"
@@ -25,7 +26,7 @@ namespace Morvek::UI {
 
 class StatsWindow : public ParchmentWindow {
 public:
-    using SendFn = std::function<void(const Core::Protocol::ClientMessage&)>;
+    using SendFn = WindowParts::SendFn;
     // What the own character wears, as its view last showed it.
     struct Look {
         uint16_t Body = 0, Head = 0, Helmet = 0, Weapon = 0, Shield = 0;

@@ -2,6 +2,8 @@
 
 #include "UI/Windows/GuildWindow.h"
 #include "UI/Windows/WindowTestUtil.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/core/input/Key.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
@@ -317,6 +319,31 @@ TEST_F(GuildWindowTest, FoundingChecksTheNameAndSendsItAsTyped) {
     window->FoundForTests()->Pressed.Emit();
     ASSERT_EQ(out.All<P::GuildFoundRequest>().size(), 1u);
     EXPECT_EQ(out.All<P::GuildFoundRequest>()[0], (P::GuildFoundRequest{"Los Lobos", "Del norte.", 3}));
+}
+
+} // namespace
+
+namespace {
+
+// Typing into the clan's news stays in the field: the key never goes on to the game (where it would walk).
+TEST_F(GuildWindowTest, KeysTypedIntoTheNewsStayInTheField) {
+    window->Present();
+    JoinClan(true);
+    window->ShowTab(GuildWindow::TabMine);
+    stage.Frames();
+    window->NewsForTests()->GrabFocus();
+    for (bool leads : {true, false}) {
+        SCOPED_TRACE(leads);
+        JoinClan(leads);
+        window->NewsForTests()->GrabFocus();
+        auto key = MakeRef<InputEventKey>();
+        key->SetKeycode(Key::W);
+        key->SetUnicode(U'w');
+        key->SetPressed(true);
+        stage.tree.Root()->PushInput(key);
+        EXPECT_TRUE(stage.tree.Root()->IsInputHandled());
+    }
+    EXPECT_EQ(window->NewsForTests()->Text(), "wReunión el sábado.");  // typed once, by the leader only
 }
 
 } // namespace
