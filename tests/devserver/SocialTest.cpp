@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "Core/Protocol/FrameAssembler.h"
+#include "Core/Protocol/Handshake.h"
+#include "Core/Protocol/MessageDecoder.h"
+#include "Game.h"
 #include "RunningServer.h"
 #include "TestClient.h"
 
@@ -316,4 +321,78 @@ TEST(DevServerSocial, StatisticsAndSkillPointsWithinTheFreePointsAndTheCap) {
     ASSERT_TRUE(skills);
     EXPECT_EQ(skills->Skills[0], 2);
     EXPECT_EQ(skills->Skills[2], 3);
+}
+
+namespace {
+
+// The game without sockets, driven by hand, for what takes time: frames for each connection are kept to read.
+class DirectGame {
+public:
+    DirectGame()
+        : _game(Options(), World::Builtin(),
+                Game::Output{[this](int conn, std::span<const uint8_t> bytes) { _inbox[conn].Append(bytes); },
+                             [](int, const std::string&) {}}) {}
+    Game& Get() { return _game; }
+    std::vector<P::ServerMessage> Drain(int conn) {
+        std::vector<P::ServerMessage> out;
+        while (auto payload = _inbox[conn].NextFrame())
+            if (auto m = P::DecodeServerMessage(*payload)) out.push_back(std::move(m).Value());
+        return out;
+    }
+    template <class T> std::vector<T> All(int conn) {
+        std::vector<T> out;
+        for (auto& m : Drain(conn))
+            if (auto* t = m.As<T>()) out.push_back(*t);
+        return out;
+    }
+    void Enter(int conn, const std::string& name) {
+        _game.Connected(conn);
+        _game.Handle(conn, P::Handshake::MakeHello("test-machine"));
+        auto hellos = All<P::ServerHello>(conn);
+        ASSERT_EQ(hellos.size(), 1u);
+        if (auto reply = P::Handshake::MakeReply(hellos[0], "test-machine")) _game.Handle(conn, *reply);
+        _game.Handle(conn, P::RegisterRequest{name + "@example.com", "secreto123", false});
+        auto lists = All<P::CharacterList>(conn);
+        ASSERT_EQ(lists.size(), 1u);
+        _game.Handle(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, lists[0].Cities.at(0).Name, {}});
+        _game.Handle(conn, P::PlayRequest{0});
+        ASSERT_EQ(All<P::EnterWorld>(conn).size(), 1u);
+    }
+
+private:
+    static GameOptions Options() {
+        GameOptions g = Quiet();
+        g.PasswordIterations = 1000;
+        return g;
+    }
+    std::map<int, P::FrameAssembler> _inbox;
+    Game _game;
+};
+
+} // namespace
+
+TEST(DevServerSocial, ADisconnectedMemberKeepsThePlaceForFiveMinutes) {
+    DirectGame g;
+    g.Enter(1, "Ana");
+    g.Enter(2, "Bruno");
+    g.Enter(3, "Ciro");
+    g.Get().Handle(1, P::PartyRequest{2, "Bruno"});
+    g.Get().Handle(1, P::PartyRequest{2, "Ciro"});
+    g.Get().Handle(2, P::PartyRequest{3, "Ana"});
+    g.Get().Handle(3, P::PartyRequest{3, "Ana"});
+    g.Get().Tick(1'000);
+    g.Drain(1);
+
+    g.Get().Disconnected(3);
+    auto states = g.All<P::PartyState>(1);
+    ASSERT_FALSE(states.empty());
+    ASSERT_EQ(states.back().Members.size(), 3u);
+    EXPECT_FALSE(states.back().Members[2].Connected);
+
+    g.Get().Tick(1'000 + 4 * 60 * 1000);
+    EXPECT_TRUE(g.All<P::PartyState>(1).empty());
+    g.Get().Tick(1'000 + 5 * 60 * 1000);
+    states = g.All<P::PartyState>(1);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(Names(states.back()), (std::vector<std::string>{"Ana", "Bruno"}));
 }

@@ -119,6 +119,7 @@ private:
     struct Party {
         std::string Leader;
         std::vector<std::string> Members, Requests; // names as created
+        std::map<std::string, uint64_t> Gone;       // disconnected members (lower-case) and since when, ms
     };
     struct FriendBook {
         std::set<std::string> Friends, Asked;       // lower-case names; Asked: requests sent, still open
@@ -149,6 +150,9 @@ private:
     void SendClanName(const std::string& member, const std::string& clan);
     void Post(int conn, const P::ServerMessage& message);
     void SocialPresence(const std::string& name);   // entered or left the world
+    void SocialTick();                              // a disconnected member's place in the party runs out
+    void DropFromParty(Party& party, const std::string& name);
+    void Dissolve(Party& party);
     void OnParty(int conn, const Mobile& me, const P::PartyRequest& m);
     void OnFriendAdd(int conn, const Mobile& me, const std::string& name);
     void OnFriends(int conn, const Mobile& me, const P::FriendsRequest& m);

@@ -10,6 +10,7 @@ namespace Morvek::DevServer {
 
 namespace {
 constexpr size_t PartyLimit = 5;
+constexpr uint64_t PartyHoldMs = 5 * 60 * 1000;  // a disconnected member keeps the place so long
 constexpr size_t FriendLimit = 50;
 constexpr size_t MessageLimit = 200;
 constexpr size_t SkillCount = 20;          // the skill catalogue's
@@ -109,20 +110,6 @@ void Game::OnParty(int conn, const Mobile& me, const P::PartyRequest& m) {
     Party* mine = PartyOf(me.Name);
     const bool leads = mine && Same(mine->Leader, me.Name);
     const std::string other = engine::Str::Trim(m.Name);
-    auto dissolve = [&](Party* party) {
-        std::vector<std::string> members = party->Members;
-        std::erase_if(_parties, [&](const auto& p) { return p.get() == party; });
-        for (const auto& name : members) SendNoParty(name);
-    };
-    // One member left is no party; the lead passes on when the leader goes.
-    auto removeMember = [&](Party* party, const std::string& name) {
-        party->Members.erase(FindName(party->Members, name));
-        SendNoParty(name);
-        if (party->Members.size() < 2) return dissolve(party);
-        if (Same(party->Leader, name)) party->Leader = party->Members.front();
-        SendParty(*party);
-    };
-
     switch (m.Code) {
     case 2: { // invite
         Mobile* them = PlayerNamed(other);
@@ -190,7 +177,7 @@ void Game::OnParty(int conn, const Mobile& me, const P::PartyRequest& m) {
         if (m.Code == 8) {
             std::string gone = *it;
             Tell(gone, "Te echaron del grupo.");
-            return removeMember(mine, gone);
+            return DropFromParty(*mine, gone);
         }
         if (!PlayerNamed(*it)) return refuse(*it + " no está conectado.");
         mine->Leader = *it;
@@ -198,14 +185,45 @@ void Game::OnParty(int conn, const Mobile& me, const P::PartyRequest& m) {
     }
     case 10: // leave
         if (!mine) return refuse("No estás en un grupo.");
-        return removeMember(mine, me.Name);
+        return DropFromParty(*mine, me.Name);
     case 11: // query
         if (mine) return SendParty(*mine);
         return SendNoParty(me.Name);
     case 12: // dissolve
         if (!leads) return refuse("Solo el líder puede disolver el grupo.");
-        return dissolve(mine);
+        return Dissolve(*mine);
     default: return;
+    }
+}
+
+void Game::Dissolve(Party& party) {
+    std::vector<std::string> members = party.Members;
+    std::erase_if(_parties, [&](const auto& p) { return p.get() == &party; });
+    for (const auto& name : members) SendNoParty(name);
+}
+
+// One member left is no party; the lead passes on when the leader goes.
+void Game::DropFromParty(Party& party, const std::string& name) {
+    party.Members.erase(FindName(party.Members, name));
+    party.Gone.erase(Key(name));
+    SendNoParty(name);
+    if (party.Members.size() < 2) return Dissolve(party);
+    if (Same(party.Leader, name)) party.Leader = party.Members.front();
+    SendParty(party);
+}
+
+void Game::SocialTick() {
+    for (size_t i = 0; i < _parties.size(); ++i) {
+        Party& party = *_parties[i];
+        for (const auto& [key, since] : party.Gone) {
+            if (_nowMs - since < PartyHoldMs) continue;
+            auto it = FindName(party.Members, key);
+            if (it == party.Members.end()) continue;
+            const size_t before = _parties.size();
+            DropFromParty(party, std::string(*it));
+            if (_parties.size() < before) --i;  // dissolved
+            break;  // the party changed: look again next tick
+        }
     }
 }
 
@@ -575,7 +593,12 @@ void Game::SocialPresence(const std::string& name) {
     for (const auto& [other, book] : _friends)
         if (other != key && (book.Friends.count(key) || book.Asked.count(key) || mine.Asked.count(other)))
             if (const Character* c = CharacterNamed(other)) SendFriends(c->Entry.Name);
-    if (Party* party = PartyOf(name)) SendParty(*party);
+    if (Party* party = PartyOf(name)) {
+        // A disconnected member keeps the place for a while.
+        if (PlayerNamed(name)) party->Gone.erase(key);
+        else party->Gone[key] = _nowMs;
+        SendParty(*party);
+    }
     if (Clan* clan = ClanOf(name)) {
         SendClanName(name, clan->Name);
         SendClan(*clan);
