@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "RunningServer.h"
 #include "Server.h"
 #include "TestClient.h"
 
@@ -14,38 +15,7 @@ using namespace Morvek::DevServer::Testing;
 
 namespace {
 
-// A server on a free loopback port, run by a thread of its own.
-class RunningServer {
-public:
-    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}) {
-        options.Port = 0;
-        game.PasswordIterations = 1000;
-        _server = std::make_unique<Server>(options, game, World::Builtin());
-        auto started = _server->Start();
-        _started = started.Ok();
-        EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());
-        if (_started) _thread = std::thread([this] { _server->Run(); });
-    }
-    ~RunningServer() {
-        _server->Stop();
-        if (_thread.joinable()) _thread.join();
-    }
-    int Port() const { return _server->Port(); }
-
-private:
-    std::unique_ptr<Server> _server;
-    std::thread _thread;
-    bool _started = false;
-};
-
 P::Facing Heading(uint8_t h) { return P::Facing{h}; }
-
-// Walking tests want an empty world: no creature may stand in the way.
-GameOptions Quiet() {
-    GameOptions g;
-    g.Npcs = 0;
-    return g;
-}
 
 } // namespace
 

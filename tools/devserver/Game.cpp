@@ -183,6 +183,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         return;
     }
     if (HandleTrade(conn, s, message)) return;
+    if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
     if (auto* m = message.As<P::TurnRequest>()) {
         Mobile& me = _mobiles[s.MobileId];
@@ -435,6 +436,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
     ShowMapTo(conn, me);
     SendToMap(me.At.Map, conn, AppearOf(me));
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
+    SocialPresence(me.Name);
     Log(me.Name + " entered the world");
 }
 
@@ -452,6 +454,7 @@ void Game::LeaveWorld(int conn, Session& s) {
         }
         _mobiles.erase(it);
         SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+        SocialPresence(me.Name);
     }
     s.MobileId = 0;
     s.PendingIndex = -1;
@@ -500,6 +503,7 @@ void Game::OnChat(int conn, Session& s, const P::ChatRequest& m) {
 
 void Game::Tick(uint64_t nowMs) {
     _nowMs = nowMs;
+    SocialTick();
     // The entry queue moves one place per second.
     static constexpr uint64_t QueueStepMs = 1000;
     if (nowMs - _lastQueueMs >= QueueStepMs) {

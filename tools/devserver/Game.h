@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,55 @@ private:
     std::map<int, std::pair<int32_t, uint16_t>> _offered;      // conn -> (giver, quest) last offered
 
     std::vector<uint8_t> HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const;
+    // Parties and friends (Social.cpp): state by character, every request checked against its sender.
+    struct Party {
+        std::string Leader;
+        std::vector<std::string> Members, Requests; // names as created
+        std::map<std::string, uint64_t> Gone;       // disconnected members (lower-case) and since when, ms
+    };
+    struct FriendBook {
+        std::set<std::string> Friends, Asked;       // lower-case names; Asked: requests sent, still open
+    };
+    struct Clan {
+        std::string Name, Founder, Leader, Description, News;
+        std::vector<std::string> Members;                                 // names as created
+        std::vector<std::pair<std::string, std::string>> Applicants;      // name, message
+        uint8_t Alignment = 3;
+        uint64_t ElectionEndsMs = 0;                                       // 0: no election open
+        std::map<std::string, std::string> Votes;                         // voter -> candidate, lower-case
+        std::map<std::string, uint8_t> Relations;                         // other clan (lower-case) -> 1 war, 2 alliance
+        std::map<std::string, std::pair<uint8_t, std::string>> Proposals; // to clan -> 1 peace, 2 alliance; message
+    };
+    struct Sheet {
+        std::vector<uint8_t> Skills;  // catalogue order
+        uint32_t Free = 0;            // skill points not yet assigned
+    };
+    bool OnSocial(int conn, Session& s, const P::ClientMessage& message);
+    Sheet& SheetOf(const std::string& name);
+    void SendStatistics(int conn, const Mobile& me);
+    void OnSkillAssign(int conn, const Mobile& me, const P::SkillAssignRequest& m);
+    void OnClan(int conn, const Mobile& me, const P::ClientMessage& message);
+    Clan* ClanNamed(const std::string& name);
+    Clan* ClanOf(const std::string& member);
+    P::ClanInfo InfoOf(Clan& clan, const Clan* viewer, const std::string& viewerName);
+    void SendClan(Clan& clan);
+    void SendClanName(const std::string& member, const std::string& clan);
+    void Post(int conn, const P::ServerMessage& message);
+    void SocialPresence(const std::string& name);   // entered or left the world
+    void SocialTick();                              // a disconnected member's place in the party runs out
+    void DropFromParty(Party& party, const std::string& name);
+    void Dissolve(Party& party);
+    void OnParty(int conn, const Mobile& me, const P::PartyRequest& m);
+    void OnFriendAdd(int conn, const Mobile& me, const std::string& name);
+    void OnFriends(int conn, const Mobile& me, const P::FriendsRequest& m);
+    Mobile* PlayerNamed(const std::string& name);
+    const Character* CharacterNamed(const std::string& name) const;
+    Party* PartyOf(const std::string& name);
+    void SendParty(const Party& party);
+    void SendNoParty(const std::string& name);
+    void SendFriends(const std::string& name);
+    void Tell(const std::string& name, const std::string& line);
+
     std::string NewToken();
     std::string NewMailCode();
     static bool ValidEmail(const std::string& email);
@@ -164,6 +214,11 @@ private:
     uint64_t _lastNpcMs = 0;
     uint64_t _lastQueueMs = 0;
     uint64_t _nowMs = 0;
+    std::vector<std::unique_ptr<Party>> _parties;
+    std::map<std::string, std::set<std::string>> _invites; // invitee -> inviters, lower-case
+    std::map<std::string, FriendBook> _friends;            // by lower-case name
+    std::vector<std::unique_ptr<Clan>> _clans;
+    std::map<std::string, Sheet> _sheets;                  // by lower-case character name
 };
 
 // Templates shared by the rule files (Game.cpp, Trade.cpp).

@@ -5,7 +5,7 @@
 #include "UI/Windows/TradeTestUtil.h"
 #include "engine/scene/gui/LineEdit.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::AmountDialog;
 
 namespace {

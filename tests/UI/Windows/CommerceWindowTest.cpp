@@ -11,7 +11,7 @@
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/Label.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::CommerceWindow;
 using Pal = Morvek::UI::MorvekTheme::Palette;
 

@@ -10,7 +10,7 @@
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/LineEdit.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::GoldTransferWindow;
 using Pal = Morvek::UI::MorvekTheme::Palette;
 namespace Time = ::engine::Time;

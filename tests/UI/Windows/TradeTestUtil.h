@@ -14,7 +14,7 @@
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/Control.h"
 
-namespace wintest {
+namespace tradetest {
 
 using namespace Morvek;
 namespace P = Core::Protocol;
@@ -69,4 +69,4 @@ public:
     Core::Data::GfxTable gfx;
 };
 
-} // namespace wintest
+} // namespace tradetest

@@ -20,7 +20,7 @@
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/LineEdit.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::DevServer::Testing::Players;
 using namespace Morvek::UI;
 

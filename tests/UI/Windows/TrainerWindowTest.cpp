@@ -6,7 +6,7 @@
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/Label.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::TrainerWindow;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scene/gui/LineEdit.h"
 #include "engine/scene/gui/RichTextLabel.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::UserTradeWindow;
 using Pal = Morvek::UI::MorvekTheme::Palette;
 

@@ -11,7 +11,7 @@
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/LineEdit.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::VaultWindow;
 using Act = Morvek::Core::Protocol::VaultAction;
 

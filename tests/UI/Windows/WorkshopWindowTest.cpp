@@ -15,7 +15,7 @@
 #include "engine/scene/gui/LineEdit.h"
 #include "gui/GuiTestUtil.h"
 
-using namespace wintest;
+using namespace tradetest;
 using Morvek::UI::MaterialLine;
 using Morvek::UI::RecipeRow;
 using Morvek::UI::WorkshopWindow;
