@@ -11,6 +11,7 @@
 #include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
+#include "UI/Screens/CharacterCreationScreen.h"
 #include "UI/Screens/EnterOverlay.h"
 #include "UI/Screens/LoginScreen.h"
 #include "engine/core/GD.h"
@@ -30,9 +31,8 @@ Node* ShellParts::MakeCharacters(Main&, const Core::Protocol::CharacterList&, co
     return nullptr;
 }
 
-Node* ShellParts::MakeCreation(Main&, const std::string&, const std::vector<Core::Protocol::BirthCity>&) {
-    Missing("CharacterCreationScreen");
-    return nullptr;
+Node* ShellParts::MakeCreation(Main& main, const std::string& name, const std::vector<Core::Protocol::BirthCity>& cities) {
+    return new UI::CharacterCreationScreen(main, name, cities);
 }
 
 Node* ShellParts::MakeGame(Main&, const Core::Protocol::EnterWorld&) {
