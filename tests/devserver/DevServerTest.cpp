@@ -17,10 +17,10 @@ namespace {
 // A server on a free loopback port, run by a thread of its own.
 class RunningServer {
 public:
-    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}) {
+    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}, World world = World::Builtin()) {
         options.Port = 0;
         game.PasswordIterations = 1000;
-        _server = std::make_unique<Server>(options, game, World::Builtin());
+        _server = std::make_unique<Server>(options, game, std::move(world));
         auto started = _server->Start();
         _started = started.Ok();
         EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());
@@ -58,13 +58,8 @@ TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {
     EXPECT_TRUE(list->Characters.empty());
     ASSERT_FALSE(list->Cities.empty());
 
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana", 1, 2, 1, 3, 0, list->Cities[0].Name, {}}));
-    list = c.Wait<P::CharacterList>();
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->Characters.size(), 1u);
-    EXPECT_EQ(list->Characters[0].Name, "Ana");
-
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    // A new character goes straight into the world.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana", 1, 2, 1, 3, 1, list->Cities[0].Name, {}}));
     auto enter = c.Wait<P::EnterWorld>();
     ASSERT_TRUE(enter);
     EXPECT_EQ(enter->Name, "Ana");
@@ -87,6 +82,9 @@ TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {
     EXPECT_EQ(quit->State, 3);
     list = c.Wait<P::CharacterList>();
     ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 1u);
+    EXPECT_EQ(list->Characters[0].Name, "Ana");
+    EXPECT_EQ(list->Characters[0].Faction, 1);
     // The character is remembered where it stood.
     EXPECT_EQ(list->Characters[0].Y, start.Y() + 1);
 }
@@ -96,10 +94,10 @@ TEST(DevServer, RefusesWrongPasswordsDuplicatesAndBadNames) {
     {
         TestClient c(server.Port(), false);
         ASSERT_TRUE(c.Register("bruno@example.com", "clave-larga"));
-        ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"x", 1, 1, 1, 1, 0, "", {}}));
+        ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"x", 1, 1, 1, 1, 1, "Villa Serena", {}}));
         auto refused = c.Wait<P::ErrorNotice>();
         ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->Text, "El nombre no es válido.");
+        EXPECT_EQ(refused->Text, "El nombre debe tener al menos 3 letras.");
     }
     TestClient again(server.Port(), false);
     ASSERT_TRUE(again.Greet());
@@ -140,9 +138,7 @@ TEST(DevServer, BlockedStepIsCorrectedAndExitsTransfer) {
     TestClient c(server.Port(), false);
     auto list = c.Register("dora@example.com", "secreto123");
     ASSERT_TRUE(list);
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Dora", 1, 1, 1, 1, 0, "Villa Serena", {}}));
-    ASSERT_TRUE(c.Wait<P::CharacterList>());
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Dora", 1, 1, 1, 1, 1, "Villa Serena", {}}));
     auto enter = c.Wait<P::EnterWorld>();
     ASSERT_TRUE(enter);
     // Villa Serena's start is (50, 55); the house covers rows 45..49, so five steps up hit its wall.
@@ -239,9 +235,7 @@ TEST(DevServer, ManyClientsWalkingLoseNothingAndKeepOrder) {
         auto c = std::make_unique<TestClient>(server.Port(), false);
         ASSERT_TRUE(c->Register("load" + std::to_string(i) + "@example.com", "secreto123"));
         ASSERT_TRUE(c->Send(P::CreateCharacterRequest{"Carga " + std::string(1, char('A' + i % 26)) + std::string(1, char('a' + i / 26)),
-                                                      1, 1, 1, 1, 0, i % 2 ? "Villa Serena" : "Bosque Alto", {}}));
-        ASSERT_TRUE(c->Wait<P::CharacterList>());
-        ASSERT_TRUE(c->Send(P::PlayRequest{0}));
+                                                      1, 1, 1, 1, 1, i % 2 ? "Villa Serena" : "Bosque Alto", {}}));
         ASSERT_TRUE(c->Wait<P::EnterWorld>());
         clients.push_back(std::move(c));
     }
@@ -324,9 +318,8 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     RunningServer server({}, game);
     TestClient c(server.Port(), false);
     ASSERT_TRUE(c.Register("gala@example.com", "secreto123"));
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Gala", 1, 2, 1, 1, 0, "Villa Serena", {}}));
-    ASSERT_TRUE(c.Wait<P::CharacterList>());
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    // A new character waits in the queue like any other.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Gala", 1, 2, 1, 1, 2, "Villa Serena", {}}));
     auto waiting = c.Wait<P::QueuePosition>();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->State, 1);
@@ -342,4 +335,67 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     while (auto line = c.Wait<P::SystemLine>())
         if (line->Text == "No hay nada aquí.") { told = true; break; }
     EXPECT_TRUE(told);
+}
+
+TEST(DevServer, CreationChecksEveryChoiceAgainstThePacksRules) {
+    auto world = World::LoadPack(std::string(MORVEK_BINARY_DIR) + "/pack-small/data");
+    ASSERT_TRUE(world) << world.ErrorText();
+    ASSERT_NE(world->Rules(), nullptr);
+    GameOptions game = Quiet();
+    game.MaxCharacters = 1;
+    RunningServer server({}, game, std::move(*world));
+    TestClient c(server.Port(), false);
+    auto list = c.Register("hugo@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->Cities.empty());
+    const std::string city = list->Cities[0].Name;
+    const std::vector<uint8_t> none;
+    struct Case {
+        P::CreateCharacterRequest Request;
+        std::string Refusal;
+    } cases[] = {
+        {{"Ana3", 1, 1, 1, 1, 1, city, none}, "El nombre solo puede tener letras y espacios."},
+        {{"Ana  Luz", 1, 1, 1, 1, 1, city, none}, "El nombre no puede empezar ni terminar con un espacio ni tener dos seguidos."},
+        {{"Ana Luz", 9, 1, 1, 1, 1, city, none}, "Esa raza no existe."},
+        {{"Ana Luz", 1, 1, 99, 1, 1, city, none}, "Esa clase no existe."},
+        {{"Ana Luz", 1, 3, 1, 1, 1, city, none}, "Ese género no existe."},
+        {{"Ana Luz", 1, 1, 1, 4, 1, city, none}, "Esa cabeza no es de tu raza."},   // a female head on a man
+        {{"Ana Luz", 2, 1, 1, 1, 1, city, none}, "Esa cabeza no es de tu raza."},   // a race with no heads takes 0
+        {{"Ana Luz", 1, 1, 1, 1, 0, city, none}, "Elegí tu reino antes de nacer."},
+        {{"Ana Luz", 1, 1, 1, 1, 3, city, none}, "Elegí tu reino antes de nacer."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, "Atlántida", none}, "No podés nacer en esa ciudad."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, city, std::vector<uint8_t>(21, 0)}, "Esas habilidades no existen."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, city, {6, 0, 5}}, "Repartiste más puntos de los que tenés."},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(c.Send(k.Request));
+        auto refused = c.Wait<P::ErrorNotice>();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Text, k.Refusal) << k.Request.Name;
+    }
+    // Ten points spread and a race without heads: it is born and enters the world.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana Luz", 2, 2, 3, 0, 2, city, {4, 0, 6}}));
+    auto enter = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(enter->Name, "Ana Luz");
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Otra Vez", 1, 1, 1, 1, 1, city, none}));
+    auto inWorld = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(inWorld);
+    EXPECT_EQ(inWorld->Text, "Ya estás entrando al mundo con un personaje.");
+    ASSERT_TRUE(c.Send(P::QuitRequest{true}));
+    list = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 1u);
+    EXPECT_EQ(list->Characters[0].Faction, 2);
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Otra Vez", 1, 1, 1, 1, 1, city, none}));
+    auto full = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Text, "Ya tenés el máximo de personajes.");
+
+    TestClient other(server.Port(), false);
+    ASSERT_TRUE(other.Register("ines@example.com", "secreto123"));
+    ASSERT_TRUE(other.Send(P::CreateCharacterRequest{"ANA LUZ", 1, 1, 1, 1, 1, city, none}));
+    auto taken = other.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Text, "Ese nombre ya está en uso.");
 }

@@ -261,13 +261,6 @@ bool Game::ValidEmail(const std::string& email) {
            email.find(' ') == std::string::npos && email.back() != '.';
 }
 
-bool Game::ValidName(const std::string& name) {
-    if (name.size() < 3 || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
-    for (unsigned char c : name)
-        if (!(std::isalpha(c) || c == ' ' || c >= 0x80)) return false;
-    return true;
-}
-
 void Game::OnLogin(int conn, Session& s, const std::string& email, const std::string& password, bool remember, bool create) {
     std::string key = Lower(email);
     auto it = _accounts.find(key);
@@ -330,38 +323,6 @@ void Game::SendCharacterList(int conn, const Account& account) {
         list.Cities.push_back(P::BirthCity{city.Name, city.Start.Map, city.Start.X, city.Start.Y, false, 0});
     list.MaxCharacters = uint8_t(_opt.MaxCharacters);
     Send(conn, list);
-}
-
-void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
-    Account& acc = *s.Owner;
-    if (int(acc.Characters.size()) >= _opt.MaxCharacters) return Refuse(conn, ErrorCharacter, "Ya tenés el máximo de personajes.");
-    if (!ValidName(m.Name)) return Refuse(conn, ErrorCharacter, "El nombre no es válido.");
-    for (const auto& [key, other] : _accounts)
-        for (const auto& c : other->Characters)
-            if (Lower(c.Entry.Name) == Lower(m.Name)) return Refuse(conn, ErrorCharacter, "Ese nombre ya está en uso.");
-    const City* city = nullptr;
-    for (const auto& c : _world.Cities())
-        if (c.Name == m.City) city = &c;
-    if (!city && !_world.Cities().empty()) city = &_world.Cities().front();
-    Character c;
-    c.Race = m.RaceId;
-    c.Gender = m.Gender;
-    c.Entry.Name = m.Name;
-    c.Entry.ClassId = m.ClassId;
-    c.Entry.Level = 1;
-    c.Entry.ExperienceNext = 300;
-    c.Entry.Gold = 100;
-    c.Entry.Body = uint16_t(m.Gender == 2 ? 2 : 1);
-    c.Entry.Head = m.Head;
-    c.Entry.Faction = m.Realm;
-    if (city) {
-        c.Entry.Map = city->Start.Map;
-        c.Entry.X = city->Start.X;
-        c.Entry.Y = city->Start.Y;
-    }
-    acc.Characters.push_back(c);
-    Log("character " + m.Name + " created");
-    SendCharacterList(conn, acc);
 }
 
 void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {

@@ -101,7 +101,9 @@ private:
     void OnTokenLogin(int conn, Session& s, const P::TokenLoginRequest& m);
     void SignedIn(int conn, Session& s, Account& account, bool remember);
     void SendCharacterList(int conn, const Account& account);
+    // Creation (Creation.cpp): the rules a real server checks, then the new character enters the world.
     void OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m);
+    std::optional<std::string> CreationRefusal(const Session& s, const P::CreateCharacterRequest& m) const;
     void OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m);
     void OnPlay(int conn, Session& s, int index);
     void EnterWorld(int conn, Session& s, int index);
@@ -117,7 +119,6 @@ private:
     std::string NewToken();
     std::string NewMailCode();
     static bool ValidEmail(const std::string& email);
-    static bool ValidName(const std::string& name);
 
     GameOptions _opt;
     World _world;
