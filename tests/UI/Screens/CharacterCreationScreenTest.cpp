@@ -106,12 +106,9 @@ TEST_F(CreationScreenTest, AMapTheLayoutDoesNotKnowLeavesTheCityLinesEmpty) {
     Core::Data::Balance b = data->Balance();
     b.Cities.clear();
     data->SetBalance(b);
-    auto made = std::make_unique<Parts>(data);
-    main = new App::Main(std::move(made));
-    tree.Root()->AddChild(main);
-    main->ShowCharacters({}, "eva@example.com", false);
-    main->ShowCreation("Eva");
-    screen = dynamic_cast<CharacterCreationScreen*>(main->Creation());
+    Opened o = OpenCreation(tree.Root(), data, "Eva", {});
+    main = o.Main;
+    screen = o.Screen;
     kittest::Settle(tree);
     EXPECT_EQ(screen->CityName()->Text(), "");
     EXPECT_EQ(screen->CityCaption()->Text(), "");

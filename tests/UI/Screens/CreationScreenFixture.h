@@ -12,10 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "App/Main.h"
 #include "App/MainTestPeer.h"
-#include "App/ShellParts.h"
-#include "UI/KitTestUtil.h"
+#include "UI/Screens/CreationTestParts.h"
 #include "UI/Screens/CharacterCreationScreen.h"
 #include "UI/Screens/EnterOverlay.h"
 #include "UI/Screens/PlaceStageSeam.h"
@@ -25,80 +23,6 @@
 #include "engine/scene/Viewport.h"
 
 namespace creationtest {
-
-using namespace Morvek;
-using namespace Morvek::UI;
-namespace Proto = Morvek::Core::Protocol;
-
-// Records what the screen asks of the stage; the swap completes when a test says so.
-class FakeStage : public PlaceStageView {
-public:
-    struct Wanted {
-        uint16_t Map;
-        int32_t X, Y;
-        bool operator==(const Wanted&) const = default;
-    };
-    void Show(uint16_t map, int32_t x, int32_t y) override {
-        if (!wanted.empty() && wanted.back() == Wanted{map, x, y}) return;
-        wanted.push_back({map, x, y});
-    }
-    bool Showing(uint16_t map, int32_t x, int32_t y) const override {
-        return !wanted.empty() && wanted.back() == Wanted{map, x, y} && shown >= 1;
-    }
-    void SetLens(Rect2 r) override { lens = r; }
-    Rect2 Lens() const override { return lens; }
-    void SetFocusPoint(Vector2 p) override { focus = p; }
-    Vector2 FocusPoint() const override { return focus; }
-    float Shown() const override { return shown; }
-    bool HasPlace() const override { return !wanted.empty() && wanted.back().Map != 0; }
-    bool IsReady() const override { return shown >= 1; }
-    int32_t BuiltChunks() const override { return chunks; }
-
-    std::vector<Wanted> wanted;
-    Rect2 lens;
-    Vector2 focus;
-    float shown = 1;
-    int32_t chunks = 0;
-};
-
-class Parts : public App::ShellParts {
-public:
-    explicit Parts(std::shared_ptr<App::GameData> data) : _data(std::move(data)) {}
-    Node* MakeLogin(App::Main&) override { return nullptr; }
-    Node* MakeCharacters(App::Main&, const Proto::CharacterList&, const std::string&) override { return nullptr; }
-    Node* MakeGame(App::Main&, const Proto::EnterWorld& m) override {
-        entered.push_back(m.Name);
-        return nullptr;
-    }
-    Node* MakeAudioSystem(const Core::Data::SoundTable&) override { return nullptr; }
-    Node* MakeMusicPlayer() override { return nullptr; }
-    Node* MakePresence(App::Main&) override { return nullptr; }
-    std::optional<int> ApplyUpdateAtStart(const App::Arguments&) override { return std::nullopt; }
-    std::optional<int> ClaimInstance(bool, double) override { return std::nullopt; }
-    void LoadSettings() override {}
-    void ApplyInputMap() override {}
-    void EnsureLocalServer(bool) override {}
-    App::GameData::Result<std::shared_ptr<App::GameData>> LoadData() override { return _data; }
-    void RestoreScreenMode() override {}
-    void StopAllSounds() override {}
-    void Alert(const std::string&) override {}
-
-    std::vector<std::string> entered;
-
-private:
-    std::shared_ptr<App::GameData> _data;
-};
-
-// The pack's data, read once.
-inline const App::GameData& PackData() {
-    static std::shared_ptr<App::GameData> data = [] {
-        kittest::UseResources();
-        auto loaded = App::GameData::Load();
-        EXPECT_TRUE(bool(loaded)) << loaded.ErrorText();
-        return std::move(loaded).Value();
-    }();
-    return *data;
-}
 
 class CreationScreenTest : public ::testing::Test {
 protected:
@@ -125,23 +49,13 @@ protected:
             edit(b);
             data->SetBalance(std::move(b));
         }
-        auto made = std::make_unique<Parts>(data);
-        parts = made.get();
-        main = new App::Main(std::move(made));
-        main->SetName("Main");
-        tree.Root()->AddChild(main);
-        Proto::CharacterList list;
-        list.Cities = std::move(cities);
-        main->ShowCharacters(list, "eva@example.com", false);
-        main->ShowCreation(suggested);
-        screen = dynamic_cast<CharacterCreationScreen*>(main->Creation());
+        Opened o = OpenCreation(tree.Root(), data, suggested, std::move(cities));
+        main = o.Main;
+        parts = o.Shell;
+        screen = o.Screen;
         EXPECT_NE(screen, nullptr);
         kittest::Settle(tree);
         return screen;
-    }
-
-    static std::vector<Proto::BirthCity> PackCities() {
-        return {{"Villa Morvek", 1, 50, 53, false, 0}, {"Puerto Salobre", 7, 58, 53, false, 0}};
     }
 
     void Connect() {
