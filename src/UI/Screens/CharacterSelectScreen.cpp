@@ -287,6 +287,8 @@ void CharacterSelectScreen::_Process(double) {
     _lens = Rect2(frame.Position.X + LensInset, frame.Position.Y + LensInset, frame.Size.X - 2 * LensInset,
                   frame.Size.Y - 2 * LensInset);
     _focus = Vector2(RoundEven(_lens.Position.X + _lens.Size.X * 0.5f), RoundEven(_lens.Position.Y + _lens.Size.Y * FeetAt));
+    _embers->SetPosition(_lens.Position);
+    _embers->SetSize(_lens.Size);
     _hero->SetPosition(_focus - _hero->TileCenter());
     _heroName->SetSize({HeroLabelWidth, 0});
     _heroName->SetPosition({_focus.X - HeroLabelWidth / 2, _focus.Y + HeroNameDrop});
