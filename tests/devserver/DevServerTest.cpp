@@ -381,7 +381,7 @@ TEST(DevServer, CreationChecksEveryChoiceAgainstThePacksRules) {
     ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Otra Vez", 1, 1, 1, 1, 1, city, none}));
     auto inWorld = c.Wait<P::ErrorNotice>();
     ASSERT_TRUE(inWorld);
-    EXPECT_EQ(inWorld->Text, "Ya estás entrando al mundo con un personaje.");
+    EXPECT_EQ(inWorld->Text, "Ya estás en el mundo.");
     ASSERT_TRUE(c.Send(P::QuitRequest{true}));
     list = c.Wait<P::CharacterList>();
     ASSERT_TRUE(list);
@@ -398,4 +398,82 @@ TEST(DevServer, CreationChecksEveryChoiceAgainstThePacksRules) {
     auto taken = other.Wait<P::ErrorNotice>();
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->Text, "Ese nombre ya está en uso.");
+}
+
+TEST(DevServerCharacters, DeletingNeedsTheNameAndThePasswordAndNoEntryUnderWay) {
+    GameOptions game = Quiet();
+    game.QueueTurns = 50;
+    game.SeedCharacters = {"Aldric", "x", "Brisa", "Corvo"};
+    RunningServer server({}, game);
+    TestClient c(server.Port(), false);
+    auto list = c.Register("dora@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 3u); // "x" is no valid name
+    EXPECT_EQ(list->Characters[1].Name, "Brisa");
+    EXPECT_GT(list->Characters[1].Level, 0);
+
+    struct Case {
+        P::DeleteCharacterRequest Request;
+        const char* Refusal;
+    };
+    for (const Case& k : {Case{{1, "brisa", "secreto123"}, "El nombre no coincide con el personaje."},
+                          Case{{7, "Brisa", "secreto123"}, "El nombre no coincide con el personaje."},
+                          Case{{1, "Brisa", "secreto"}, "La contraseña no es correcta."}}) {
+        ASSERT_TRUE(c.Send(k.Request));
+        auto refused = c.Wait<P::ErrorNotice>();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Text, k.Refusal);
+    }
+    // Waiting to enter: no deleting and no second play until the player leaves the queue.
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto waiting = c.Wait<P::QueuePosition>();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->State, 1);
+    ASSERT_TRUE(c.Send(P::DeleteCharacterRequest{1, "Brisa", "secreto123"}));
+    auto busy = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->Text, "No podés borrar personajes mientras entrás al mundo.");
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{1}));
+    auto again = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Text, "Ya estás esperando en la cola de entrada.");
+    ASSERT_TRUE(c.Send(P::LeaveQueueRequest{}));
+    bool left = false;
+    while (auto q = c.Wait<P::QueuePosition>())
+        if (q->State == 3) { left = true; break; }
+    ASSERT_TRUE(left);
+
+    ASSERT_TRUE(c.Send(P::DeleteCharacterRequest{1, "Brisa", "secreto123"}));
+    auto after = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->Characters.size(), 2u);
+    EXPECT_EQ(after->Characters[1].Name, "Corvo");
+
+    // A second account gets only the names still free.
+    TestClient other(server.Port(), false);
+    auto theirs = other.Register("eloy@example.com", "secreto123");
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->Characters.size(), 1u);
+    EXPECT_EQ(theirs->Characters[0].Name, "Brisa");
+}
+
+TEST(DevServerCharacters, TheBattleServerEntersWithItsFlagAndAPlayerInTheWorldIsRefused) {
+    GameOptions game = Quiet();
+    game.SeedCharacters = {"Aldric"};
+    RunningServer server({}, game);
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Register("fede@example.com", "secreto123"));
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{3}));
+    auto missing = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->Text, "Ese personaje no existe.");
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{0}));
+    auto entered = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->Name, "Aldric");
+    EXPECT_TRUE(entered->Battle);
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto refused = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Text, "Ya estás en el mundo.");
 }

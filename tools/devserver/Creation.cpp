@@ -19,7 +19,7 @@ constexpr uint8_t ErrorCharacter = 21;
 std::optional<std::string> Game::CreationRefusal(const Session& s, const P::CreateCharacterRequest& m) const {
     using Core::CreationModel;
     const Account& acc = *s.Owner;
-    if (s.MobileId || s.QueueWait >= 0) return "Ya estás entrando al mundo con un personaje.";
+    if (auto busy = EntryUnderWay(s)) return busy;
     if (int(acc.Characters.size()) >= _opt.MaxCharacters) return "Ya tenés el máximo de personajes.";
     if (auto error = CreationModel::NameError(m.Name)) return error;
     for (const auto& [key, other] : _accounts)
@@ -69,7 +69,7 @@ void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
     }
     acc.Characters.push_back(c);
     std::fprintf(stderr, "[devserver] character %s created\n", m.Name.c_str());
-    OnPlay(conn, s, int(acc.Characters.size()) - 1);
+    OnPlay(conn, s, int(acc.Characters.size()) - 1, false);
 }
 
 } // namespace Morvek::DevServer

@@ -188,7 +188,8 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     if (auto* m = message.As<P::SheetsUpload>()) { s.Owner->Sheets = m->Sheets; return; }
     if (auto* m = message.As<P::CreateCharacterRequest>()) { OnCreate(conn, s, *m); return; }
     if (auto* m = message.As<P::DeleteCharacterRequest>()) { OnDelete(conn, s, *m); return; }
-    if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index); return; }
+    if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index, false); return; }
+    if (auto* m = message.As<P::BattlePlayRequest>()) { OnPlay(conn, s, m->Index, true); return; }
     if (message.Is<P::LeaveQueueRequest>()) {
         if (s.QueueWait >= 0) {
             s.QueueWait = -1;
@@ -276,6 +277,7 @@ void Game::OnLogin(int conn, Session& s, const std::string& email, const std::st
         acc->MailCode = NewMailCode();
         it = _accounts.emplace(key, std::move(acc)).first;
         Log("account created for " + email);
+        SeedCharacters(*it->second);
     } else if (it == _accounts.end() || HashPassword(password, it->second->Salt) != it->second->Hash) {
         return Refuse(conn, ErrorCredentials, "El correo o la contraseña no son correctos.");
     }
@@ -325,27 +327,6 @@ void Game::SendCharacterList(int conn, const Account& account) {
     Send(conn, list);
 }
 
-void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {
-    Account& acc = *s.Owner;
-    if (m.Index >= acc.Characters.size() || acc.Characters[m.Index].Entry.Name != m.Name)
-        return Refuse(conn, ErrorCharacter, "El nombre no coincide con el personaje.");
-    if (HashPassword(m.Password, acc.Salt) != acc.Hash) return Refuse(conn, ErrorCharacter, "La contraseña no es correcta.");
-    acc.Characters.erase(acc.Characters.begin() + m.Index);
-    SendCharacterList(conn, acc);
-}
-
-void Game::OnPlay(int conn, Session& s, int index) {
-    if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, ErrorCharacter, "Ese personaje no existe.");
-    if (s.MobileId) return;
-    if (_opt.QueueTurns > 0) {
-        s.QueueWait = _opt.QueueTurns;
-        s.PendingIndex = index;
-        Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(s.QueueWait), uint32_t(s.QueueWait)});
-        return;
-    }
-    EnterWorld(conn, s, index);
-}
-
 P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     P::CharacterAppear a;
     a.Id = m.Id;
@@ -380,7 +361,7 @@ void Game::OnPickup(int conn, Session& s) {
     Send(conn, P::SystemLine{"Levantaste un objeto."});
 }
 
-void Game::EnterWorld(int conn, Session& s, int index) {
+void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     Character& c = s.Owner->Characters[size_t(index)];
     Place start{c.Entry.Map, c.Entry.X, c.Entry.Y};
     if (!_world.Walkable(start) && !_world.Cities().empty()) start = _world.Cities().front().Start;
@@ -396,7 +377,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
     s.PendingIndex = index;
     c.Entry.LastPlayed = uint32_t(_unixNow());
 
-    Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, false});
+    Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, battle});
     Send(conn, P::UserState{0, 0, 0});
     P::Stats st{};
     st.Level = c.Entry.Level;
@@ -484,7 +465,7 @@ void Game::Tick(uint64_t nowMs) {
             if (--s.QueueWait <= 0) {
                 s.QueueWait = -1;
                 Send(conn, P::QueuePosition{2, 0, 0, 0});
-                EnterWorld(conn, s, s.PendingIndex);
+                EnterWorld(conn, s, s.PendingIndex, s.PendingBattle);
             } else {
                 Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(_opt.QueueTurns), uint32_t(s.QueueWait)});
             }

@@ -29,6 +29,7 @@ struct GameOptions {
     int PasswordIterations = 20000;         // PBKDF2 rounds; tests lower it
     std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
     int FloorObjects = 8;                   // objects lying on each map
+    std::vector<std::string> SeedCharacters; // ready-made characters of every new account (free names only)
 };
 
 class Game {
@@ -88,6 +89,7 @@ private:
         Account* Owner = nullptr;
         int QueueWait = -1;     // queue updates left; -1 not queued
         int PendingIndex = -1;  // roster index waiting in the queue
+        bool PendingBattle = false; // ... for the Battle Server
         int32_t MobileId = 0;   // in the world when non-zero
         uint64_t LastStepMs = 0;
     };
@@ -104,9 +106,12 @@ private:
     // Creation (Creation.cpp): the rules a real server checks, then the new character enters the world.
     void OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m);
     std::optional<std::string> CreationRefusal(const Session& s, const P::CreateCharacterRequest& m) const;
+    // The character list's requests (Characters.cpp).
     void OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m);
-    void OnPlay(int conn, Session& s, int index);
-    void EnterWorld(int conn, Session& s, int index);
+    void OnPlay(int conn, Session& s, int index, bool battle);
+    std::optional<std::string> EntryUnderWay(const Session& s) const;
+    void SeedCharacters(Account& account);
+    void EnterWorld(int conn, Session& s, int index, bool battle);
     void LeaveWorld(int conn, Session& s);
     void OnStep(int conn, Session& s, const P::StepRequest& m);
     void OnChat(int conn, Session& s, const P::ChatRequest& m);

@@ -99,7 +99,7 @@ TEST_F(CreationScreenTest, WithNoCityTheStageShowsTheWorldStartAndItsName) {
 }
 
 TEST_F(CreationScreenTest, AMapTheLayoutDoesNotKnowLeavesTheCityLinesEmpty) {
-    auto data = std::make_shared<App::GameData>(PackData());
+    auto data = PackDataCopy();
     Core::Data::WorldLayout layout = data->Layout();
     layout.SetStart({999, 5, 5});
     data->SetLayout(layout);
@@ -432,7 +432,7 @@ TEST_F(CreationScreenTest, EnterWorldHandsOverToTheGameAndEndsTheScreen) {
     Proto::EnterWorld enter;
     enter.Name = "Eva";
     screen->OnMessage(Proto::ServerMessage(enter));
-    EXPECT_EQ(parts->entered, std::vector<std::string>{"Eva"});
+    EXPECT_EQ(parts->asked.Games, std::vector<std::string>{"Eva"});
     EXPECT_EQ(main->Creation(), nullptr);
     Frame();
     EXPECT_FALSE(alive);

@@ -43,7 +43,7 @@ protected:
     // A root script whose game data carries the (edited) pack balance, the creation screen open on the cities.
     CharacterCreationScreen* Open(const std::string& suggested = "Eva", std::vector<Proto::BirthCity> cities = PackCities(),
                                   const BalanceEdit& edit = {}) {
-        auto data = std::make_shared<App::GameData>(PackData());
+        auto data = PackDataCopy();
         if (edit) {
             Core::Data::Balance b = data->Balance();
             edit(b);

@@ -1,6 +1,6 @@
 #pragma once
-// What the creation screen's tests and gallery pages stand it on: a root script's parts that make no other screen
-// and hand over the given game data, the pack's data read once, and a place stage double.
+// What the creation screen's tests and gallery pages stand it on: the character screens' quiet root script parts,
+// making the real creation screen on the given game data, and a place stage double.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "App/Main.h"
 #include "App/ShellParts.h"
 #include "UI/KitTestUtil.h"
+#include "UI/Screens/ScreenMain.h"
 #include "UI/Screens/CharacterCreationScreen.h"
 #include "UI/Screens/PlaceStageSeam.h"
 
@@ -52,44 +53,23 @@ public:
     int32_t chunks = 0;
 };
 
-class Parts : public App::ShellParts {
+// The quiet parts of the character screens' tests, making the real creation screen on the given data.
+class Parts : public screentest::QuietParts {
 public:
-    explicit Parts(std::shared_ptr<App::GameData> data) : _data(std::move(data)) {}
-    Node* MakeLogin(App::Main&) override { return nullptr; }
-    Node* MakeCharacters(App::Main&, const Proto::CharacterList&, const std::string&) override { return nullptr; }
-    Node* MakeGame(App::Main&, const Proto::EnterWorld& m) override {
-        entered.push_back(m.Name);
-        return nullptr;
+    explicit Parts(std::shared_ptr<App::GameData> data) : QuietParts(asked), _data(std::move(data)) {}
+    Node* MakeCreation(App::Main& main, const std::string& name, const std::vector<Proto::BirthCity>& cities) override {
+        return ShellParts::MakeCreation(main, name, cities);
     }
-    Node* MakeAudioSystem(const Core::Data::SoundTable&) override { return nullptr; }
-    Node* MakeMusicPlayer() override { return nullptr; }
-    Node* MakePresence(App::Main&) override { return nullptr; }
-    std::optional<int> ApplyUpdateAtStart(const App::Arguments&) override { return std::nullopt; }
-    std::optional<int> ClaimInstance(bool, double) override { return std::nullopt; }
-    void LoadSettings() override {}
-    void ApplyInputMap() override {}
-    void EnsureLocalServer(bool) override {}
     App::GameData::Result<std::shared_ptr<App::GameData>> LoadData() override { return _data; }
-    void RestoreScreenMode() override {}
-    void StopAllSounds() override {}
-    void Alert(const std::string&) override {}
 
-    std::vector<std::string> entered;
+    screentest::Asked asked;
 
 private:
     std::shared_ptr<App::GameData> _data;
 };
 
-// The pack's data, read once.
-inline const App::GameData& PackData() {
-    static std::shared_ptr<App::GameData> data = [] {
-        kittest::UseResources();
-        auto loaded = App::GameData::Load();
-        EXPECT_TRUE(bool(loaded)) << loaded.ErrorText();
-        return std::move(loaded).Value();
-    }();
-    return *data;
-}
+// A copy of the pack's data, for a test to reshape.
+inline std::shared_ptr<App::GameData> PackDataCopy() { return std::make_shared<App::GameData>(*screentest::PackData()); }
 
 inline std::vector<Proto::BirthCity> PackCities() {
     return {{"Villa Morvek", 1, 50, 53, false, 0}, {"Puerto Salobre", 7, 58, 53, false, 0}};

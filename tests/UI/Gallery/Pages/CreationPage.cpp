@@ -12,7 +12,7 @@ namespace {
 
 CharacterCreationScreen* Open(kitgallery::Context& ctx, const std::string& name) {
     PlaceStageFactory() = nullptr;
-    auto data = std::make_shared<App::GameData>(PackData());
+    auto data = PackDataCopy();
     return OpenCreation(ctx.Root, data, name, PackCities()).Screen;
 }
 
