@@ -20,6 +20,10 @@ using F = MorvekTheme::Fonts;
 namespace Proto = Core::Protocol;
 
 EnterOverlay* OverlayOf(App::Main& main) { return dynamic_cast<EnterOverlay*>(main.EnterFx()); }
+
+void CancelEnterOn(App::Main& main) {
+    if (EnterOverlay* fx = OverlayOf(main)) fx->Cancel();
+}
 } // namespace
 
 const std::array<const char*, CharacterCreationScreen::TraitCount> CharacterCreationScreen::TraitNames = {
@@ -250,9 +254,7 @@ void CharacterCreationScreen::BeginEnter() {
     if (EnterOverlay* fx = OverlayOf(_main)) fx->Begin(_stage ? _stage->FocusPoint() : _focus);
 }
 
-void CharacterCreationScreen::CancelEnter() {
-    if (EnterOverlay* fx = OverlayOf(_main)) fx->Cancel();
-}
+void CharacterCreationScreen::CancelEnter() { CancelEnterOn(_main); }
 
 void CharacterCreationScreen::Submit(bool instant) {
     if (_busy) return;
@@ -288,7 +290,10 @@ void CharacterCreationScreen::OnMessage(const Proto::ServerMessage& message) {
     if (auto* queue = message.As<Proto::QueuePosition>()) return OnQueue(*queue);
     if (auto* enter = message.As<Proto::EnterWorld>()) {
         _queue->Dismiss();
-        _main.EnterGame(*enter);
+        App::Main& main = _main;
+        main.EnterGame(*enter);
+        // With no game to reveal the overlay would hold its frozen frame for ever.
+        if (!main.Game()) CancelEnterOn(main);
     }
 }
 

@@ -428,12 +428,16 @@ TEST_F(CreationScreenTest, ARefusalBeforeTheTurnFrameDropsTheEntering) {
 
 TEST_F(CreationScreenTest, EnterWorldHandsOverToTheGameAndEndsTheScreen) {
     Open();
+    screen->PickRealm(1);
+    screen->Submit(false);
+    ASSERT_TRUE(Overlay()->Active());
     WeakRef<Node> alive(screen);
     Proto::EnterWorld enter;
     enter.Name = "Eva";
     screen->OnMessage(Proto::ServerMessage(enter));
     EXPECT_EQ(parts->asked.Games, std::vector<std::string>{"Eva"});
     EXPECT_EQ(main->Creation(), nullptr);
+    EXPECT_FALSE(Overlay()->Active()) << "with no game to open onto, the passage does not hold for ever";
     Frame();
     EXPECT_FALSE(alive);
 }
