@@ -5,23 +5,8 @@
 # start logs in and finds it on the list, and Enter plays it into the world; the last start deletes it with the
 # account password and the list is empty again. Typed and clicked through the host's input script, offscreen.
 host="$1"; devserver="$2"; pack="$3"; run="$4"
-rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
-export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
-unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
-"$devserver" --port 0 >"$run/server.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.txt")"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the development server did not start"; cat "$run/server.txt"; exit 1; }
-
-mkdir -p "$run/pack"
-for entry in "$pack"/*; do ln -s "$entry" "$run/pack/"; done
-printf '[morvek]\nserver="127.0.0.1:%s"\n' "$port" >"$run/pack/project.cfg"
+devserver_cmd=("$devserver")
+source "$(dirname "$0")/road_server.sh"
 
 # Positions in the 1280 x 720 window. Login: "Creá una". Empty list: "Crear personaje". Creation: the Enano race
 # card, Mujer, Guerrero, the next head, the next city, the Reino de Duskhal banner, the skills tab, three points
@@ -75,11 +60,6 @@ cat >"$run/delete.txt" <<STEPS
 60 key Enter
 90 screenshot $run/deleted.png
 STEPS
-play() {
-  "$host" --display offscreen --fps 30 --frames "$2" --res "$run/pack" --input-script "$run/$1.txt" \
-    -- --no-local-server --no-login-tour >"$run/$1-client.txt" 2>&1 ||
-    { echo "the $1 run failed"; cat "$run/$1-client.txt"; exit 1; }
-}
 play create 120
 play play 80
 play delete 100
