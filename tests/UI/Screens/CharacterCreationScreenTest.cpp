@@ -339,6 +339,12 @@ TEST_F(CreationScreenTest, SubmittingSendsOneRequestWithTheChoicesAndStartsTheEn
     EXPECT_EQ(peer.WaitFor("CreateCharacterRequest", 1), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(peer.Count("CreateCharacterRequest"), 1) << "a second press while the request is out sends nothing";
+    const Proto::CreateCharacterRequest* sent = nullptr;
+    const auto messages = peer.Messages();
+    for (const auto& m : messages)
+        if (auto* c = m.As<Proto::CreateCharacterRequest>()) sent = c;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(*sent, *request) << "what goes out is what the choices make";
 }
 
 TEST_F(CreationScreenTest, WhileBusyRealmsCitiesAndBackWaitButIdentityStaysLive) {
