@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/Main.h"
+#include "UI/Screens/CharacterCreationScreen.h"
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/ClassDB.h"
 #include "engine/core/LibraryBoundary.h"
@@ -13,7 +14,10 @@ namespace {
 engine::ClassDB* gClassDb = nullptr;
 std::set<std::string> gRegistered;
 
-void RegisterScriptClasses(engine::ClassDB& db) { Morvek::App::Main::Register(db); }
+void RegisterScriptClasses(engine::ClassDB& db) {
+    Morvek::App::Main::Register(db);
+    Morvek::UI::CharacterCreationScreen::Register(db);
+}
 
 void Initialize(void*, MorvekInitLevel level) {
     if (level != MORVEK_INIT_LEVEL_SCENE || !gClassDb) return;

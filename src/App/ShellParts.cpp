@@ -11,6 +11,8 @@
 #include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
 #include "UI/Kit/ScreenMode.h"
+#include "UI/Screens/CharacterCreationScreen.h"
+#include "UI/Screens/CharacterSelectScreen.h"
 #include "UI/Screens/EnterOverlay.h"
 #include "UI/Screens/LoginScreen.h"
 #include "engine/core/GD.h"
@@ -25,14 +27,12 @@ void ShellParts::Missing(const std::string& what) {
 
 Node* ShellParts::MakeLogin(Main& main) { return new UI::LoginScreen(main); }
 
-Node* ShellParts::MakeCharacters(Main&, const Core::Protocol::CharacterList&, const std::string&) {
-    Missing("CharacterSelectScreen");
-    return nullptr;
+Node* ShellParts::MakeCharacters(Main& main, const Core::Protocol::CharacterList& list, const std::string& email) {
+    return new UI::CharacterSelectScreen(main, list, email);
 }
 
-Node* ShellParts::MakeCreation(Main&, const std::string&, const std::vector<Core::Protocol::BirthCity>&) {
-    Missing("CharacterCreationScreen");
-    return nullptr;
+Node* ShellParts::MakeCreation(Main& main, const std::string& name, const std::vector<Core::Protocol::BirthCity>& cities) {
+    return new UI::CharacterCreationScreen(main, name, cities);
 }
 
 Node* ShellParts::MakeGame(Main&, const Core::Protocol::EnterWorld&) {

@@ -425,13 +425,13 @@ TEST(MainLife, TheDefaultPartsLeaveMissingScreensEmptyAndSayOnce) {
     Log log;
     Main main(std::make_unique<FakeParts>(log));
     ShellParts parts;
-    Core::Protocol::CharacterList list;
-    EXPECT_EQ(parts.MakeCharacters(main, list, "eva@example.com"), nullptr);
-    EXPECT_EQ(parts.MakeCharacters(main, list, "eva@example.com"), nullptr);
+    Core::Protocol::EnterWorld enter;
+    EXPECT_EQ(parts.MakeGame(main, enter), nullptr);
+    EXPECT_EQ(parts.MakeGame(main, enter), nullptr);
     GD::SetSink({});
-    int listLines = 0;
-    for (const auto& l : lines) listLines += l.rfind("[main] CharacterSelectScreen ", 0) == 0;
-    EXPECT_EQ(listLines, 1);
+    int gameLines = 0;
+    for (const auto& l : lines) gameLines += l.rfind("[main] GameController ", 0) == 0;
+    EXPECT_EQ(gameLines, 1);
 }
 
 class MainFlow : public MainStart {

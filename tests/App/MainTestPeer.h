@@ -1,7 +1,7 @@
 #pragma once
 // A scripted game server on the loopback interface for the root script's tests: it accepts one client at a
 // time, sends the frames a test gives it, closes the connection when told, and records every request it reads
-// ("Ping:<ms>", "SheetsUpload:<text>", or the message name).
+// ("Ping:<ms>", "SheetsUpload:<text>", or the message name) and keeps the decoded requests.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -69,6 +69,10 @@ public:
         std::lock_guard g(_lock);
         return _received;
     }
+    std::vector<ClientMessage> Messages() {
+        std::lock_guard g(_lock);
+        return _messages;
+    }
     int Count(const std::string& prefix) {
         int n = 0;
         for (const auto& r : Received()) n += r.rfind(prefix, 0) == 0;
@@ -126,6 +130,7 @@ private:
                     if (auto* up = message.As<SheetsUpload>()) line += ":" + up->Sheets;
                     std::lock_guard g(_lock);
                     _received.push_back(line);
+                    _messages.push_back(std::move(message));
                 }
             }
         }
@@ -138,6 +143,7 @@ private:
     int _accepted = 0;
     std::mutex _lock;
     std::vector<std::string> _received;
+    std::vector<ClientMessage> _messages;
     std::thread _thread;
 };
 

@@ -28,13 +28,8 @@ TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {
     EXPECT_TRUE(list->Characters.empty());
     ASSERT_FALSE(list->Cities.empty());
 
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana", 1, 2, 1, 3, 0, list->Cities[0].Name, {}}));
-    list = c.Wait<P::CharacterList>();
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->Characters.size(), 1u);
-    EXPECT_EQ(list->Characters[0].Name, "Ana");
-
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    // A new character goes straight into the world.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana", 1, 2, 1, 3, 1, list->Cities[0].Name, {}}));
     auto enter = c.Wait<P::EnterWorld>();
     ASSERT_TRUE(enter);
     EXPECT_EQ(enter->Name, "Ana");
@@ -57,6 +52,9 @@ TEST(DevServer, RegisterCreateEnterWalkAndQuitToTheList) {
     EXPECT_EQ(quit->State, 3);
     list = c.Wait<P::CharacterList>();
     ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 1u);
+    EXPECT_EQ(list->Characters[0].Name, "Ana");
+    EXPECT_EQ(list->Characters[0].Faction, 1);
     // The character is remembered where it stood.
     EXPECT_EQ(list->Characters[0].Y, start.Y() + 1);
 }
@@ -66,10 +64,10 @@ TEST(DevServer, RefusesWrongPasswordsDuplicatesAndBadNames) {
     {
         TestClient c(server.Port(), false);
         ASSERT_TRUE(c.Register("bruno@example.com", "clave-larga"));
-        ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"x", 1, 1, 1, 1, 0, "", {}}));
+        ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"x", 1, 1, 1, 1, 1, "Villa Serena", {}}));
         auto refused = c.Wait<P::ErrorNotice>();
         ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->Text, "El nombre no es válido.");
+        EXPECT_EQ(refused->Text, "El nombre debe tener al menos 3 letras.");
     }
     TestClient again(server.Port(), false);
     ASSERT_TRUE(again.Greet());
@@ -110,9 +108,7 @@ TEST(DevServer, BlockedStepIsCorrectedAndExitsTransfer) {
     TestClient c(server.Port(), false);
     auto list = c.Register("dora@example.com", "secreto123");
     ASSERT_TRUE(list);
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Dora", 1, 1, 1, 1, 0, "Villa Serena", {}}));
-    ASSERT_TRUE(c.Wait<P::CharacterList>());
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Dora", 1, 1, 1, 1, 1, "Villa Serena", {}}));
     auto enter = c.Wait<P::EnterWorld>();
     ASSERT_TRUE(enter);
     // Villa Serena's start is (50, 55); the house covers rows 45..49, so five steps up hit its wall.
@@ -209,9 +205,7 @@ TEST(DevServer, ManyClientsWalkingLoseNothingAndKeepOrder) {
         auto c = std::make_unique<TestClient>(server.Port(), false);
         ASSERT_TRUE(c->Register("load" + std::to_string(i) + "@example.com", "secreto123"));
         ASSERT_TRUE(c->Send(P::CreateCharacterRequest{"Carga " + std::string(1, char('A' + i % 26)) + std::string(1, char('a' + i / 26)),
-                                                      1, 1, 1, 1, 0, i % 2 ? "Villa Serena" : "Bosque Alto", {}}));
-        ASSERT_TRUE(c->Wait<P::CharacterList>());
-        ASSERT_TRUE(c->Send(P::PlayRequest{0}));
+                                                      1, 1, 1, 1, 1, i % 2 ? "Villa Serena" : "Bosque Alto", {}}));
         ASSERT_TRUE(c->Wait<P::EnterWorld>());
         clients.push_back(std::move(c));
     }
@@ -294,9 +288,8 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     RunningServer server({}, game);
     TestClient c(server.Port(), false);
     ASSERT_TRUE(c.Register("gala@example.com", "secreto123"));
-    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Gala", 1, 2, 1, 1, 0, "Villa Serena", {}}));
-    ASSERT_TRUE(c.Wait<P::CharacterList>());
-    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    // A new character waits in the queue like any other.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Gala", 1, 2, 1, 1, 2, "Villa Serena", {}}));
     auto waiting = c.Wait<P::QueuePosition>();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->State, 1);
@@ -312,4 +305,145 @@ TEST(DevServer, QueueThenWorldWithFloorObjectsToPickUp) {
     while (auto line = c.Wait<P::SystemLine>())
         if (line->Text == "No hay nada aquí.") { told = true; break; }
     EXPECT_TRUE(told);
+}
+
+TEST(DevServer, CreationChecksEveryChoiceAgainstThePacksRules) {
+    auto world = World::LoadPack(std::string(MORVEK_BINARY_DIR) + "/pack-small/data");
+    ASSERT_TRUE(world) << world.ErrorText();
+    ASSERT_NE(world->Rules(), nullptr);
+    GameOptions game = Quiet();
+    game.MaxCharacters = 1;
+    RunningServer server({}, game, std::move(*world));
+    TestClient c(server.Port(), false);
+    auto list = c.Register("hugo@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->Cities.empty());
+    const std::string city = list->Cities[0].Name;
+    const std::vector<uint8_t> none;
+    struct Case {
+        P::CreateCharacterRequest Request;
+        std::string Refusal;
+    } cases[] = {
+        {{"Ana3", 1, 1, 1, 1, 1, city, none}, "El nombre solo puede tener letras y espacios."},
+        {{"Ana  Luz", 1, 1, 1, 1, 1, city, none}, "El nombre no puede empezar ni terminar con un espacio ni tener dos seguidos."},
+        {{"Ana Luz", 9, 1, 1, 1, 1, city, none}, "Esa raza no existe."},
+        {{"Ana Luz", 1, 1, 99, 1, 1, city, none}, "Esa clase no existe."},
+        {{"Ana Luz", 1, 3, 1, 1, 1, city, none}, "Ese género no existe."},
+        {{"Ana Luz", 1, 1, 1, 4, 1, city, none}, "Esa cabeza no es de tu raza."},   // a female head on a man
+        {{"Ana Luz", 2, 1, 1, 1, 1, city, none}, "Esa cabeza no es de tu raza."},   // a race with no heads takes 0
+        {{"Ana Luz", 1, 1, 1, 1, 0, city, none}, "Elegí tu reino antes de nacer."},
+        {{"Ana Luz", 1, 1, 1, 1, 3, city, none}, "Elegí tu reino antes de nacer."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, "Atlántida", none}, "No podés nacer en esa ciudad."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, city, std::vector<uint8_t>(21, 0)}, "Esas habilidades no existen."},
+        {{"Ana Luz", 1, 1, 1, 1, 1, city, {6, 0, 5}}, "Repartiste más puntos de los que tenés."},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(c.Send(k.Request));
+        auto refused = c.Wait<P::ErrorNotice>();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Text, k.Refusal) << k.Request.Name;
+    }
+    // Ten points spread and a race without heads: it is born and enters the world.
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Ana Luz", 2, 2, 3, 0, 2, city, {4, 0, 6}}));
+    auto enter = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(enter->Name, "Ana Luz");
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Otra Vez", 1, 1, 1, 1, 1, city, none}));
+    auto inWorld = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(inWorld);
+    EXPECT_EQ(inWorld->Text, "Ya estás en el mundo.");
+    ASSERT_TRUE(c.Send(P::QuitRequest{true}));
+    list = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 1u);
+    EXPECT_EQ(list->Characters[0].Faction, 2);
+    ASSERT_TRUE(c.Send(P::CreateCharacterRequest{"Otra Vez", 1, 1, 1, 1, 1, city, none}));
+    auto full = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Text, "Ya tenés el máximo de personajes.");
+
+    TestClient other(server.Port(), false);
+    ASSERT_TRUE(other.Register("ines@example.com", "secreto123"));
+    ASSERT_TRUE(other.Send(P::CreateCharacterRequest{"ANA LUZ", 1, 1, 1, 1, 1, city, none}));
+    auto taken = other.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Text, "Ese nombre ya está en uso.");
+}
+
+TEST(DevServerCharacters, DeletingNeedsTheNameAndThePasswordAndNoEntryUnderWay) {
+    GameOptions game = Quiet();
+    game.QueueTurns = 50;
+    game.SeedCharacters = {"Aldric", "x", "Brisa", "Corvo"};
+    RunningServer server({}, game);
+    TestClient c(server.Port(), false);
+    auto list = c.Register("dora@example.com", "secreto123");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Characters.size(), 3u); // "x" is no valid name
+    EXPECT_EQ(list->Characters[1].Name, "Brisa");
+    EXPECT_GT(list->Characters[1].Level, 0);
+
+    struct Case {
+        P::DeleteCharacterRequest Request;
+        const char* Refusal;
+    };
+    for (const Case& k : {Case{{1, "brisa", "secreto123"}, "El nombre no coincide con el personaje."},
+                          Case{{7, "Brisa", "secreto123"}, "El nombre no coincide con el personaje."},
+                          Case{{1, "Brisa", "secreto"}, "La contraseña no es correcta."}}) {
+        ASSERT_TRUE(c.Send(k.Request));
+        auto refused = c.Wait<P::ErrorNotice>();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Text, k.Refusal);
+    }
+    // Waiting to enter: no deleting and no second play until the player leaves the queue.
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto waiting = c.Wait<P::QueuePosition>();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->State, 1);
+    ASSERT_TRUE(c.Send(P::DeleteCharacterRequest{1, "Brisa", "secreto123"}));
+    auto busy = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->Text, "No podés borrar personajes mientras entrás al mundo.");
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{1}));
+    auto again = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Text, "Ya estás esperando en la cola de entrada.");
+    ASSERT_TRUE(c.Send(P::LeaveQueueRequest{}));
+    bool left = false;
+    while (auto q = c.Wait<P::QueuePosition>())
+        if (q->State == 3) { left = true; break; }
+    ASSERT_TRUE(left);
+
+    ASSERT_TRUE(c.Send(P::DeleteCharacterRequest{1, "Brisa", "secreto123"}));
+    auto after = c.Wait<P::CharacterList>();
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->Characters.size(), 2u);
+    EXPECT_EQ(after->Characters[1].Name, "Corvo");
+
+    // A second account gets only the names still free.
+    TestClient other(server.Port(), false);
+    auto theirs = other.Register("eloy@example.com", "secreto123");
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->Characters.size(), 1u);
+    EXPECT_EQ(theirs->Characters[0].Name, "Brisa");
+}
+
+TEST(DevServerCharacters, TheBattleServerEntersWithItsFlagAndAPlayerInTheWorldIsRefused) {
+    GameOptions game = Quiet();
+    game.SeedCharacters = {"Aldric"};
+    RunningServer server({}, game);
+    TestClient c(server.Port(), false);
+    ASSERT_TRUE(c.Register("fede@example.com", "secreto123"));
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{3}));
+    auto missing = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->Text, "Ese personaje no existe.");
+    ASSERT_TRUE(c.Send(P::BattlePlayRequest{0}));
+    auto entered = c.Wait<P::EnterWorld>();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->Name, "Aldric");
+    EXPECT_TRUE(entered->Battle);
+    ASSERT_TRUE(c.Send(P::PlayRequest{0}));
+    auto refused = c.Wait<P::ErrorNotice>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Text, "Ya estás en el mundo.");
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "Server.h"
 
@@ -11,10 +12,10 @@ namespace Morvek::DevServer::Testing {
 
 class RunningServer {
 public:
-    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}) {
+    explicit RunningServer(ServerOptions options = {}, GameOptions game = {}, World world = World::Builtin()) {
         options.Port = 0;
         game.PasswordIterations = 1000;
-        _server = std::make_unique<Server>(options, game, World::Builtin());
+        _server = std::make_unique<Server>(options, game, std::move(world));
         auto started = _server->Start();
         _started = started.Ok();
         EXPECT_TRUE(_started) << (_started ? "" : started.ErrorText());

@@ -170,7 +170,8 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     if (auto* m = message.As<P::SheetsUpload>()) { s.Owner->Sheets = m->Sheets; return; }
     if (auto* m = message.As<P::CreateCharacterRequest>()) { OnCreate(conn, s, *m); return; }
     if (auto* m = message.As<P::DeleteCharacterRequest>()) { OnDelete(conn, s, *m); return; }
-    if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index); return; }
+    if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index, false); return; }
+    if (auto* m = message.As<P::BattlePlayRequest>()) { OnPlay(conn, s, m->Index, true); return; }
     if (message.Is<P::LeaveQueueRequest>()) {
         if (s.QueueWait >= 0) {
             s.QueueWait = -1;
@@ -246,13 +247,6 @@ bool Game::ValidEmail(const std::string& email) {
            email.find(' ') == std::string::npos && email.back() != '.';
 }
 
-bool Game::ValidName(const std::string& name) {
-    if (name.size() < 3 || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
-    for (unsigned char c : name)
-        if (!(std::isalpha(c) || c == ' ' || c >= 0x80)) return false;
-    return true;
-}
-
 void Game::OnLogin(int conn, Session& s, const std::string& email, const std::string& password, bool remember, bool create) {
     std::string key = Lower(email);
     auto it = _accounts.find(key);
@@ -268,6 +262,7 @@ void Game::OnLogin(int conn, Session& s, const std::string& email, const std::st
         acc->MailCode = NewMailCode();
         it = _accounts.emplace(key, std::move(acc)).first;
         Log("account created for " + email);
+        SeedCharacters(*it->second);
     } else if (it == _accounts.end() || HashPassword(password, it->second->Salt) != it->second->Hash) {
         return Refuse(conn, ErrorCredentials, "El correo o la contraseña no son correctos.");
     }
@@ -317,59 +312,6 @@ void Game::SendCharacterList(int conn, const Account& account) {
     Send(conn, list);
 }
 
-void Game::OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m) {
-    Account& acc = *s.Owner;
-    if (int(acc.Characters.size()) >= _opt.MaxCharacters) return Refuse(conn, ErrorCharacter, "Ya tenés el máximo de personajes.");
-    if (!ValidName(m.Name)) return Refuse(conn, ErrorCharacter, "El nombre no es válido.");
-    for (const auto& [key, other] : _accounts)
-        for (const auto& c : other->Characters)
-            if (Lower(c.Entry.Name) == Lower(m.Name)) return Refuse(conn, ErrorCharacter, "Ese nombre ya está en uso.");
-    const City* city = nullptr;
-    for (const auto& c : _world.Cities())
-        if (c.Name == m.City) city = &c;
-    if (!city && !_world.Cities().empty()) city = &_world.Cities().front();
-    Character c;
-    c.Race = m.RaceId;
-    c.Gender = m.Gender;
-    c.Entry.Name = m.Name;
-    c.Entry.ClassId = m.ClassId;
-    c.Entry.Level = 1;
-    c.Entry.ExperienceNext = 300;
-    c.Entry.Gold = 100;
-    c.Entry.Body = uint16_t(m.Gender == 2 ? 2 : 1);
-    c.Entry.Head = m.Head;
-    c.Entry.Faction = m.Realm;
-    if (city) {
-        c.Entry.Map = city->Start.Map;
-        c.Entry.X = city->Start.X;
-        c.Entry.Y = city->Start.Y;
-    }
-    acc.Characters.push_back(c);
-    Log("character " + m.Name + " created");
-    SendCharacterList(conn, acc);
-}
-
-void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {
-    Account& acc = *s.Owner;
-    if (m.Index >= acc.Characters.size() || acc.Characters[m.Index].Entry.Name != m.Name)
-        return Refuse(conn, ErrorCharacter, "El nombre no coincide con el personaje.");
-    if (HashPassword(m.Password, acc.Salt) != acc.Hash) return Refuse(conn, ErrorCharacter, "La contraseña no es correcta.");
-    acc.Characters.erase(acc.Characters.begin() + m.Index);
-    SendCharacterList(conn, acc);
-}
-
-void Game::OnPlay(int conn, Session& s, int index) {
-    if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, ErrorCharacter, "Ese personaje no existe.");
-    if (s.MobileId) return;
-    if (_opt.QueueTurns > 0) {
-        s.QueueWait = _opt.QueueTurns;
-        s.PendingIndex = index;
-        Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(s.QueueWait), uint32_t(s.QueueWait)});
-        return;
-    }
-    EnterWorld(conn, s, index);
-}
-
 P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     P::CharacterAppear a;
     a.Id = m.Id;
@@ -404,7 +346,7 @@ void Game::OnPickup(int conn, Session& s) {
     Send(conn, P::SystemLine{"Levantaste un objeto."});
 }
 
-void Game::EnterWorld(int conn, Session& s, int index) {
+void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     Character& c = s.Owner->Characters[size_t(index)];
     Place start{c.Entry.Map, c.Entry.X, c.Entry.Y};
     if (!_world.Walkable(start) && !_world.Cities().empty()) start = _world.Cities().front().Start;
@@ -420,7 +362,7 @@ void Game::EnterWorld(int conn, Session& s, int index) {
     s.PendingIndex = index;
     c.Entry.LastPlayed = uint32_t(_unixNow());
 
-    Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, false});
+    Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, battle});
     Send(conn, P::UserState{0, 0, 0});
     P::Stats st{};
     st.Level = c.Entry.Level;
@@ -513,7 +455,7 @@ void Game::Tick(uint64_t nowMs) {
             if (--s.QueueWait <= 0) {
                 s.QueueWait = -1;
                 Send(conn, P::QueuePosition{2, 0, 0, 0});
-                EnterWorld(conn, s, s.PendingIndex);
+                EnterWorld(conn, s, s.PendingIndex, s.PendingBattle);
             } else {
                 Send(conn, P::QueuePosition{1, uint32_t(s.QueueWait), uint32_t(_opt.QueueTurns), uint32_t(s.QueueWait)});
             }

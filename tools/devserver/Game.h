@@ -32,6 +32,7 @@ struct GameOptions {
     int PasswordIterations = 20000;         // PBKDF2 rounds; tests lower it
     std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
     int FloorObjects = 8;                   // objects lying on each map
+    std::vector<std::string> SeedCharacters; // ready-made characters of every new account (free names only)
 };
 
 class Game {
@@ -91,6 +92,7 @@ private:
         Account* Owner = nullptr;
         int QueueWait = -1;     // queue updates left; -1 not queued
         int PendingIndex = -1;  // roster index waiting in the queue
+        bool PendingBattle = false; // ... for the Battle Server
         int32_t MobileId = 0;   // in the world when non-zero
         uint64_t LastStepMs = 0;
     };
@@ -104,10 +106,15 @@ private:
     void OnTokenLogin(int conn, Session& s, const P::TokenLoginRequest& m);
     void SignedIn(int conn, Session& s, Account& account, bool remember);
     void SendCharacterList(int conn, const Account& account);
+    // Creation (Creation.cpp): the rules a real server checks, then the new character enters the world.
     void OnCreate(int conn, Session& s, const P::CreateCharacterRequest& m);
+    std::optional<std::string> CreationRefusal(const Session& s, const P::CreateCharacterRequest& m) const;
+    // The character list's requests (Characters.cpp).
     void OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m);
-    void OnPlay(int conn, Session& s, int index);
-    void EnterWorld(int conn, Session& s, int index);
+    void OnPlay(int conn, Session& s, int index, bool battle);
+    std::optional<std::string> EntryUnderWay(const Session& s) const;
+    void SeedCharacters(Account& account);
+    void EnterWorld(int conn, Session& s, int index, bool battle);
     void LeaveWorld(int conn, Session& s);
     void OnStep(int conn, Session& s, const P::StepRequest& m);
     void OnChat(int conn, Session& s, const P::ChatRequest& m);
@@ -181,7 +188,6 @@ private:
     std::string NewToken();
     std::string NewMailCode();
     static bool ValidEmail(const std::string& email);
-    static bool ValidName(const std::string& name);
 
     // Shops, vaults, gold transfers, player trades, workshops and trainers (Trade.cpp).
     struct Service;

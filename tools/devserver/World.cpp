@@ -84,6 +84,7 @@ engine::Result<World> World::LoadPack(const std::string& dataDir) {
     if (auto balance = ReadFile(dataDir + "/balance.json")) {
         auto b = D::Balance::Parse(*balance);
         if (!b) return engine::Fail(b.ErrorText());
+        w._rules = *b;
         for (const auto& c : b->Cities) {
             Place start{c.Map, uint8_t(c.X), uint8_t(c.Y)};
             // A pack may name cities on maps it leaves out (the small test pack does).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Data/Balance.h"
 #include "engine/core/Result.h"
 
 namespace Morvek::DevServer {
@@ -46,10 +47,13 @@ public:
     bool Walkable(Place p) const;
     const std::vector<City>& Cities() const { return _cities; }
     const std::map<uint16_t, WorldMap>& Maps() const { return _maps; }
+    // The pack's races, classes and heads; none for the built-in world, which checks no such choice.
+    const Core::Data::Balance* Rules() const { return _rules ? &*_rules : nullptr; }
 
 private:
     std::map<uint16_t, WorldMap> _maps;
     std::vector<City> _cities;
+    std::optional<Core::Data::Balance> _rules;
 };
 
 } // namespace Morvek::DevServer

@@ -1,4 +1,5 @@
 // morvek-devserver: a local game server for tests and local play.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,8 @@ void Usage(std::FILE* out) {
                  "  --script FILE           scripted events, one \"<ms> system <text>\" or \"<ms> kick <reason>\" a line\n"
                  "  --mail-code CODE        the code every verification mail carries (default: a random one)\n"
                  "  --fixed-clock SECONDS   the server's clock stands at this Unix time\n"
+                 "  --seed-characters NAMES every new account starts with these characters (comma-separated;\n"
+                 "                          names already in use or not valid are left out)\n"
                  "  -h, --help              print this help and exit\n"
                  "  --version               print the version and exit\n");
 }
@@ -116,6 +119,14 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (a == "--fixed-clock") {
             if (!number(0, 1LL << 40, n, "a Unix time in seconds")) return ExitUsage;
             o.fixedClock = n;
+        } else if (a == "--seed-characters") {
+            std::string names;
+            if (!text(names, "names separated by commas")) return ExitUsage;
+            for (std::size_t at = 0; at <= names.size();) {
+                const std::size_t comma = std::min(names.find(',', at), names.size());
+                if (comma > at) o.game.SeedCharacters.push_back(names.substr(at, comma - at));
+                at = comma + 1;
+            }
         } else if (a == "--script") {
             std::string path;
             if (!text(path, "a file")) return ExitUsage;
