@@ -6,20 +6,8 @@ host="$1"; devserver="$2"; pack="$3"; run="$4"
 rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
 export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
 unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
-"$devserver" --port 0 --seed-characters Aldric,Brisa,Corvo >"$run/server.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.txt")"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the development server did not start"; cat "$run/server.txt"; exit 1; }
-
-mkdir -p "$run/pack"
-for entry in "$pack"/*; do ln -s "$entry" "$run/pack/"; done
-printf '[morvek]\nserver="127.0.0.1:%s"\n' "$port" >"$run/pack/project.cfg"
+. "$(dirname "$0")/devserver_run.sh"
+start_devserver "$run" "$pack" --seed-characters Aldric,Brisa,Corvo
 
 # Positions in the 1280 x 720 window: "Creá una" on the login screen; on the list "Borrar personaje", then the
 # delete dialog's name and password fields.

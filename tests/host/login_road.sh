@@ -6,21 +6,9 @@ host="$1"; devserver="$2"; pack="$3"; run="$4"
 rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
 export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
 unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
-"$devserver" --port 0 >"$run/server.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.txt")"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the development server did not start"; cat "$run/server.txt"; exit 1; }
-
+. "$(dirname "$0")/devserver_run.sh"
 # The pack with this server as the build's own, so the remembered session is offered for it.
-mkdir -p "$run/pack"
-for entry in "$pack"/*; do ln -s "$entry" "$run/pack/"; done
-printf '[morvek]\nserver="127.0.0.1:%s"\n' "$port" >"$run/pack/project.cfg"
+start_devserver "$run" "$pack"
 
 # Positions in the 1280 x 720 window: "Creá una", then (account creation) "Recordarme".
 cat >"$run/register.txt" <<'STEPS'
