@@ -269,6 +269,17 @@ TEST_F(CharacterSelectScreenTest, PlayingSendsOneRequestAndStartsTheOverlay) {
     EXPECT_EQ(Sent().back(), Proto::ClientMessage(Proto::BattlePlayRequest{1}));
 }
 
+TEST_F(CharacterSelectScreenTest, EnterAndTheKeypadEnterPlayButAHeldEnterDoesNot) {
+    Connect();
+    CharacterSelectScreen* screen = ShowThree();
+    ASSERT_NE(screen, nullptr);
+    Press(Key::Enter, true);
+    EXPECT_FALSE(screen->Busy());
+    Press(Key::KpEnter);
+    EXPECT_TRUE(screen->Busy());
+    EXPECT_EQ(Sent(), (std::vector<Proto::ClientMessage>{Proto::PlayRequest{0}}));
+}
+
 TEST_F(CharacterSelectScreenTest, DoubleClickingAnotherCardSelectsAndPlaysIt) {
     Connect();
     CharacterSelectScreen* screen = ShowThree();
