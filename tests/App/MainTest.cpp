@@ -415,7 +415,7 @@ TEST(MainLife, AMainNeverAddedFreesItsOverlay) {
     SUCCEED();
 }
 
-TEST(MainLife, TheDefaultPartsLeaveMissingScreensEmptyAndSayOnce) {
+TEST(MainLife, TheDefaultPartsMakeTheListAndLeaveMissingScreensEmptySayingOnce) {
     std::vector<std::string> lines;
     std::mutex lock;
     GD::SetSink([&](LogLevel, const std::string& line) {
@@ -425,6 +425,10 @@ TEST(MainLife, TheDefaultPartsLeaveMissingScreensEmptyAndSayOnce) {
     Log log;
     Main main(std::make_unique<FakeParts>(log));
     ShellParts parts;
+    // The character list is built; never added, it frees what it made.
+    Node* list = parts.MakeCharacters(main, Core::Protocol::CharacterList{}, "eva@example.com");
+    EXPECT_NE(dynamic_cast<CharacterListHooks*>(list), nullptr);
+    delete list;
     Core::Protocol::EnterWorld enter;
     EXPECT_EQ(parts.MakeGame(main, enter), nullptr);
     EXPECT_EQ(parts.MakeGame(main, enter), nullptr);

@@ -7,12 +7,12 @@
 #include "UI/MorvekTheme.h"
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/Screens/CharacterSelectScreen.h"
+#include "UI/Screens/ScreenRoot.h"
 #include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ResourceLoader.h"
 #include "engine/scene/gui/CenterContainer.h"
-#include "engine/scene/gui/ColorRect.h"
 #include "engine/scene/gui/GridContainer.h"
 #include "engine/scene/gui/PanelContainer.h"
 #include "engine/scene/gui/TextureRect.h"
@@ -64,24 +64,9 @@ engine::Label* CharacterSelectScreen::Caption(const std::string& text) {
 }
 
 void CharacterSelectScreen::BuildTree() {
-    _root->SetName("Root");
-    _root->SetTheme(MorvekTheme::Get());
-    _root->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-
-    auto* mesh = new TextureRect();
-    mesh->SetName("Mesh");
-    mesh->SetTexture(MorvekTheme::Tex("bg_mesh"));
-    mesh->SetExpandMode(TextureRect::ExpandModeEnum::IgnoreSize);
-    mesh->SetStretchMode(TextureRect::StretchModeEnum::Tile);
-    mesh->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    _root->AddChild(mesh);
     Color shade = P::BurnDark;
     shade.A = 0.35f;
-    auto* tint = new ColorRect(shade);
-    tint->SetName("Tint");
-    Ignore(tint);
-    tint->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    _root->AddChild(tint);
+    BuildScreenRoot(_root, shade);
     // The diorama's world comes with the place stage; until it is built the frame shows the mesh behind it.
     static bool logged = false; // main thread only
     if (!logged) GD::Print("[characters] the place stage is not part of this build yet: the diorama shows no world");

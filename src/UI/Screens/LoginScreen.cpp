@@ -10,6 +10,7 @@
 #include "Core/Protocol/Handshake.h"
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/MorvekTheme.h"
+#include "UI/Screens/ScreenRoot.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 #include "engine/core/ProjectSettings.h"
@@ -88,24 +89,8 @@ void LoginScreen::_Ready() {
 }
 
 void LoginScreen::BuildLayout() {
-    _root->SetName("Root");
-    _root->SetTheme(MorvekTheme::Get());
-    _root->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
+    BuildScreenRoot(_root, Color(0.02f, 0.03f, 0.04f, 0.35f));
     AddChild(_root);
-
-    auto* mesh = new TextureRect();
-    mesh->SetName("Mesh");
-    mesh->SetTexture(MorvekTheme::Tex("bg_mesh"));
-    mesh->SetExpandMode(TextureRect::ExpandModeEnum::IgnoreSize);
-    mesh->SetStretchMode(TextureRect::StretchModeEnum::Tile);
-    mesh->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    mesh->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    _root->AddChild(mesh);
-    auto* tint = new ColorRect(Color(0.02f, 0.03f, 0.04f, 0.35f));
-    tint->SetName("Tint");
-    tint->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    tint->SetMouseFilter(Control::MouseFilterEnum::Ignore);
-    _root->AddChild(tint);
     if (!_main.Args().count("no-login-tour")) {
         // The world backdrop comes with the world-backed widgets; until then the mesh shows alone.
         static bool logged = false;

@@ -71,6 +71,13 @@ protected:
         }
         tree.ProcessFrame(0.016);
     }
+    // Plays the first character and waits in the queue until it is the player's turn.
+    void ReachTheTurn(CharacterSelectScreen* screen) {
+        Connect();
+        screen->Play(false, false);
+        screen->OnMessage(Queue(1));
+        screen->OnMessage(Queue(2));
+    }
     EnterOverlay* Overlay() const { return dynamic_cast<EnterOverlay*>(main->EnterFx()); }
     static Proto::ServerMessage Notice(const std::string& text) { return Proto::ErrorNotice{1, text}; }
     static Proto::ServerMessage Queue(uint8_t state, uint32_t place = 4) { return Proto::QueuePosition{state, place, 10, 60}; }
@@ -262,6 +269,17 @@ TEST_F(CharacterSelectScreenTest, PlayingSendsOneRequestAndStartsTheOverlay) {
     EXPECT_EQ(Sent().back(), Proto::ClientMessage(Proto::BattlePlayRequest{1}));
 }
 
+TEST_F(CharacterSelectScreenTest, EnterAndTheKeypadEnterPlayButAHeldEnterDoesNot) {
+    Connect();
+    CharacterSelectScreen* screen = ShowThree();
+    ASSERT_NE(screen, nullptr);
+    Press(Key::Enter, true);
+    EXPECT_FALSE(screen->Busy());
+    Press(Key::KpEnter);
+    EXPECT_TRUE(screen->Busy());
+    EXPECT_EQ(Sent(), (std::vector<Proto::ClientMessage>{Proto::PlayRequest{0}}));
+}
+
 TEST_F(CharacterSelectScreenTest, DoubleClickingAnotherCardSelectsAndPlaysIt) {
     Connect();
     CharacterSelectScreen* screen = ShowThree();
@@ -320,12 +338,9 @@ TEST_F(CharacterSelectScreenTest, TheQueueWaitsLeavesAndLetsIn) {
 }
 
 TEST_F(CharacterSelectScreenTest, ARefusalInTheQueueClosesItAndFreesTheButtons) {
-    Connect();
     CharacterSelectScreen* screen = ShowThree();
     ASSERT_NE(screen, nullptr);
-    screen->Play(false, false);
-    screen->OnMessage(Queue(1));
-    screen->OnMessage(Queue(2));
+    ReachTheTurn(screen);
     screen->OnMessage(Notice("El servidor está lleno."));
     EXPECT_FALSE(screen->Queue()->Visible());
     tree.ProcessFrame(0.016); // the go step was cancelled with the dialog
@@ -404,12 +419,9 @@ TEST_F(CharacterSelectScreenTest, EscapeTogglesTheExitWindowAndItsChoicesAct) {
 }
 
 TEST_F(CharacterSelectScreenTest, EnteringTheWorldEndsAtTheGameAndLeavesNoOverlayHanging) {
-    Connect();
     CharacterSelectScreen* screen = ShowThree();
     ASSERT_NE(screen, nullptr);
-    screen->Play(false, false);
-    screen->OnMessage(Queue(1));
-    screen->OnMessage(Queue(2));
+    ReachTheTurn(screen);
     tree.ProcessFrame(0.016);
     ASSERT_TRUE(Overlay()->Active());
     screen->OnMessage(Proto::EnterWorld{7, "Aldric", 5, 13, {}, {}, false});

@@ -1,5 +1,6 @@
 // The character list with three characters, and its delete and entry-queue dialogs over it.
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/PackChars.h"
 #include "UI/Screens/ScreenMain.h"
 
 using namespace Morvek;
@@ -8,25 +9,25 @@ using namespace screentest;
 
 namespace {
 
+Proto::CharacterEntry Dressed(const kitgallery::Look& look, uint8_t classId, uint8_t level) {
+    Proto::CharacterEntry e = Character(look.Name, level, classId);
+    e.Body = look.Body;
+    e.Head = look.Head;
+    e.Helmet = look.Helmet;
+    e.Weapon = look.Weapon;
+    e.Shield = look.Shield;
+    return e;
+}
+
 CharacterSelectScreen* ListOfThree(kitgallery::Context& ctx) {
     static Asked asked; // the pages outlive nothing they draw
     auto* main = new App::Main(std::make_unique<QuietParts>(asked));
     ctx.Root->AddChild(main);
-    Proto::CharacterEntry warrior = Character("Dorn", 18, 3);
+    Proto::CharacterEntry warrior = Dressed(kitgallery::ClassLooks[2], 3, 18);
     warrior.Clan = "Lobos de Hierro";
-    Proto::CharacterEntry mage = Character("Ilsa", 9, 1);
-    mage.Body = 7;
-    mage.Head = 1;
-    mage.Helmet = 4;
-    mage.Weapon = 3;
-    mage.Shield = 0;
+    Proto::CharacterEntry mage = Dressed(kitgallery::ClassLooks[0], 1, 9);
     mage.Faction = 2;
-    Proto::CharacterEntry rogue = Character("Sable", 50, 4);
-    rogue.Body = 9;
-    rogue.Head = 8;
-    rogue.Helmet = 5;
-    rogue.Weapon = 5;
-    rogue.Shield = 0;
+    Proto::CharacterEntry rogue = Dressed(kitgallery::ClassLooks[3], 4, 50);
     rogue.ExperienceNext = 0;
     rogue.Dead = true;
     rogue.Faction = 0;
