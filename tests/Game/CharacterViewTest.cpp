@@ -13,6 +13,7 @@
 #include "Game/Fx/TypedText.h"
 #include "Gfx/Px.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/servers/shader/ShaderTranslator.h"
 
 using namespace fxtest;
 using Morvek::Game::BloodSplatFx;
@@ -436,4 +437,12 @@ TEST_F(ViewTest, TheTypingBalloonShowsAndHidesAndACreatureSignFadesWhileItSpeaks
     EXPECT_FLOAT_EQ(npc->SignAlpha(), 1);
     npc->SetNpcFlags(0);
     EXPECT_FALSE(npc->SignCaption().has_value());
+}
+
+TEST(CharacterViewShaders, EveryStatusLookTranslatesAndBlendsNormally) {
+    for (const char* code : {CharacterView::BoostShader, CharacterView::HomeShader, CharacterView::StoneShader, CharacterView::PaleShader}) {
+        auto t = engine::shader::Translate(code);
+        EXPECT_TRUE(t.Ok) << t.Error;
+        EXPECT_EQ(t.Blend, engine::shader::BlendMode::Mix);
+    }
 }
