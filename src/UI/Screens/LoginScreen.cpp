@@ -8,6 +8,7 @@
 #include "Audio/AudioSystem.h"
 #include "Core/Models/FormRules.h"
 #include "Core/Protocol/Handshake.h"
+#include "UI/Kit/LoginBackdrop.h"
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/GD.h"
@@ -107,10 +108,8 @@ void LoginScreen::BuildLayout() {
     tint->SetMouseFilter(Control::MouseFilterEnum::Ignore);
     _root->AddChild(tint);
     if (!_main.Args().count("no-login-tour")) {
-        // The world backdrop comes with the world-backed widgets; until then the mesh shows alone.
-        static bool logged = false;
-        if (!logged) GD::Print("[login] the world backdrop is not part of this build yet: left out");
-        logged = true;
+        _backdrop = new LoginBackdrop(_main.Data());
+        _root->AddChild(_backdrop);
     }
 
     auto* centre = new CenterContainer();
