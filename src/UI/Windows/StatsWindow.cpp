@@ -4,7 +4,7 @@
 #include "Core/Models/SkillCatalog.h"
 #include "UI/ItemIconBox.h"
 #include "UI/Kit/SectionRibbon.h"
-#include "engine/core/GD.h"
+#include "UI/Kit/VRule.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/GridContainer.h"
 #include "engine/scene/gui/PanelContainer.h"
@@ -16,21 +16,6 @@ using Pal = MorvekTheme::Palette;
 using Fonts = MorvekTheme::Fonts;
 
 namespace {
-// The portrait stage, the level medallion, the points seal and the vertical rule are not in the kit yet: until
-// they are, each keeps its place as an empty control and the window remembers what it would show.
-Control* NotBuiltYet(Vector2 size) {
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        engine::GD::Print("[ui] statistics window: portrait stage, level medallion, points seal and vertical rule are not "
-                          "built yet");
-    }
-    auto* c = new Control();
-    c->SetCustomMinimumSize(size);
-    c->SetMouseFilter(Control::MouseFilterEnum::Pass);
-    return c;
-}
-
 engine::Label* Styled(const Ref<LabelSettings>& style) {
     auto* l = new engine::Label();
     l->SetLabelSettings(style);
@@ -53,15 +38,16 @@ const Ref<LabelSettings>& StatsWindow::ValueNone() {
 StatsWindow::StatsWindow(const Core::StatsModel& model, std::string name, const Core::Data::Balance& balance,
                          const Core::Data::GfxTable& gfx, const Core::Data::CharTables& chars, LookFn ownLook)
     : ParchmentWindow("Estadísticas"), _s(model), _name(std::move(name)), _balance(balance), _gfx(gfx), _chars(chars),
-      _ownLook(std::move(ownLook)), _assign(Core::SkillCatalog::SkillCount), _portrait(NotBuiltYet(PortraitSize)),
-      _medal(NotBuiltYet(MedalSize)), _title(Styled(MorvekTheme::Label(Fonts::Title(), 26, Pal::GoldHi, 4, Pal::BurnDark))),
+      _ownLook(std::move(ownLook)), _assign(Core::SkillCatalog::SkillCount), _portrait(new PortraitStage(gfx, chars)),
+      _medal(new LevelMedallion()), _title(Styled(MorvekTheme::Label(Fonts::Title(), 26, Pal::GoldHi, 4, Pal::BurnDark))),
       _who(Styled(MorvekTheme::Label(Fonts::Italic(), 15, Pal::InkSoft))), _xp(new StatBar("xp", "Experiencia")),
       _xpLeft(Styled(MorvekTheme::Label(Fonts::Caps(), 13, Pal::InkSoft))),
       _pointsBig(Styled(MorvekTheme::Label(Fonts::Heading(), 16, Pal::GoldHi, 3, Pal::BurnDark))),
-      _hint(Styled(MorvekTheme::Label(Fonts::Body(), 13, Pal::InkSoft))), _seal(NotBuiltYet(SealSize)),
+      _hint(Styled(MorvekTheme::Label(Fonts::Body(), 13, Pal::InkSoft))), _seal(new PointsSeal()),
       _skills(new SkillAllocator(
           _assign, [this](int i) { return int32_t(_s.Skill(i)); }, [this] { return int32_t(_s.FreeSkillPoints()); }, 2, 0)),
       _assignBtn(new engine::Button()), _undoBtn(new engine::Button()) {
+    _portrait->SetCustomMinimumSize(PortraitSize);
     _title->SetClipText(true);
     _xp->SetCustomMinimumSize({0, 20});
     _xp->SetSizeFlagsHorizontal(ExpandFill);
@@ -130,9 +116,7 @@ void StatsWindow::_Ready() {
     identity->AddChild(xpRow);
     identity->AddChild(_xp);
     heroRow->AddChild(identity);
-    auto* rule = NotBuiltYet({4, 0});
-    rule->SetSizeFlagsVertical(ExpandFill);
-    heroRow->AddChild(rule);
+    heroRow->AddChild(new VRule());
     auto* vitals = new GridContainer();
     vitals->SetColumns(2);
     vitals->SetSizeFlagsVertical(ShrinkCenter);
@@ -309,8 +293,9 @@ void StatsWindow::SetDefence(int i, int min, int max, int resistance) {
 
 void StatsWindow::_Process(double) {
     if (!Visible()) return;
+    // Every frame: the figure redraws only when the look really changed. Without a view it keeps the last look.
     if (_ownLook) {
-        if (auto look = _ownLook(); look && look != _look) _look = look;  // the portrait stage's figure, once it exists
+        if (auto look = _ownLook()) _portrait->Figure()->Set(look->Body, look->Head, look->Helmet, look->Weapon, look->Shield);
     }
     if (static_cast<int32_t>(_s.Version()) != _shown) {
         _shown = static_cast<int32_t>(_s.Version());
@@ -318,8 +303,7 @@ void StatsWindow::_Process(double) {
         const Core::Data::ClassRecord* cls = _s.DetailsKnown() ? _balance.Class(_s.ClassId()) : nullptr;
         std::string className = _s.DetailsKnown() ? (cls ? cls->Name : "Sin clase") : "";
         const auto& v = _s.Vitals();
-        _medalLevel = v.Level;
-        _medalClass = className;
+        _medal->Set(v.Level, className);
         if (_s.DetailsKnown()) {
             const Core::Data::RaceRecord* race = _balance.Race(_s.RaceId());
             _who->SetText((race ? race->Name : "Sin raza") + " · " + _s.GenderText());
@@ -363,8 +347,7 @@ void StatsWindow::UpdateActions() {
     const int free = int(_s.FreeSkillPoints()), pending = _assign.Total(), left = free - pending;
     _assignBtn->SetVisible(pending > 0);
     _undoBtn->SetVisible(pending > 0);
-    _sealPoints = left;
-    _sealActive = free > 0;
+    _seal->Set(left, free > 0);
     if (free == 0) _pointsBig->SetText("Sin puntos libres");
     else if (pending == free) _pointsBig->SetText("Todos los puntos repartidos");
     else if (left == 1) _pointsBig->SetText("1 punto libre");

@@ -13,7 +13,10 @@
 #include "Core/Models/StatsModel.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "UI/Kit/LevelMedallion.h"
 #include "UI/Kit/ParchmentWindow.h"
+#include "UI/Kit/PointsSeal.h"
+#include "UI/Kit/PortraitStage.h"
 #include "UI/Windows/WindowParts.h"
 #include "UI/Kit/SkillAllocator.h"
 #include "UI/Kit/StatBar.h"
@@ -51,8 +54,6 @@ public:
         "Constitución: salud que ganás al subir de nivel"};
     static constexpr std::array<const char*, 5> VitalNames{"Salud", "Maná", "Energía", "Hambre", "Sed"};
     static constexpr Vector2 PortraitSize{108, 146};
-    static constexpr Vector2 MedalSize{64, 64};
-    static constexpr Vector2 SealSize{36, 36};
     static constexpr int AttrMeterMax = 40;
 
     StatsWindow(const Core::StatsModel& model, std::string name, const Core::Data::Balance& balance,
@@ -86,10 +87,9 @@ public:
     engine::Button* UndoForTests() const { return _undoBtn; }
     SkillAllocator* SkillsForTests() const { return _skills; }
     Core::PendingSkillPoints& PendingForTests() { return _assign; }
-    // What the medallion, the seal and the portrait were last given.
-    std::pair<int, std::string> MedalForTests() const { return {_medalLevel, _medalClass}; }
-    std::pair<int, bool> SealForTests() const { return {_sealPoints, _sealActive}; }
-    const std::optional<Look>& LookForTests() const { return _look; }
+    PortraitStage* PortraitForTests() const { return _portrait; }
+    LevelMedallion* MedalForTests() const { return _medal; }
+    PointsSeal* PointsSealForTests() const { return _seal; }
 
 protected:
     void _Ready() override;
@@ -111,8 +111,8 @@ private:
     std::function<void()> _refreshFn;
     SendFn _send;
     Core::PendingSkillPoints _assign;
-    Control* _portrait;
-    Control* _medal;
+    PortraitStage* _portrait;
+    LevelMedallion* _medal;
     engine::Label* _title;
     engine::Label* _who;
     StatBar* _xp;
@@ -123,16 +123,11 @@ private:
     std::array<engine::Label*, Defences> _defVal;
     engine::Label* _pointsBig;
     engine::Label* _hint;
-    Control* _seal;
+    PointsSeal* _seal;
     SkillAllocator* _skills;
     engine::Button* _assignBtn;
     engine::Button* _undoBtn;
     int32_t _shown = -1, _infoShown = -1;
-    int _medalLevel = -1;
-    std::string _medalClass;
-    int _sealPoints = -1;
-    bool _sealActive = false;
-    std::optional<Look> _look;
 };
 
 } // namespace Morvek::UI

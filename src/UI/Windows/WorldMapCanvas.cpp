@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Gfx/ShaderCache.h"
+#include "UI/Kit/PartyBar.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
@@ -33,12 +34,6 @@ void fragment() {
     COLOR = mix(c, vec4(0.0), empty);
 }
 )";
-
-namespace {
-bool loggedMates = false;
-}
-
-WorldMapCanvas::MateDrawer WorldMapCanvas::DrawMate;
 
 WorldMapCanvas::WorldMapCanvas(const Core::Data::WorldMapAtlas* atlas, OpenFn playable, MyPosFn myPos)
     : _atlas(atlas), _playable(std::move(playable)), _myPos(std::move(myPos)), _img(new Control()), _over(new Control()) {
@@ -298,11 +293,8 @@ void WorldMapCanvas::DrawMates(CanvasItem* target) {
         if (!at) continue;
         const Vector2 v = ToView({float(at->X), float(at->Y)});
         const bool leader = Str::EqualsIgnoreCase(m.Name, Party->Leader());
-        if (DrawMate) DrawMate(target, *Gfx, *Chars, m, v, r, leader, true);
-        else if (!loggedMates) {
-            loggedMates = true;
-            GD::Print("[ui] party discs on the world map: the party bar's painter is not built yet");
-        }
+        // A disc still loading is finished by the next frame: the overlay repaints while there is a party.
+        PartyBar::DrawMate(target, *Gfx, *Chars, m, v, r, leader, false);
         const Vector2 size = font->GetStringSize(m.Name, HorizontalAlignment::Left, -1, 11);
         target->DrawRect(Rect2(v.X - size.X / 2 - 4, v.Y + r + 3, size.X + 8, size.Y + 1), Color(0, 0, 0, 0.6f));
         target->DrawString(font, {v.X - size.X / 2, v.Y + r + 3 + font->GetAscent(11)}, m.Name, HorizontalAlignment::Left,

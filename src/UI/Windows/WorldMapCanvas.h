@@ -27,10 +27,6 @@ class WorldMapCanvas : public Control {
 public:
     using MyPosFn = std::function<std::tuple<uint16_t, int32_t, int32_t>()>;
     using OpenFn = std::function<bool(uint16_t)>;
-    // Paints one party mate's disc; false while its textures are still loading.
-    using MateDrawer = std::function<bool(CanvasItem* target, const Core::Data::GfxTable& gfx, const Core::Data::CharTables& chars,
-                                          const Core::Protocol::PartyMember& member, Vector2 at, float radius, bool leader,
-                                          bool dim)>;
 
     static constexpr float MaxZoom = 8;
     static constexpr float FitShare = 0.98f;
@@ -72,9 +68,6 @@ public:
 
     Event<uint16_t> MapClicked;
     Event<uint16_t, int32_t, int32_t> MapShiftClicked;
-
-    // The party disc painter; until one is set the mates show only their name plates (logged once).
-    static MateDrawer DrawMate;
 
     // Probes.
     Control* ImageLayerForTests() const { return _img; }

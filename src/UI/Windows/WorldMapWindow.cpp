@@ -9,7 +9,6 @@
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/CreatureRow.h"
 #include "engine/servers/text/TextTypes.h"
-#include "engine/core/GD.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/ResourceLoader.h"
 #include "engine/scene/gui/ScrollContainer.h"
@@ -19,11 +18,7 @@ namespace Morvek::UI {
 using P = MorvekTheme::Palette;
 using Core::Data::AtlasSheet;
 
-WorldMapWindow::FigureSetter WorldMapWindow::ShowFigure;
-
 namespace {
-bool loggedFigure = false;
-
 engine::Label* Muted(const std::string& text = "") {
     auto* label = new engine::Label(text);
     label->SetThemeTypeVariation("LabelMuted");
@@ -52,7 +47,7 @@ WorldMapWindow::WorldMapWindow(const Core::Data::WorldMapAtlas* atlas, const Cor
       _entrances(Muted()),
       _creatures(new VBoxContainer()),
       _noCreatures(Muted("No hay criaturas en este mapa.")),
-      _portrait(new Control()),
+      _portrait(new CharacterPreview(gfx, chars)),
       _picture(new TextureRect()),
       _noPortrait(Muted("Sin retrato todavía")),
       _npcName(new engine::Label()),
@@ -66,6 +61,8 @@ WorldMapWindow::WorldMapWindow(const Core::Data::WorldMapAtlas* atlas, const Cor
     _canvas->SetCustomMinimumSize({CanvasW, CanvasH});
     _canvas->SetSizeFlagsHorizontal(SizeFlags::ExpandFill);
     _canvas->SetSizeFlagsVertical(SizeFlags::ExpandFill);
+    _portrait->Zoom = 1.15f;
+    _portrait->Plate = false;  // the portrait box draws the slot
 
     _search->SetPlaceholderText("Buscar mapa o criatura…");
     _search->SetThemeTypeVariation("LineEditDark");
@@ -469,12 +466,10 @@ void WorldMapWindow::ShowPortrait(const Core::Data::AtlasNpc& npc, const Ref<Tex
             const float h = frame && frame->Height > 0 ? float(frame->Height) : 64;
             const float H = npc.Head != 0 ? h + 24 : h;
             const float zoom = std::min({1.15f, 100 / std::max(w, 1.0f), 118 / std::max(H, 1.0f)});
-            if (ShowFigure) figure = ShowFigure(_portrait, npc.Body, npc.Head, zoom);
-            else if (!loggedFigure) {
-                loggedFigure = true;
-                GD::Print("[ui] world map portraits: the character preview is not built yet");
-            }
+            _portrait->Zoom = zoom;
+            _portrait->Set(uint32_t(npc.Body), uint32_t(npc.Head), 0, 0, 0);
             _portrait->QueueRedraw();
+            figure = true;
         }
     }
     _portrait->SetVisible(figure);

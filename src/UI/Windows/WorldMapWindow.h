@@ -14,6 +14,7 @@
 #include "Core/Data/WorldMapAtlas.h"
 #include "Core/Models/PartyModel.h"
 #include "Morvek.h"
+#include "UI/Kit/CharacterPreview.h"
 #include "UI/Kit/CycleSelector.h"
 #include "UI/Kit/ParchmentWindow.h"
 #include "UI/Windows/StatChip.h"
@@ -37,11 +38,6 @@ public:
     static constexpr float ListW = 190;
     static constexpr size_t SearchLimit = 12;
     static constexpr const char* MissingText = "El mapa del mundo no está generado (morvek-pack worldmap).";
-
-    // Puts a creature's figure (body, head) at a zoom into the portrait control; false when it cannot.
-    using FigureSetter = std::function<bool(Control* portrait, int32_t body, int32_t head, float zoom)>;
-    // Until the character preview exists the portrait falls back to its note (logged once).
-    static FigureSetter ShowFigure;
 
     WorldMapWindow(const Core::Data::WorldMapAtlas* atlas, const Core::Data::WorldLayout& layout,
                    const Core::Data::GfxTable& gfx, const Core::Data::CharTables& chars, WorldMapCanvas::MyPosFn myPos);
@@ -73,7 +69,7 @@ public:
     VBoxContainer* InfoBlockForTests() const { return _infoBlock; }
     engine::Label* NpcNameForTests() const { return _npcName; }
     engine::Label* NoPortraitForTests() const { return _noPortrait; }
-    Control* PortraitForTests() const { return _portrait; }
+    CharacterPreview* PortraitForTests() const { return _portrait; }
     TextureRect* PictureForTests() const { return _picture; }
     StatChip* ChipForTests(int i) const;
     void PickResultForTests(int i) { PickResult(i); }
@@ -120,7 +116,7 @@ private:
     engine::Label* _entrances;
     VBoxContainer* _creatures;
     engine::Label* _noCreatures;
-    Control* _portrait;
+    CharacterPreview* _portrait;
     TextureRect* _picture;
     engine::Label* _noPortrait;
     engine::Label* _npcName;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "UI/Kit/DrawProbe.h"
+#include "UI/Kit/FigureData.h"
+#include "UI/Kit/PartyBar.h"
+#include "UI/Kit/PartyMates.h"
 #include "UI/Windows/MateFace.h"
 #include "UI/Windows/PartyWindow.h"
 #include "UI/Windows/SocialTestUtil.h"
@@ -215,3 +219,29 @@ TEST(PartyWindowBar, ShowsThePercentAndTheCaptionInItsTooltip) {
 }
 
 } // namespace
+
+TEST(MateFaceTest, PaintsTheMemberDiscJustBelowTheMiddleAndRepaintsUntilTheFaceIsIn) {
+    kittest::FigureData data;
+    SceneTree tree;
+    auto* face = new MateFace(data.Gfx, data.Chars, kittest::Mate("Bruna", kittest::FigureData::Head, 0, 50, 25), true);
+    tree.Root()->AddChild(face);
+    face->SetSize(MateFace::MinSize);
+    tree.ProcessFrame(0.0);
+    EXPECT_TRUE(face->PendingForTests()) << "the face's page is still loading";
+    for (int i = 0; i < 5; ++i) {
+        gfxtest::PageFolder::LoadAll();
+        tree.ProcessFrame(0.0);
+    }
+    EXPECT_FALSE(face->PendingForTests());
+    EXPECT_EQ(kittest::OnTexture(*face, Gfx::TextureStore::Get(kittest::FigureData::PartsPage)).size() +
+                  kittest::CountOf(*face, CanvasCommandType::TextureRect),
+              1u)
+        << "the face";
+    std::vector<const CanvasCommand*> health;
+    for (const auto* c : kittest::Commands(*face, CanvasCommandType::Polyline))
+        if (kittest::Near(c->GetColor(), PartyMarks::Health(0.5f))) health.push_back(c);
+    ASSERT_EQ(health.size(), 1u);
+    const Vector2 centre{MateFace::MinSize.X / 2, MateFace::MinSize.Y / 2 + MateFace::DropY};
+    EXPECT_TRUE(health[0]->Points[0].IsEqualApprox(centre - Vector2(0, MateFace::Radius + 2))) << "the ring from the top";
+    EXPECT_FALSE(kittest::Commands(*face, CanvasCommandType::Polygon).empty()) << "the leader's crown";
+}

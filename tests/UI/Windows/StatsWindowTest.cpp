@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UI/Kit/DrawProbe.h"
+#include "UI/Kit/FigureData.h"
 #include "UI/Windows/StatsWindow.h"
 #include "UI/Windows/SocialTestUtil.h"
 
@@ -7,6 +9,7 @@ using namespace Morvek;
 using namespace Morvek::UI;
 using namespace socialtest;
 using Pal = MorvekTheme::Palette;
+using kittest::FigureData;
 
 namespace {
 
@@ -22,7 +25,7 @@ protected:
         elf.Id = 3;
         elf.Name = "Elfo";
         balance.Races.push_back(elf);
-        window = stage.Add(new StatsWindow(model, "Ana", balance, gfx, chars, [this] { return look; }));
+        window = stage.Add(new StatsWindow(model, "Ana", balance, figure.Gfx, figure.Chars, [this] { return look; }));
         window->SetSend(out.SendFn());
         window->SetRefresh([this] { ++refreshes; });
     }
@@ -37,8 +40,7 @@ protected:
 
     Core::StatsModel model;
     Core::Data::Balance balance;
-    Core::Data::GfxTable gfx;
-    Core::Data::CharTables chars;
+    FigureData figure;
     std::optional<StatsWindow::Look> look;
     Stage stage;
     Outbox out;
@@ -60,7 +62,8 @@ TEST_F(StatsWindowTest, BeforeDetailsTheScribeIsAskedAndTheClassIsEmpty) {
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(window->TitleLabelForTests()->Text(), "Ana");
     EXPECT_EQ(window->WhoForTests()->Text(), "Consultando al escriba…");
-    EXPECT_EQ(window->MedalForTests(), (std::pair<int, std::string>{12, ""}));
+    EXPECT_EQ(window->MedalForTests()->Level(), 12);
+    EXPECT_EQ(window->MedalForTests()->ClassName(), "");
     EXPECT_EQ(window->XpForTests()->TextOverride(), "1.500 / 4.000  ·  37%");
     EXPECT_EQ(window->XpLeftForTests()->Text(), "faltan 2.500 para el nivel 13");
     EXPECT_EQ(window->VitalForTests(0)->Min(), 45);
@@ -72,10 +75,10 @@ TEST_F(StatsWindowTest, DetailsNameClassRaceAndMissingRecords) {
     window->Present();
     Details(0);
     EXPECT_EQ(window->WhoForTests()->Text(), "Elfo · " + model.GenderText());
-    EXPECT_EQ(window->MedalForTests().second, "Mago");
+    EXPECT_EQ(window->MedalForTests()->ClassName(), "Mago");
     EXPECT_EQ(window->AttrForTests(0)->Text(), "18");
     Details(0, 9);
-    EXPECT_EQ(window->MedalForTests().second, "Sin clase");
+    EXPECT_EQ(window->MedalForTests()->ClassName(), "Sin clase");
 }
 
 TEST_F(StatsWindowTest, TopLevelFillsTheBar) {
@@ -116,7 +119,9 @@ TEST_F(StatsWindowTest, PointsLinesFollowFreeAndPending) {
     ASSERT_TRUE(pending.TryAdd(4, 10, 5));
     window->SkillsForTests()->Changed.Emit();
     EXPECT_EQ(window->PointsForTests()->Text(), "Todos los puntos repartidos");
-    EXPECT_EQ(window->SealForTests(), (std::pair<int, bool>{0, true}));
+    EXPECT_EQ(window->PointsSealForTests()->Points(), 0);
+    EXPECT_TRUE(window->PointsSealForTests()->Active());
+    EXPECT_FALSE(window->PointsSealForTests()->Lit()) << "nothing left to spend";
     EXPECT_TRUE(window->AssignForTests()->Visible());
     EXPECT_TRUE(window->UndoForTests()->Visible());
     EXPECT_EQ(window->HintForTests()->Text(), "5 por asignar: confirmá o deshacé.");
@@ -144,14 +149,42 @@ TEST_F(StatsWindowTest, ClosingAndReopeningDiscardsPendingPoints) {
     EXPECT_EQ(window->PendingForTests().Total(), 0);
 }
 
-TEST_F(StatsWindowTest, FollowsTheOwnLookOnlyWhileThereIsOne) {
+TEST_F(StatsWindowTest, ThePortraitWearsTheOwnLookAndKeepsItWithoutAView) {
+    auto drawn = [&] {
+        for (int i = 0; i < 20; ++i) {
+            stage.Frames(1);
+            gfxtest::PageFolder::LoadAll();
+        }
+        std::vector<int32_t> out;
+        for (const auto* c : kittest::Commands(*window->PortraitForTests()->Figure(), CanvasCommandType::TextureRectRegion))
+            out.push_back(figure.GfxOf(*c));
+        return out;
+    };
+    const std::vector<int32_t> dressed{FigureData::BodyFrame(3, 1), FigureData::PartGfx(2, 3), FigureData::PartGfx(3, 3),
+                                       FigureData::PartGfx(4, 3), FigureData::PartGfx(5, 3)};
     window->Present();
-    look = StatsWindow::Look{1, 2, 3, 4, 5};
-    stage.Frames();
-    EXPECT_EQ(window->LookForTests(), look);
+    EXPECT_TRUE(drawn().empty()) << "no look yet";
+    look = StatsWindow::Look{FigureData::Body, FigureData::Head, FigureData::Helmet, FigureData::Weapon, FigureData::Shield};
+    EXPECT_EQ(drawn(), dressed);
     look.reset();
-    stage.Frames();
-    EXPECT_EQ(window->LookForTests(), (StatsWindow::Look{1, 2, 3, 4, 5}));
+    EXPECT_EQ(drawn(), dressed);
+    look = StatsWindow::Look{FigureData::Body, FigureData::Head, 0, 0, 0};
+    EXPECT_EQ(drawn(), (std::vector<int32_t>{FigureData::BodyFrame(3, 1), FigureData::PartGfx(2, 3)}));
+}
+
+TEST_F(StatsWindowTest, TheMedallionFollowsTheLevelAndTheSealTheFreePoints) {
+    window->Present();
+    Vitals(100, 4000, 12);
+    Details(5);
+    EXPECT_EQ(window->MedalForTests()->Level(), 12);
+    EXPECT_EQ(window->PointsSealForTests()->Points(), 5);
+    EXPECT_TRUE(window->PointsSealForTests()->Lit());
+    Vitals(100, 4000, 13);
+    EXPECT_EQ(window->MedalForTests()->Level(), 13);
+    EXPECT_GT(window->MedalForTests()->Flash(), 0) << "a level up flashes";
+    Details(0);
+    EXPECT_EQ(window->PointsSealForTests()->Points(), 0);
+    EXPECT_FALSE(window->PointsSealForTests()->Active());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "Core/Data/WorldLayout.h"
 #include "Core/Data/WorldMapAtlas.h"
 #include "UI/Kit/DrawProbe.h"
+#include "UI/Kit/FigureData.h"
+#include "UI/Kit/PartyBar.h"
+#include "UI/Kit/PartyMates.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/KitTestUtil.h"
 #include "UI/Windows/WindowTestUtil.h"
@@ -239,40 +242,40 @@ TEST_F(WorldMapCanvasTest, ThePulseStopsWhileHidden) {
 }
 
 TEST_F(WorldMapCanvasTest, MatesOffTheSheetOrWithoutAMapAreNotDrawn) {
+    kittest::FigureData data;
     Core::PartyModel party;
     Core::Protocol::PartyState state;
-    state.Leader = "Bruna";
-    Core::Protocol::PartyMember me, bruna, lost, far;
-    me.Name = "Aldana";
+    state.Leader = "bruna";  // the leader's name is matched ignoring case
+    Core::Protocol::PartyMember me = kittest::Mate("Aldana", kittest::FigureData::Head, 0),
+                                bruna = kittest::Mate("Bruna", kittest::FigureData::Head, 0, 60),
+                                lost = kittest::Mate("Ciro", kittest::FigureData::Head, 0),
+                                far = kittest::Mate("Dora", kittest::FigureData::Head, 0);
     me.Map = 1;
-    bruna.Name = "Bruna";
     bruna.Map = 1;
     bruna.X = 10;
     bruna.Y = 10;
-    bruna.VitalsKnown = true;
-    lost.Name = "Ciro";
-    far.Name = "Dora";
     far.Map = 20;
     state.Members = {me, bruna, lost, far};
     party.Take(state);
-    GfxTable gfx;
-    CharTables chars;
     canvas->Party = &party;
     canvas->MyName = [] { return std::string("Aldana"); };
-    canvas->Gfx = &gfx;
-    canvas->Chars = &chars;
-    std::vector<std::pair<std::string, bool>> drawn;
-    WorldMapCanvas::DrawMate = [&](CanvasItem*, const GfxTable&, const CharTables&, const Core::Protocol::PartyMember& m,
-                                   Vector2, float r, bool leader, bool) {
-        drawn.emplace_back(m.Name, leader);
-        EXPECT_GE(r, 8);
-        return true;
-    };
-    canvas->OverlayForTests()->QueueRedraw();
-    kittest::Settle(tree, 1);
-    WorldMapCanvas::DrawMate = nullptr;
-    EXPECT_EQ(drawn, (std::vector<std::pair<std::string, bool>>{{"Bruna", true}}));
-    EXPECT_EQ(kittest::Texts(*canvas->OverlayForTests()), std::vector<std::string>{"Bruna"});
+    canvas->Gfx = &data.Gfx;
+    canvas->Chars = &data.Chars;
+    for (int i = 0; i < 5; ++i) {
+        gfxtest::PageFolder::LoadAll();
+        kittest::Settle(tree, 1);
+    }
+    const Control& over = *canvas->OverlayForTests();
+    EXPECT_EQ(kittest::Texts(over), std::vector<std::string>{"Bruna"});
+    size_t rings = 0;
+    for (const auto* c : kittest::Commands(over, CanvasCommandType::Polyline))
+        rings += kittest::Near(c->GetColor(), PartyMarks::Health(0.6f));
+    EXPECT_EQ(rings, 1u) << "only Bruna's disc";
+    EXPECT_EQ(kittest::OnTexture(over, Gfx::TextureStore::Get(kittest::FigureData::PartsPage)).size() +
+                  kittest::CountOf(over, CanvasCommandType::TextureRect),
+              1u)
+        << "her face";
+    EXPECT_FALSE(kittest::Commands(over, CanvasCommandType::Polygon).empty()) << "the leader's crown";
 }
 
 // ---- Rows and chips ----
@@ -478,6 +481,36 @@ TEST_F(WorldMapWindowTest, SearchShowsHitsOrSaysThereAreNoneAndPicksWithEnter) {
     EXPECT_FALSE(w->ResultsBoxForTests()->Visible());
     EXPECT_EQ(w->NpcNameForTests()->Text(), "Ciervo");
     EXPECT_EQ(w->SearchForTests()->Text(), "ciervo");
+}
+
+TEST_F(WorldMapWindowTest, ACreatureWithoutAPictureStandsAsItsFigureZoomedIntoTheBox) {
+    using kittest::FigureData;
+    FigureData data;
+    // A tall body: its height with the head decides the zoom.
+    data.Gfx.Set(FigureData::BodyFrame(3, 1), gfxtest::Still(FigureData::BodyPage, 64, 128, 0, 0));
+    atlas.NpcRecords[100].Body = FigureData::Body;
+    atlas.NpcRecords[100].Head = FigureData::Head;
+    auto* w = new WorldMapWindow(&atlas, layout, data.Gfx, data.Chars, [this] { return own; });
+    layer->AddChild(w);
+    w->Present();
+    for (int i = 0; i < 10; ++i) {
+        gfxtest::PageFolder::LoadAll();
+        kittest::Settle(tree, 1);
+    }
+    CharacterPreview* figure = w->PortraitForTests();
+    EXPECT_TRUE(figure->Visible());
+    EXPECT_FALSE(w->NoPortraitForTests()->Visible());
+    EXPECT_FALSE(figure->Plate) << "the portrait box draws the slot";
+    EXPECT_FLOAT_EQ(figure->Zoom, 118.0f / (128 + 24));
+    std::vector<int32_t> parts;
+    for (const auto* c : kittest::Commands(*figure, CanvasCommandType::TextureRectRegion)) parts.push_back(data.GfxOf(*c));
+    EXPECT_EQ(parts, (std::vector<int32_t>{FigureData::BodyFrame(3, 1), FigureData::PartGfx(2, 3)})) << "body and head only";
+
+    // A creature whose body has no graphic falls back to the note.
+    static_cast<CreatureRow*>(w->CreaturesForTests()->GetChild(1))->Pressed.Emit();
+    kittest::Settle(tree);
+    EXPECT_FALSE(figure->Visible());
+    EXPECT_TRUE(w->NoPortraitForTests()->Visible());
 }
 
 TEST_F(WorldMapWindowTest, APictureIsReadOffTheMainThreadAndAMissingOneLeavesTheNote) {

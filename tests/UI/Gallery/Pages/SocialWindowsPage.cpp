@@ -9,6 +9,7 @@
 #include "Core/Models/PartyModel.h"
 #include "Core/Models/StatsModel.h"
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/PackChars.h"
 #include "UI/Kit/WindowLayer.h"
 #include "UI/Windows/BattleMapWindow.h"
 #include "UI/Windows/ClanFeedView.h"
@@ -32,11 +33,12 @@ WindowLayer* Layer(kitgallery::Context& ctx) {
     return layer;
 }
 
-P::PartyMember Mate(const std::string& name, uint8_t level, uint8_t hp, uint8_t mana, bool vitals = true, bool connected = true) {
+P::PartyMember Mate(const std::string& name, uint8_t level, uint8_t hp, uint8_t mana, bool vitals = true, bool connected = true,
+                    uint16_t head = 1) {
     P::PartyMember m;
     m.Name = name;
     m.Body = 1;
-    m.Head = 1;
+    m.Head = head;
     m.HealthPercent = hp;
     m.ManaPercent = mana;
     m.ClassId = 1;
@@ -70,11 +72,11 @@ SCREEN_GALLERY_PAGE(WinParty, "win-party", 760, 780) {
     static Core::PartyModel model;
     model = Core::PartyModel{};
     model.Take(P::PartyState{"Ana",
-                             {Mate("Ana", 32, 90, 70), Mate("Bruno", 30, 45, 100), Mate("Ciro", 29, 0, 0, false),
-                              Mate("Dana", 31, 0, 0, false, false)},
+                             {Mate("Ana", 32, 90, 70), Mate("Bruno", 30, 45, 100, true, true, 4),
+                              Mate("Ciro", 29, 0, 0, false, true, 13), Mate("Dana", 31, 0, 0, false, false, 7)},
                              {"Elías"},
                              184250});
-    auto* window = new PartyWindow(model, [] { return std::string("Ana"); }, nullptr, nullptr,
+    auto* window = new PartyWindow(model, [] { return std::string("Ana"); }, &ctx.Gfx, &kitgallery::PackChars(),
                                    [](uint8_t) { return std::optional<std::string>("Guerrero"); });
     Layer(ctx)->AddChild(window);
     window->Open();
@@ -212,8 +214,10 @@ SCREEN_GALLERY_PAGE(WinStats, "win-stats", 1060, 800) {
     elf.Id = 3;
     elf.Name = "Elfo";
     balance.Races.push_back(elf);
-    static Core::Data::CharTables chars;
-    auto* window = new StatsWindow(model, "Ana", balance, ctx.Gfx, chars, [] { return std::nullopt; });
+    const kitgallery::Look& ilsa = kitgallery::ClassLooks[0];
+    auto* window = new StatsWindow(model, "Ana", balance, ctx.Gfx, kitgallery::PackChars(), [&ilsa] {
+        return std::optional(StatsWindow::Look{ilsa.Body, ilsa.Head, ilsa.Helmet, ilsa.Weapon, ilsa.Shield});
+    });
     Layer(ctx)->AddChild(window);
     window->Open();
 }
