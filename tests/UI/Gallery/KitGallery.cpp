@@ -78,6 +78,14 @@ void Stage::Settle() {
     }
 }
 
+UI::WindowLayer* AddWindowLayer(Context& ctx) {
+    auto* layer = new UI::WindowLayer();
+    layer->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
+    ctx.Root->AddChild(layer);
+    layer->SetSize(ctx.Root->Size());
+    return layer;
+}
+
 long DifferingPixels(const Image& a, const Image& b, int channelTolerance) {
     if (a.GetSize() != b.GetSize()) return long(std::max(a.GetSize().X * a.GetSize().Y, b.GetSize().X * b.GetSize().Y));
     // In whole 8-bit steps, so a tolerance means the same on every machine.

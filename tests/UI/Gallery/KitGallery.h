@@ -19,6 +19,7 @@
 
 #include "Core/Data/GfxTable.h"
 #include "Morvek.h"
+#include "UI/Kit/WindowLayer.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/SceneTree.h"
@@ -63,6 +64,9 @@ private:
     std::unique_ptr<SceneTree> _tree;
     Control* _root = nullptr;
 };
+
+// A window layer over the whole page, for pages that show windows.
+UI::WindowLayer* AddWindowLayer(Context& ctx);
 
 // The pack's graphics table, read once.
 const Core::Data::GfxTable& PackGfx();

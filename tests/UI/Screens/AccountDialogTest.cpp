@@ -5,6 +5,7 @@
 
 #include "UI/KitTestUtil.h"
 #include "UI/Kit/WindowLayer.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/Screens/AccountDialog.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
@@ -19,12 +20,7 @@ namespace {
 class AccountDialogTest : public ::testing::Test {
 protected:
     AccountDialogTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        auto* layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        auto* layer = wintest::ThemedLayer(tree);
         dialog = new AccountDialog();
         dialog->Request.Connect([this](const Proto::ClientMessage& m) { sent.push_back(m); });
         layer->AddChild(dialog);

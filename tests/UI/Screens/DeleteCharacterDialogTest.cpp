@@ -6,6 +6,7 @@
 
 #include "UI/KitTestUtil.h"
 #include "UI/Kit/WindowLayer.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/Screens/DeleteCharacterDialog.h"
 #include "engine/core/OS.h"
 #include "engine/core/input/InputEvent.h"
@@ -21,12 +22,7 @@ namespace {
 class DeleteCharacterDialogTest : public ::testing::Test {
 protected:
     DeleteCharacterDialogTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        auto* layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        auto* layer = wintest::ThemedLayer(tree);
         dialog = new DeleteCharacterDialog();
         dialog->Hide();
         layer->AddChild(dialog);

@@ -2,6 +2,7 @@
 
 #include "UI/KitTestUtil.h"
 #include "UI/Kit/WindowLayer.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/Screens/EntryQueueDialog.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
@@ -15,12 +16,7 @@ namespace {
 class EntryQueueDialogTest : public ::testing::Test {
 protected:
     EntryQueueDialogTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        auto* layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        auto* layer = wintest::ThemedLayer(tree);
         dialog = new EntryQueueDialog();
         dialog->Hide();
         layer->AddChild(dialog);

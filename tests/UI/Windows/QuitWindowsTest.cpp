@@ -5,6 +5,7 @@
 
 #include "UI/KitTestUtil.h"
 #include "UI/Kit/WindowLayer.h"
+#include "UI/Windows/WindowTestUtil.h"
 #include "UI/Windows/ExitWindow.h"
 #include "UI/Windows/QuitWindow.h"
 #include "engine/scene/SceneTree.h"
@@ -31,12 +32,7 @@ const std::string Sentence = "…\nMoverte o pelear cancela la salida.";
 class QuitWindowsTest : public ::testing::Test {
 protected:
     QuitWindowsTest() {
-        kittest::UseResources();
-        tree.Root()->SetSize({1200, 800});
-        layer = new WindowLayer();
-        layer->SetTheme(MorvekTheme::Get());
-        tree.Root()->AddChild(layer);
-        layer->SetSize({1200, 800});
+        layer = wintest::ThemedLayer(tree);
     }
     QuitWindow* AddQuit() {
         auto* w = new QuitWindow();

@@ -23,13 +23,6 @@ namespace Proto = Core::Protocol;
 
 namespace {
 
-WindowLayer* Layer(kitgallery::Context& ctx) {
-    auto* layer = new WindowLayer();
-    layer->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    ctx.Root->AddChild(layer);
-    layer->SetSize(ctx.Root->Size());
-    return layer;
-}
 
 Core::QuestModel& Quests() {
     static Core::QuestModel model = [] {
@@ -48,7 +41,7 @@ void Menu(kitgallery::Context& ctx, const std::string& tab, const std::string& p
         a.Take(Proto::AccountInfo{"aldana@correo.ar", "", false});
         return a;
     }();
-    WindowLayer* layer = Layer(ctx);
+    WindowLayer* layer = kitgallery::AddWindowLayer(ctx);
     auto* menu = new GameMenuWindow();
     auto* journal = new QuestPanel(Quests(), ctx.Gfx);
     journal->SetJournal(true);
@@ -85,7 +78,7 @@ SCREEN_GALLERY_PAGE(WinQuestOffer, "win-quest-offer", 1000, 640) {
     d.Offer = true;
     model.Take(Proto::QuestList{{{"Cartas perdidas", 2, true, ""}}, {}});
     model.Take(d);
-    WindowLayer* layer = Layer(ctx);
+    WindowLayer* layer = kitgallery::AddWindowLayer(ctx);
     auto* window = new QuestWindow(model, ctx.Gfx);
     window->Panel()->NameOf = [](int32_t) { return std::string("Tobías"); };
     layer->AddChild(window);
@@ -105,7 +98,7 @@ SCREEN_GALLERY_PAGE(WinWorldMap, "win-world-map", 1100, 680) {
         auto parsed = Core::Data::CharTables::Parse(FileAccess::GetFileAsString("res://data/chars.json"));
         return parsed ? std::move(parsed).Value() : Core::Data::CharTables();
     }();
-    WindowLayer* layer = Layer(ctx);
+    WindowLayer* layer = kitgallery::AddWindowLayer(ctx);
     auto* window = new WorldMapWindow(atlas ? &*atlas : nullptr, layout, ctx.Gfx, chars,
                                       [] { return std::tuple<uint16_t, int32_t, int32_t>{1, 50, 50}; });
     layer->AddChild(window);

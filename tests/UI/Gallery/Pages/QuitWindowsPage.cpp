@@ -7,23 +7,15 @@
 using namespace Morvek;
 using namespace Morvek::UI;
 
-namespace {
-WindowLayer* Layer(Control* root) {
-    auto* layer = new WindowLayer();
-    root->AddChild(layer);
-    layer->SetSize(root->Size());
-    return layer;
-}
-} // namespace
 
 SCREEN_GALLERY_PAGE(QuitCountdown, "win-quit", 640, 400) {
     auto* quit = new QuitWindow();
-    Layer(ctx.Root)->AddChild(quit);
+    kitgallery::AddWindowLayer(ctx)->AddChild(quit);
     quit->OnStatus(QuitWindow::StateCounting, 10);
 }
 
 SCREEN_GALLERY_PAGE(ExitCharacters, "win-exit", 640, 400) {
     auto* exit = new ExitWindow(ExitScreen::Characters);
-    Layer(ctx.Root)->AddChild(exit);
+    kitgallery::AddWindowLayer(ctx)->AddChild(exit);
     exit->Toggle();
 }

@@ -25,13 +25,6 @@ using namespace Morvek::UI;
 namespace P = Core::Protocol;
 
 namespace {
-WindowLayer* Layer(kitgallery::Context& ctx) {
-    auto* layer = new WindowLayer();
-    layer->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
-    ctx.Root->AddChild(layer);
-    layer->SetSize(ctx.Root->Size());
-    return layer;
-}
 
 P::PartyMember Mate(const std::string& name, uint8_t level, uint8_t hp, uint8_t mana, bool vitals = true, bool connected = true,
                     uint16_t head = 1) {
@@ -78,7 +71,7 @@ SCREEN_GALLERY_PAGE(WinParty, "win-party", 760, 780) {
                              184250});
     auto* window = new PartyWindow(model, [] { return std::string("Ana"); }, &ctx.Gfx, &kitgallery::PackChars(),
                                    [](uint8_t) { return std::optional<std::string>("Guerrero"); });
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
 }
 
@@ -92,7 +85,7 @@ SCREEN_GALLERY_PAGE(WinFriends, "win-friends", 640, 720) {
     model.Record({"Bruno", "", "Dale, en cinco minutos."}, "Ana");
     model.Record({"Dana", "Dana", "Vendo [espada] de plata, 12.000 monedas."}, "Ana");
     auto* window = new FriendsWindow(model);
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
 }
 
@@ -111,7 +104,7 @@ SCREEN_GALLERY_PAGE(WinFaction, "win-faction", 640, 460) {
     s.Enlisted = true;
     model.Take(s);
     auto* window = new FactionWindow(model);
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
 }
 
@@ -137,7 +130,7 @@ GuildWindow* Guild(kitgallery::Context& ctx, int tab, Core::GuildModel& model) {
         model.Take(P::GuildDetails{cuervos, Lobos()});
     }
     auto* window = new GuildWindow(model);
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
     window->ShowTab(tab);
     return window;
@@ -192,7 +185,7 @@ SCREEN_GALLERY_PAGE(WinBattleMap, "win-battle-map", 820, 600) {
                                                 .Value();
     auto* window = new BattleMapWindow(battle, layout, [] { return std::tuple<uint16_t, int32_t, int32_t>{200, 50, 70}; });
     window->SetPictures([](uint16_t) { return Ref<Texture2D>(); });
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
 }
 
@@ -218,6 +211,6 @@ SCREEN_GALLERY_PAGE(WinStats, "win-stats", 1060, 800) {
     auto* window = new StatsWindow(model, "Ana", balance, ctx.Gfx, kitgallery::PackChars(), [&ilsa] {
         return std::optional(StatsWindow::Look{ilsa.Body, ilsa.Head, ilsa.Helmet, ilsa.Weapon, ilsa.Shield});
     });
-    Layer(ctx)->AddChild(window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(window);
     window->Open();
 }
