@@ -8,7 +8,6 @@
 #include "Audio/AudioSystem.h"
 #include "Core/Models/FormRules.h"
 #include "Core/Protocol/Handshake.h"
-#include "UI/Kit/LoginBackdrop.h"
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Screens/ScreenRoot.h"
@@ -93,8 +92,10 @@ void LoginScreen::BuildLayout() {
     BuildScreenRoot(_root, Color(0.02f, 0.03f, 0.04f, 0.35f));
     AddChild(_root);
     if (!_main.Args().count("no-login-tour")) {
-        _backdrop = new LoginBackdrop(_main.Data());
-        _root->AddChild(_backdrop);
+        // The world backdrop comes with the world-backed widgets; until then the mesh shows alone.
+        static bool logged = false;
+        if (!logged) GD::Print("[login] the world backdrop is not part of this build yet: left out");
+        logged = true;
     }
 
     auto* centre = new CenterContainer();
