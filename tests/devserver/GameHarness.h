@@ -64,9 +64,8 @@ public:
     std::vector<P::ServerMessage> Enter(int conn, const std::string& email, const std::string& name) {
         auto list = Last<P::CharacterList>(SignIn(conn, email, true));
         if (!list || list->Cities.empty()) return {};
-        Send(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, list->Cities[0].Name, {}});
-        Drain(conn);
-        Send(conn, P::PlayRequest{0});
+        // A new character goes straight into the world.
+        Send(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, list->Cities[0].Name, {}});
         return Drain(conn);
     }
     template <class T> static std::optional<T> Last(const std::vector<P::ServerMessage>& messages) {

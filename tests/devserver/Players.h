@@ -46,9 +46,8 @@ public:
         if (auto reply = P::Handshake::MakeReply(*hello, "test")) game->Handle(conn, *reply);
         game->Handle(conn, P::RegisterRequest{name + "@example.com", "secreto123", false});
         auto list = Wait<P::CharacterList>(conn);
-        game->Handle(conn, P::CreateCharacterRequest{name, 1, 1, 1, 1, 0, list->Cities[0].Name, {}});
-        Wait<P::CharacterList>(conn);
-        game->Handle(conn, P::PlayRequest{0});
+        // A new character goes straight into the world.
+        game->Handle(conn, P::CreateCharacterRequest{name, 1, 1, 1, 1, 1, list->Cities[0].Name, {}});
         Wait<P::EnterWorld>(conn);
         return conn;
     }

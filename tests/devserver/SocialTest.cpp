@@ -23,9 +23,8 @@ std::unique_ptr<TestClient> Player(const RunningServer& server, const std::strin
     auto list = c->Register(name + "@example.com", "secreto123");
     EXPECT_TRUE(list);
     if (!list) return c;
-    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, list->Cities[0].Name, {}});
-    EXPECT_TRUE(c->Wait<P::CharacterList>());
-    c->Send(P::PlayRequest{0});
+    // A new character goes straight into the world.
+    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, list->Cities[0].Name, {}});
     EXPECT_TRUE(c->Wait<P::EnterWorld>());
     return c;
 }
@@ -354,8 +353,7 @@ public:
         _game.Handle(conn, P::RegisterRequest{name + "@example.com", "secreto123", false});
         auto lists = All<P::CharacterList>(conn);
         ASSERT_EQ(lists.size(), 1u);
-        _game.Handle(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, lists[0].Cities.at(0).Name, {}});
-        _game.Handle(conn, P::PlayRequest{0});
+        _game.Handle(conn, P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, lists[0].Cities.at(0).Name, {}});
         ASSERT_EQ(All<P::EnterWorld>(conn).size(), 1u);
     }
 
