@@ -8,6 +8,7 @@
 #include "Audio/AudioSystem.h"
 #include "Core/Models/FormRules.h"
 #include "Core/Protocol/Handshake.h"
+#include "UI/Kit/LoginBackdrop.h"
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Screens/ScreenRoot.h"
@@ -92,10 +93,8 @@ void LoginScreen::BuildLayout() {
     BuildScreenRoot(_root, Color(0.02f, 0.03f, 0.04f, 0.35f));
     AddChild(_root);
     if (!_main.Args().count("no-login-tour")) {
-        // The world backdrop comes with the world-backed widgets; until then the mesh shows alone.
-        static bool logged = false;
-        if (!logged) GD::Print("[login] the world backdrop is not part of this build yet: left out");
-        logged = true;
+        _backdrop = new LoginBackdrop(_main.Data());
+        _root->AddChild(_backdrop);
     }
 
     auto* centre = new CenterContainer();

@@ -11,6 +11,7 @@
 #include "Core/Models/FormRules.h"
 #include "Core/Protocol/Handshake.h"
 #include "Server.h"
+#include "UI/Kit/LoginBackdrop.h"
 #include "UI/KitTestUtil.h"
 #include "UI/Screens/LoginScreen.h"
 #include "engine/core/GD.h"
@@ -19,6 +20,7 @@
 #include "engine/core/input/Key.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
+#include "World/WorldStreamer.h"
 #include "net/ScriptedPeer.h"
 
 using namespace Morvek;
@@ -72,8 +74,8 @@ protected:
         std::filesystem::remove_all(dir);
     }
     // Starts the root script with these arguments after "--"; the login screen is its child.
-    void Start(std::vector<std::string> args = {}) {
-        args.push_back("--no-login-tour");
+    void Start(std::vector<std::string> args = {}, bool tour = false) {
+        if (!tour) args.push_back("--no-login-tour");
         OS::SetCmdlineArgsInternal({}, args);
         tree = std::make_unique<SceneTree>();
         tree->Root()->SetSize({1280, 720});
@@ -118,6 +120,20 @@ protected:
     App::Main* main = nullptr;
     LoginScreen* login = nullptr;
 };
+
+TEST_F(LoginScreenTest, TheWorldBackdropIsBehindTheFormUnlessTheTourIsTurnedOff) {
+    Start({}, true);
+    auto* backdrop = dynamic_cast<UI::LoginBackdrop*>(login->Backdrop());
+    ASSERT_NE(backdrop, nullptr);
+    Control* root = dynamic_cast<Control*>(backdrop->GetParent());
+    ASSERT_NE(root, nullptr);
+    EXPECT_LT(backdrop->GetIndex(), root->GetNodeOrNull("Centre")->GetIndex());
+    EXPECT_GT(backdrop->TourCount(), 0) << "the pack's world has the tour's places";
+    FramesUntil([&] { return backdrop->Streamer()->MapsLoading() == 0; });
+    tree.reset();
+    Start();
+    EXPECT_EQ(login->Backdrop(), nullptr);
+}
 
 TEST_F(LoginScreenTest, SwitchingModesShowsTheRightFieldsAndTexts) {
     Start();
