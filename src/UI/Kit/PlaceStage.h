@@ -122,7 +122,7 @@ private:
     World::WorldStreamer* _streamer = nullptr;
     Place _wanted, _shown;
     int32_t _wx = 0, _wy = 0;
-    bool _built = false;
+    bool _built = true; // nothing wanted: nothing to build
     double _loadTime = 0;
     int32_t _readyCount = 0;
     float _fade = 0;

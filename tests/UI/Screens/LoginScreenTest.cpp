@@ -48,7 +48,7 @@ public:
     void LoadSettings() override {}
     void ApplyInputMap() override {}
     void EnsureLocalServer(bool) override {}
-    App::GameData::Result<std::shared_ptr<App::GameData>> LoadData() override { return std::make_shared<App::GameData>(); }
+    App::GameData::Result<std::shared_ptr<App::GameData>> LoadData() override { return App::GameData::Load(); }
     void RestoreScreenMode() override {}
 
     int lists = 0;
@@ -129,6 +129,7 @@ TEST_F(LoginScreenTest, TheWorldBackdropIsBehindTheFormUnlessTheTourIsTurnedOff)
     ASSERT_NE(root, nullptr);
     EXPECT_LT(backdrop->GetIndex(), root->GetNodeOrNull("Centre")->GetIndex());
     EXPECT_GT(backdrop->TourCount(), 0) << "the pack's world has the tour's places";
+    ASSERT_NE(backdrop->Streamer(), nullptr);
     FramesUntil([&] { return backdrop->Streamer()->MapsLoading() == 0; });
     tree.reset();
     Start();
