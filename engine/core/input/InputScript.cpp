@@ -37,9 +37,9 @@ bool Number(std::string_view text, long max, long& out) {
 }
 
 // "Ctrl+Shift+A" into a key event (pressed or released) with its modifiers.
-Ref<InputEventKey> KeyEvent(std::string_view spec, bool pressed) {
+Ref<InputEventKey> KeyEvent(std::string_view chord, bool pressed) {
     auto k = MakeRef<InputEventKey>();
-    std::string_view rest = spec;
+    std::string_view rest = chord;
     while (true) {
         size_t plus = rest.find('+');
         // A lone "+" or a trailing one is the key itself.
@@ -107,11 +107,11 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             return true;
         };
         if (what == "key" || what == "press" || what == "release") {
-            std::string_view spec = Word(rest);
-            Ref<InputEventKey> down = KeyEvent(spec, what != "release");
-            if (!down) return Fail(at + "unknown key '" + std::string(spec) + "'");
+            std::string_view chord = Word(rest);
+            Ref<InputEventKey> down = KeyEvent(chord, what != "release");
+            if (!down) return Fail(at + "unknown key '" + std::string(chord) + "'");
             step.Events.push_back(down);
-            if (what == "key") step.Events.push_back(KeyEvent(spec, false));
+            if (what == "key") step.Events.push_back(KeyEvent(chord, false));
         } else if (what == "type") {
             // The text is the rest of the line after one separating space.
             std::string_view typed = rest.empty() ? rest : rest.substr(1);
