@@ -52,6 +52,8 @@ void PartyBar::_Draw() {
         const std::string name = ShortName(m.Name);
         const Vector2 at(disc.Position.X - 5, disc.End().Y + 12);
         const float box = Disc + Gap;
+        // A dark rim keeps the small name readable over bright ground as well as dark.
+        DrawStringOutline(F::CapsBold(), at, name, HorizontalAlignment::Center, box, 10, 3, P::BurnDark);
         DrawString(F::CapsBold(), at + Vector2(1, 1), name, HorizontalAlignment::Center, box, 10, Color(0, 0, 0, 0.8f));
         // Faded, yet light enough to read over the world behind the bar.
         DrawString(F::CapsBold(), at, name, HorizontalAlignment::Center, box, 10,
