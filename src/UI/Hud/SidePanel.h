@@ -126,6 +126,8 @@ public:
 
     // Probes.
     std::pair<float, float> AttrGaugesForTests() const;
+    AttrPotion* StrengthPotionForTests() const { return _str; }
+    AttrPotion* AgilityPotionForTests() const { return _agi; }
     std::string GoldTextForTests() const;
     void ClickSpellForTests(int slot);
     void DragOverSpellForTests(int slot);

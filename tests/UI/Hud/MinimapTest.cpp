@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "App/GameData.h"
 #include "UI/Hud/Minimap.h"
 #include "UI/Hud/MinimapTextures.h"
 #include "UI/Kit/DrawProbe.h"
+#include "UI/Windows/BattleMapWindow.h"
 #include "UI/Windows/SocialTestUtil.h"
 #include "gui/GuiTestUtil.h"
 
@@ -39,6 +41,34 @@ TEST(MinimapTextures, EachMapIsLookedUpOnceMissesIncludedAndSharesItsDesignsPict
     Ref<Texture2D> own = MinimapTextures::Get(3);
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, three);
+    MinimapTextures::ResetForTests();
+}
+
+TEST(MinimapTextures, LoadingTheGameDataInstallsTheDesignLookUp) {
+    kittest::UseResources();
+    MinimapTextures::ResetForTests();
+    auto data = App::GameData::Load();
+    ASSERT_TRUE(data.Ok()) << data.ErrorText();
+    ASSERT_TRUE(bool(MinimapTextures::DesignOf()));
+    const auto& maps = data.Value()->Layout().Maps();
+    ASSERT_FALSE(maps.empty());
+    for (const auto& m : maps) EXPECT_EQ(MinimapTextures::DesignOf()(m.Number), data.Value()->DesignOf(m.Number)) << m.Number;
+    EXPECT_EQ(MinimapTextures::DesignOf()(65000), 65000u);  // no record: its own number
+    MinimapTextures::ResetForTests();
+}
+
+TEST(MinimapTextures, TheBattleHallWindowDrawsTheSharedPictures) {
+    MinimapTextures::ResetForTests();
+    socialtest::Stage stage;
+    Core::Data::BattleConfig battle;
+    battle.HallMap = 7;
+    Core::Data::WorldLayout layout;
+    auto* window = stage.Add(new BattleMapWindow(battle, layout, [] { return std::tuple<uint16_t, int32_t, int32_t>{7, 50, 50}; }));
+    window->Open();
+    stage.Frames();
+    Ref<Texture2D> hall = MinimapTextures::Get(7);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(kittest::OnTexture(*window->CanvasForTests(), hall).size(), 1u);
     MinimapTextures::ResetForTests();
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Models/NumberFormat.h"
 #include "UI/Hud/InventoryGrid.h"
 #include "UI/Hud/SidePanel.h"
+#include "UI/Kit/AttrPotion.h"
 #include "UI/Kit/CaptionedBar.h"
 #include "UI/Kit/FacePortrait.h"
 #include "UI/Kit/LevelMedallion.h"
@@ -13,6 +14,7 @@
 #include "UI/Kit/StatBar.h"
 #include "UI/Kit/StateIconButton.h"
 #include "UI/Windows/SocialTestUtil.h"
+#include "engine/core/Time.h"
 #include "gui/GuiTestUtil.h"
 
 using namespace Morvek;
@@ -160,6 +162,23 @@ TEST_F(SidePanelTest, VitalBarsAndTheFaceBadgeFollowTheStats) {
     Frames();
     EXPECT_FALSE(panel->Face()->Badge());
     EXPECT_EQ(panel->Face()->TooltipText(), "Estadísticas del personaje");
+}
+
+TEST_F(SidePanelTest, OnlyAnAttributeAboveItsBaseBlinksWhileThePotionLasts) {
+    Time::SetTicksUsecForTests(500'000'000);
+    P::StatsBoost boost;
+    boost.Strength = 24, boost.StrengthBase = 18, boost.Agility = 18, boost.AgilityBase = 18;
+    boost.BoostRemainingMs = 4000;  // inside the closing warning
+    panel->Stats().Take(boost, Time::GetTicksMsec());
+    Frames();
+    ASSERT_GT(panel->Stats().BlinkIntensity(Time::GetTicksMsec()), 0.0f);
+    EXPECT_NE(panel->StrengthPotionForTests()->Modulate(), Color::White());
+    EXPECT_EQ(panel->AgilityPotionForTests()->Modulate(), Color::White());
+    EXPECT_GT(panel->AttrGaugesForTests().first, panel->AttrGaugesForTests().second);
+    Time::AdvanceForTests(5'000'000);  // the potion is over
+    Frames();
+    EXPECT_EQ(panel->StrengthPotionForTests()->Modulate(), Color::White());
+    Time::ClearTicksOverrideForTests();
 }
 
 TEST_F(SidePanelTest, ANameTooWideShrinksAndAShorterOneGrowsBack) {
