@@ -312,6 +312,27 @@ TEST_F(SidePanelTest, SweepingWithAButtonHeldSelectsEachRowPassed) {
     EXPECT_EQ(panel->SelectedSpell(), 4);
 }
 
+TEST_F(SidePanelTest, TheTabsSwitchPagesAndARightClickSelectsASpellRow) {
+    TakeSpells();
+    Button* tab = socialtest::FindText<Button>(panel, "Hechizos");
+    ASSERT_NE(tab, nullptr);
+    Vector2 onTab = tab->GlobalPosition() + tab->Size() / 2;
+    stage.tree.Root()->PushInput(guitest::Click(onTab, true));
+    stage.tree.Root()->PushInput(guitest::Click(onTab, false));
+    Frames(2);
+    EXPECT_TRUE(panel->SpellsShown());
+    EXPECT_FALSE(panel->InvPageForTests()->Visible());
+
+    ItemList* list = panel->SpellListForTests();
+    Rect2 r = list->GetItemRect(2);
+    Vector2 onRow = list->GlobalPosition() + r.Position + r.Size / 2;
+    stage.tree.Root()->PushInput(guitest::Click(onRow, true, MouseButton::Right));
+    stage.tree.Root()->PushInput(guitest::Click(onRow, false, MouseButton::Right));
+    Frames();
+    EXPECT_EQ(panel->SelectedSpell(), 3);
+    EXPECT_EQ(selectedEvents, std::vector<int>{3});
+}
+
 TEST_F(SidePanelTest, ScrollSpellsToEndActsAfterTheFrame) {
     panel->ScrollSpellsToEnd();
     EXPECT_EQ(panel->SelectedSpell(), 0);
