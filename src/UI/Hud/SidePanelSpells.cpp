@@ -111,6 +111,7 @@ void SidePanel::SelectSpellRow(int slot) {
 void SidePanel::ScrollSpellsToEnd() {
     // After this frame's message handling.
     CallDeferred([this] {
+        if (!_spellList) return;  // the page is built when the panel enters the tree
         SelectSpellRow(SpellRows);
         _spellList->EnsureCurrentIsVisible();
         SpellSelected.Emit(SpellRows);

@@ -82,6 +82,12 @@ TEST(SidePanelBuild, TheSpellListStartsWith35EmptyRows) {
     for (int i = 0; i < 35; ++i) EXPECT_EQ(list->GetItemText(i), "(Nada)") << i;
     EXPECT_EQ(panel->SelectedSpell(), 0);
     EXPECT_FALSE(panel->SpellsShown());
+
+    // A battle server's spell list may come before a panel is in the tree: nothing to scroll yet.
+    SidePanel loose(gfx, chars);
+    loose.ScrollSpellsToEnd();
+    kittest::Settle(stage.tree, 2);
+    EXPECT_EQ(loose.SelectedSpell(), 0);
 }
 
 TEST_F(SidePanelTest, ThePurseIsWrittenOnTheFirstFrameAndCountsToTheAmount) {
