@@ -135,6 +135,7 @@ public:
     int SpellRowsDrawnForTests() const { return _spellRowsDrawn; }
     ItemList* SpellListForTests() const { return _spellList; }
     Button* CastForTests() const { return _cast; }
+    Control* SpellIconsForTests() const { return _spellIcons; }
     StatBar* XpForTests() const;
     engine::Label* XpPctForTests() const { return _xpPct; }
     CaptionedBar* BarForTests(const std::string& kind) const;

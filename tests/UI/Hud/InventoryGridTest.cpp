@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Core/Data/GfxTable.h"
+#include "Gfx/GfxTestUtil.h"
 #include "UI/Hud/InventoryGrid.h"
+#include "UI/Kit/DrawProbe.h"
 #include "UI/Windows/SocialTestUtil.h"
 #include "gui/GuiTestUtil.h"
 
@@ -75,6 +77,37 @@ TEST(InventoryGridGeometry, OnlyInventoryDragDataIsAccepted) {
     Dictionary data = InventoryGrid::DragData(4).AsDictionary();
     EXPECT_EQ(data.Size(), 1u);
     EXPECT_EQ(data.Get(Variant("inv_slot"), Variant()).AsInt(), 4);
+}
+
+TEST(InventoryGridPictures, AnItemStillLoadingKeepsTheGridRedrawingUntilItIsDrawn) {
+    socialtest::Stage stage;
+    gfxtest::PageFolder folder;
+    folder.AddPage(1, 64, 64);
+    Core::Data::GfxTable gfx;
+    gfx.Set(700, gfxtest::Still(1, 32, 32));
+    Core::InventoryModel model;
+    P::Inventory inv;
+    inv.Slots.resize(20);
+    inv.Slots[2] = Item(9, "Escudo", 1);
+    inv.Slots[2].Graphic = 700;
+    model.Take(inv);
+    auto* grid = new InventoryGrid(model, gfx);
+    stage.tree.Root()->AddChild(grid);
+    grid->SetSize({300, 240});
+    stage.Frames(3);
+    EXPECT_TRUE(grid->TexPendingForTests());
+    auto pictures = [&] {
+        size_t n = 0;
+        for (const auto* c : kittest::Commands(*grid, CanvasCommandType::TextureRectRegion)) n += c->Texture == Gfx::TextureStore::Get(1);
+        return n;
+    };
+    EXPECT_EQ(pictures(), 0u);
+    gfxtest::PageFolder::LoadAll();
+    stage.Frames(2);
+    EXPECT_FALSE(grid->TexPendingForTests());
+    EXPECT_EQ(pictures(), 1u);
+    stage.Frames(1);
+    EXPECT_FALSE(grid->IsRedrawPendingInternal());  // nothing changes, nothing selected: no more redraws
 }
 
 class InventoryGridTest : public ::testing::Test {

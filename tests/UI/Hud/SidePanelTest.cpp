@@ -4,10 +4,12 @@
 #include "Core/Data/CharTables.h"
 #include "Core/Data/GfxTable.h"
 #include "Core/Models/NumberFormat.h"
+#include "Gfx/GfxTestUtil.h"
 #include "UI/Hud/InventoryGrid.h"
 #include "UI/Hud/SidePanel.h"
 #include "UI/Kit/AttrPotion.h"
 #include "UI/Kit/CaptionedBar.h"
+#include "UI/Kit/DrawProbe.h"
 #include "UI/Kit/FacePortrait.h"
 #include "UI/Kit/LevelMedallion.h"
 #include "UI/Kit/MacroButton.h"
@@ -88,6 +90,29 @@ TEST(SidePanelBuild, TheSpellListStartsWith35EmptyRows) {
     loose.ScrollSpellsToEnd();
     kittest::Settle(stage.tree, 2);
     EXPECT_EQ(loose.SelectedSpell(), 0);
+}
+
+TEST(SidePanelPictures, ASpellIconStillLoadingIsDrawnOnALaterFrameWithoutInput) {
+    socialtest::Stage stage;
+    gfxtest::PageFolder folder;
+    folder.AddPage(1, 64, 64);
+    Core::Data::GfxTable gfx;
+    gfx.Set(700, gfxtest::Still(1, 32, 32));
+    Core::Data::CharTables chars;
+    auto* panel = new SidePanel(gfx, chars);
+    stage.tree.Root()->AddChild(panel);
+    panel->SetSize({SidePanel::Width, 880});
+    P::SpellList list;
+    list.Slots.resize(35);
+    list.Slots[0].Name = "Dardo mágico", list.Slots[0].Spell = 1, list.Slots[0].Icon = 700;
+    panel->Spells().Take(list);
+    panel->ShowTab(true);
+    stage.Frames(3);
+    auto regions = [&] { return kittest::Commands(*panel->SpellIconsForTests(), CanvasCommandType::TextureRectRegion).size(); };
+    EXPECT_EQ(regions(), 0u);  // the page is still loading
+    gfxtest::PageFolder::LoadAll();
+    stage.Frames(2);
+    EXPECT_EQ(regions(), 1u);
 }
 
 TEST_F(SidePanelTest, ThePurseIsWrittenOnTheFirstFrameAndCountsToTheAmount) {
