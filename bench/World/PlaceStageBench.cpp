@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "App/GameData.h"
-#include "Core/Data/DataSet.h"
 #include "Gfx/TextureStore.h"
 #include "UI/Kit/PlaceStage.h"
-#include "engine/core/GD.h"
-#include "engine/core/ProjectSettings.h"
 #include "engine/drivers/gl/GlRenderer.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
+
+#include "PackWorld.h"
 
 using namespace Morvek;
 using UI::PlaceStage;
@@ -32,15 +31,7 @@ constexpr double Frame = 1.0 / 60;
 constexpr Rect2 Lens{297, 93, 686, 334}; // the character list's diorama at this size
 constexpr Vector2 Feet{640, 287};
 
-std::shared_ptr<App::GameData> PackData() {
-    static std::shared_ptr<App::GameData> data = [] {
-        GD::SetQuiet(true);
-        ProjectSettings::SetResourcePathInternal(MORVEK_PACK_DIR);
-        auto loaded = App::GameData::Load(Core::Data::DataSet::Folder(std::string(MORVEK_PACK_DIR) + "/data"));
-        return loaded ? loaded.Value() : nullptr;
-    }();
-    return data;
-}
+using benchworld::PackData;
 
 // A stage filling an offscreen window, aimed like the character list aims it.
 class Scene {
