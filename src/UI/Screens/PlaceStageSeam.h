@@ -1,8 +1,8 @@
 #pragma once
 // The streamed world behind the character screens, as the screens see it: a full-screen view of the world around
 // one place, sharp and lit inside the lens, blurred and dimmed outside. MakePlaceStage makes the kit's PlaceStage;
-// the screens' tests and gallery pages put a double in its place through the factory, so they can hold a swap
-// half-way or finish it at once.
+// the screens' tests put a double in its place through the factory, so they can hold a swap half-way or finish it
+// at once.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -13,7 +13,6 @@
 #include "UI/Kit/LoginBackdrop.h"
 #include "UI/Screens/LoginScreen.h"
 #include "UI/Screens/ScreenMain.h"
-#include "World/WorldStreamer.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 
@@ -47,10 +46,6 @@ private:
     std::filesystem::path _dir;
 };
 
-bool Standing(const LoginBackdrop& b) {
-    return b.IsShowing() && b.Shown() >= 1 && b.Streamer()->AreaReady() && b.Streamer()->PendingChunks() == 0;
-}
-
 LoginScreen* OpenLogin(kitgallery::Context& ctx) {
     static Asked asked; // the pages outlive nothing they draw
     OS::SetCmdlineArgsInternal({}, {});
@@ -64,10 +59,7 @@ LoginScreen* OpenLogin(kitgallery::Context& ctx) {
     kitgallery::FramesUntil(tree, [&] { return main->Login() != nullptr; });
     auto* login = dynamic_cast<LoginScreen*>(main->Login());
     if (login)
-        if (auto* backdrop = dynamic_cast<LoginBackdrop*>(login->Backdrop())) {
-            kitgallery::FramesUntil(tree, [&] { return Standing(*backdrop); });
-            backdrop->SetProcess(false); // held where it stands: the settling frames would glide on
-        }
+        if (auto* backdrop = dynamic_cast<LoginBackdrop*>(login->Backdrop())) kitgallery::BackdropStanding(tree, *backdrop, 2);
     LoginScreen::ProbeAnswerForTests = nullptr;
     return login;
 }

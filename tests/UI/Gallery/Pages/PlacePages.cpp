@@ -12,7 +12,6 @@
 #include "UI/Kit/LoginBackdrop.h"
 #include "UI/Kit/PlaceStage.h"
 #include "UI/Screens/ScreenMain.h"
-#include "World/WorldStreamer.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
@@ -48,15 +47,13 @@ void Figure(kitgallery::Context& ctx, const PlaceStage& stage, const kitgallery:
     figure->SetModulate(Color(1, 1, 1, stage.Shown()));
 }
 
-bool Settled(const PlaceStage& stage) { return stage.IsReady() && stage.Shown() >= 1; }
-
 } // namespace
 
 // The stage at rest: sharp and candle-lit inside the lens around the figure, blurred and darkened outside.
 KIT_GALLERY_PAGE(PlaceStageTown, "place-stage", 960, 500) {
     PlaceStage* stage = Stage(ctx);
     stage->Show(Square.Map, Square.X, Square.Y);
-    kitgallery::FramesUntil(*ctx.Root->GetTree(), [&] { return Settled(*stage); });
+    kitgallery::StageStanding(*ctx.Root->GetTree(), *stage);
     Figure(ctx, *stage, kitgallery::ClassLooks[2]);
 }
 
@@ -65,8 +62,9 @@ KIT_GALLERY_PAGE(PlaceStageSwitch, "place-stage-switch", 960, 500) {
     PlaceStage* stage = Stage(ctx);
     SceneTree& tree = *ctx.Root->GetTree();
     stage->Show(Square.Map, Square.X, Square.Y);
-    kitgallery::FramesUntil(tree, [&] { return Settled(*stage); });
+    kitgallery::StageStanding(tree, *stage);
     stage->Show(East.Map, East.X, East.Y);
+    for (int i = 0; i < 2; ++i) tree.ProcessFrame(0.1); // faded out and swapped
     kitgallery::FramesUntil(tree, [&] { return stage->IsReady(); });
     tree.ProcessFrame(PlaceStage::FadeIn / 2);
     stage->SetProcess(false); // the settling frames would finish the fade
@@ -80,8 +78,5 @@ KIT_GALLERY_PAGE(PlaceLoginBackdrop, "place-login-backdrop", 960, 540) {
     auto* backdrop = new LoginBackdrop(screentest::PackData(), std::span(&town, 1), 1);
     ctx.Root->AddChild(backdrop);
     SceneTree& tree = *ctx.Root->GetTree();
-    kitgallery::FramesUntil(tree, [&] { return backdrop->IsShowing(); });
-    for (int i = 0; i < 40; ++i) tree.ProcessFrame(0.1); // faded in, gliding
-    kitgallery::FramesUntil(tree, [&] { return backdrop->Streamer()->AreaReady() && backdrop->Streamer()->PendingChunks() == 0; }, 0);
-    backdrop->SetProcess(false);
+    kitgallery::BackdropStanding(tree, *backdrop, 4); // faded in, gliding
 }
