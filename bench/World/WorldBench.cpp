@@ -26,6 +26,8 @@
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
 
+#include "PackWorld.h"
+
 using namespace Morvek;
 using World::WorldStreamer;
 
@@ -36,15 +38,7 @@ constexpr Vector2i ViewSize{1280, 720};
 constexpr double Frame = 1.0 / 60;
 constexpr int StepFrames = 12;  // one tile per 200 ms at 60 frames a second
 
-std::shared_ptr<App::GameData> PackData() {
-    static std::shared_ptr<App::GameData> data = [] {
-        GD::SetQuiet(true);
-        ProjectSettings::SetResourcePathInternal(MORVEK_PACK_DIR);
-        auto loaded = App::GameData::Load(Core::Data::DataSet::Folder(std::string(MORVEK_PACK_DIR) + "/data"));
-        return loaded ? loaded.Value() : nullptr;
-    }();
-    return data;
-}
+using benchworld::PackData;
 
 // The pack's tables over a world of one generated 100 x 100 map: ground of the pack's kinds, a tree or a rock
 // on every seventh tile, a house roof block now and then and a lake.

@@ -87,7 +87,7 @@ CharacterCreationScreen::CharacterCreationScreen(App::Main& main, const std::str
     _classes.resize(_m->Classes().size());
     _genders.resize(2);
 
-    _stage = MakePlaceStage(data);
+    _stage = MakePlaceStage(_main.Data());
     _preview = new CharacterPreview(data.Gfx(), data.Chars());
     _preview->Zoom = PreviewZoom;
     _preview->Plate = false;
@@ -143,10 +143,8 @@ void CharacterCreationScreen::_Ready() {
     tint->SetMouseFilter(Control::MouseFilterEnum::Ignore);
     tint->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
     _root->AddChild(tint);
-    if (_stage) {
-        _stage->SetName("Stage");
-        _root->AddChild(_stage);
-    }
+    _stage->SetName("Stage");
+    _root->AddChild(_stage);
     _embers->SetName("Embers");
     _embers->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
     _embers->SetMouseFilter(Control::MouseFilterEnum::Ignore);
@@ -251,7 +249,7 @@ void CharacterCreationScreen::_Process(double) {
 }
 
 void CharacterCreationScreen::BeginEnter() {
-    if (EnterOverlay* fx = OverlayOf(_main)) fx->Begin(_stage ? _stage->FocusPoint() : _focus);
+    if (EnterOverlay* fx = OverlayOf(_main)) fx->Begin(_stage->FocusPoint());
 }
 
 void CharacterCreationScreen::CancelEnter() { CancelEnterOn(_main); }
@@ -350,7 +348,6 @@ void CharacterCreationScreen::PickRealm(int realm) {
 }
 
 std::pair<bool, bool> CharacterCreationScreen::PlaceForTests() const {
-    if (!_stage) return {false, false};
     return {_stage->HasPlace(), _stage->IsReady() && _stage->BuiltChunks() >= 1};
 }
 

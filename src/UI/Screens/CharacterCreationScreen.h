@@ -101,7 +101,7 @@ public:
 
     bool Busy() const { return _busy; }
     PlaceStageView* Stage() const { return _stage; }
-    Vector2 Focus() const { return _focus; }
+    Vector2 Focus() const { return _stage->FocusPoint(); }
 
     // Probes.
     LineEdit* NameField() const { return _name; }
@@ -200,8 +200,6 @@ private:
     int64_t _shown = -1;
     bool _busy = false;
     bool _built = false;
-    // Without a stage the screen keeps the lens and the feet itself.
-    Vector2 _focus;
 };
 
 } // namespace Morvek::UI

@@ -28,6 +28,7 @@ CharacterSelectScreen::CharacterSelectScreen(App::Main& main, const Proto::Chara
       _data(main.Data() ? main.Data() : std::make_shared<App::GameData>()),
       _slots(list, _data->Balance()),
       _email(email),
+      _stage(MakePlaceStage(_data)),
       _root(new Control()),
       _frame(new Control()),
       _hero(new CharacterPreview(_data->Gfx(), _data->Chars())),
@@ -128,7 +129,12 @@ void CharacterSelectScreen::Refresh() {
     _createFirst->SetDisabled(_busy || !_slots.CanCreate());
     _coords->SetText("");
     _place->SetText("");
-    if (some) FillSheet(*entry);
+    if (!some) {
+        _stage->Show(0, 0, 0);
+        return;
+    }
+    FillSheet(*entry);
+    _stage->Show(entry->Map, entry->X, entry->Y);
 }
 
 void CharacterSelectScreen::ShowHero(const Proto::CharacterEntry& entry) {
@@ -152,7 +158,7 @@ void CharacterSelectScreen::ShowHero(const Proto::CharacterEntry& entry) {
 EnterOverlay* CharacterSelectScreen::Overlay() const { return dynamic_cast<EnterOverlay*>(_main.EnterFx()); }
 
 void CharacterSelectScreen::BeginEnter() {
-    if (EnterOverlay* overlay = Overlay()) overlay->Begin(_focus);
+    if (EnterOverlay* overlay = Overlay()) overlay->Begin(_stage->FocusPoint());
 }
 
 void CharacterSelectScreen::CancelEnter() {
@@ -284,20 +290,25 @@ void CharacterSelectScreen::_UnhandledInput(const Ref<InputEvent>& event) {
 
 void CharacterSelectScreen::_Process(double) {
     const Rect2 frame = _frame->GetGlobalRect();
-    _lens = Rect2(frame.Position.X + LensInset, frame.Position.Y + LensInset, frame.Size.X - 2 * LensInset,
-                  frame.Size.Y - 2 * LensInset);
-    _focus = Vector2(RoundEven(_lens.Position.X + _lens.Size.X * 0.5f), RoundEven(_lens.Position.Y + _lens.Size.Y * FeetAt));
-    _embers->SetPosition(_lens.Position);
-    _embers->SetSize(_lens.Size);
-    _hero->SetPosition(_focus - _hero->TileCenter());
+    const Rect2 lens(frame.Position.X + LensInset, frame.Position.Y + LensInset, frame.Size.X - 2 * LensInset,
+                     frame.Size.Y - 2 * LensInset);
+    const Vector2 focus(RoundEven(lens.Position.X + lens.Size.X * 0.5f), RoundEven(lens.Position.Y + lens.Size.Y * FeetAt));
+    _stage->SetLens(lens);
+    _stage->SetFocusPoint(focus);
+    _embers->SetPosition(lens.Position);
+    _embers->SetSize(lens.Size);
+    _hero->SetPosition(focus - _hero->TileCenter());
     _heroName->SetSize({HeroLabelWidth, 0});
-    _heroName->SetPosition({_focus.X - HeroLabelWidth / 2, _focus.Y + HeroNameDrop});
+    _heroName->SetPosition({focus.X - HeroLabelWidth / 2, focus.Y + HeroNameDrop});
     _heroTag->SetSize({HeroLabelWidth, 0});
-    _heroTag->SetPosition({_focus.X - HeroLabelWidth / 2, _focus.Y + HeroTagDrop});
-    // With no world behind the diorama the new place is there at once.
+    _heroTag->SetPosition({focus.X - HeroLabelWidth / 2, focus.Y + HeroTagDrop});
+    // The hero takes the new look only once the stage has swapped to the new place, so it never stands in the old one.
     const Proto::CharacterEntry* entry = _slots.TryGetSelected();
-    if (entry && _heroShown != _slots.Selected()) ShowHero(*entry);
-    _hero->SetModulate(_heroDead ? Color(0.72f, 0.82f, 0.95f, 0.55f) : Color(1, 1, 1, 1));
+    if (entry && _heroShown != _slots.Selected() && _stage->Showing(entry->Map, entry->X, entry->Y)) ShowHero(*entry);
+    const float a = _stage->Shown();
+    _hero->SetModulate(_heroDead ? Color(0.72f, 0.82f, 0.95f, 0.55f * a) : Color(1, 1, 1, a));
+    _heroName->SetModulate(Color(1, 1, 1, a));
+    _heroTag->SetModulate(Color(1, 1, 1, a));
 }
 
 } // namespace Morvek::UI

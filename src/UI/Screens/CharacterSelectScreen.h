@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/GameData.h"
@@ -23,6 +24,7 @@
 #include "UI/Kit/StatBar.h"
 #include "UI/Screens/DeleteCharacterDialog.h"
 #include "UI/Screens/EntryQueueDialog.h"
+#include "UI/Screens/PlaceStageSeam.h"
 #include "UI/Windows/ExitWindow.h"
 #include "engine/core/Ref.h"
 #include "engine/core/input/InputEvent.h"
@@ -92,8 +94,9 @@ public:
     DeleteCharacterDialog* DeleteDialog() const { return _deleteDialog; }
     bool Busy() const { return _busy; }
     // Where the enter overlay starts and the hero stands: the diorama's focus point, in viewport pixels.
-    Vector2 FocusPoint() const { return _focus; }
-    Rect2 Lens() const { return _lens; }
+    Vector2 FocusPoint() const { return _stage->FocusPoint(); }
+    Rect2 Lens() const { return _stage->Lens(); }
+    PlaceStageView* Stage() const { return _stage; }
 
     // Probes.
     struct RosterProbe {
@@ -101,11 +104,15 @@ public:
         bool NewCard = false;
     };
     RosterProbe RosterForTests() const { return {int(_cards.size()), _newCard != nullptr}; }
+    // The stage has a place; it shows the wanted one and its world has built chunks.
+    std::pair<bool, bool> PlacesForTests() const { return {_stage->HasPlace(), _stage->IsReady() && _stage->BuiltChunks() >= 1}; }
+    float RevealForTests() const { return _stage->Reveal(); }
     // Name, who line, medallion level, faction, place row and last-played row, joined with "|".
     std::string SheetForTests() const;
     const std::vector<CharacterCard*>& CardsForTests() const { return _cards; }
     CharacterCard* NewCardForTests() const { return _newCard; }
     ScrollContainer* RosterScrollForTests() const { return _rosterScroll; }
+    Control* DioramaForTests() const { return _frame; }
     engine::Label* NameForTests() const { return _name; }
     engine::Label* WhoForTests() const { return _who; }
     engine::Label* FactionForTests() const { return _faction; }
@@ -157,6 +164,7 @@ private:
     Core::RosterModel _slots;
     std::string _email;
     std::vector<CharacterCard*> _cards;
+    PlaceStageView* _stage;
     Control* _root;
     Control* _frame;
     CharacterPreview* _hero;
@@ -193,8 +201,6 @@ private:
     int _heroShown = -1;
     bool _heroDead = false;
     std::optional<std::string> _deleting;
-    Rect2 _lens;
-    Vector2 _focus;
     bool _built = false;
 };
 

@@ -67,10 +67,8 @@ void CharacterSelectScreen::BuildTree() {
     Color shade = P::BurnDark;
     shade.A = 0.35f;
     BuildScreenRoot(_root, shade);
-    // The diorama's world comes with the place stage; until it is built the frame shows the mesh behind it.
-    static bool logged = false; // main thread only
-    if (!logged) GD::Print("[characters] the place stage is not part of this build yet: the diorama shows no world");
-    logged = true;
+    _stage->SetName("Stage");
+    _root->AddChild(_stage);
 
     _embers->SetName("Embers");
     Ignore(_embers);

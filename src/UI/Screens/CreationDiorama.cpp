@@ -183,7 +183,7 @@ void CharacterCreationScreen::RefreshPlace() {
         plate = Color8(c.R, c.G, c.B, 255);
     }
     _heroName->LabelSettings()->SetFontColor(plate);
-    if (_stage) _stage->Show(map, x, y);
+    _stage->Show(map, x, y);
 }
 
 void CharacterCreationScreen::RefreshFigure() {
@@ -197,13 +197,9 @@ void CharacterCreationScreen::RefreshFigure() {
 void CharacterCreationScreen::PlaceFigure() {
     const Rect2 lens = LensOf(_frame->GetGlobalRect());
     const Vector2 focus = FocusOf(lens);
-    _focus = focus;
-    float shown = 1; // with no stage there is no fade to follow
-    if (_stage) {
-        _stage->SetLens(lens);
-        _stage->SetFocusPoint(focus);
-        shown = _stage->Shown();
-    }
+    _stage->SetLens(lens);
+    _stage->SetFocusPoint(focus);
+    const float shown = _stage->Shown();
     _preview->SetPosition(focus - _preview->TileCenter());
     _heroName->SetSize({260, 0});
     _heroName->SetPosition({focus.X - 130, focus.Y + PlateDrop});

@@ -2,6 +2,7 @@
 // The first screen: one form to log in with e-mail and password, create an account, or enter with a
 // remembered session, over the world backdrop. The road from "Entrar" to the character list is in
 // LoginRoad.cpp, the realm status line of the footer in RealmProbe.cpp.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // A connected road that hears nothing back (no greeting, no answer to the login) gives up after this.
     static constexpr double RoadWaitSeconds = 15;
     static constexpr float CardMinWidth = 420;
+    // Tests only: when set, the realm probe takes its answer from here (none: the server did not answer) and
+    // asks no server, so a picture of the screen does not depend on what listens on the port.
+    static inline std::function<std::optional<Core::Protocol::StatusReply>()> ProbeAnswerForTests;
 
     explicit LoginScreen(App::Main& main);
     ~LoginScreen() override;

@@ -1,6 +1,6 @@
 #include "UI/Screens/PlaceStageSeam.h"
 
-#include "engine/core/GD.h"
+#include "UI/Kit/PlaceStage.h"
 
 namespace Morvek::UI {
 
@@ -9,12 +9,28 @@ PlaceStageMaker& PlaceStageFactory() {
     return maker;
 }
 
-PlaceStageView* MakePlaceStage(const App::GameData& data) {
+PlaceStageView* MakePlaceStage(const std::shared_ptr<const App::GameData>& data) {
     if (PlaceStageMaker& maker = PlaceStageFactory()) return maker(data);
-    static bool logged = false;
-    if (!logged) GD::Print("[screens] PlaceStage is not part of this build yet: the screens show no world");
-    logged = true;
-    return nullptr;
+    return new WorldPlaceStage(data);
 }
+
+WorldPlaceStage::WorldPlaceStage(const std::shared_ptr<const App::GameData>& data) : _stage(new PlaceStage(data)) {
+    SetMouseFilter(MouseFilterEnum::Ignore);
+    SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
+    AddChild(_stage);
+}
+
+void WorldPlaceStage::Show(uint16_t map, int32_t x, int32_t y) { _stage->Show(map, x, y); }
+bool WorldPlaceStage::Showing(uint16_t map, int32_t x, int32_t y) const { return _stage->Showing(map, x, y); }
+void WorldPlaceStage::SetLens(Rect2 lens) { _stage->SetLens(lens); }
+Rect2 WorldPlaceStage::Lens() const { return _stage->Lens(); }
+void WorldPlaceStage::SetFocusPoint(Vector2 focus) { _stage->SetFocusPoint(focus); }
+Vector2 WorldPlaceStage::FocusPoint() const { return _stage->FocusPoint(); }
+float WorldPlaceStage::Shown() const { return _stage->Shown(); }
+void WorldPlaceStage::SetReveal(float reveal) { _stage->SetReveal(reveal); }
+float WorldPlaceStage::Reveal() const { return _stage->Reveal(); }
+bool WorldPlaceStage::HasPlace() const { return _stage->HasPlace(); }
+bool WorldPlaceStage::IsReady() const { return _stage->IsReady(); }
+int32_t WorldPlaceStage::BuiltChunks() const { return _stage->BuiltChunks(); }
 
 } // namespace Morvek::UI

@@ -1,10 +1,11 @@
 #pragma once
-// The streamed world behind the character screens: a full-screen view of the world around one place, sharp and lit
-// inside the lens, blurred and dimmed outside. The stage itself is built on the world streamer, which is not part
-// of this build yet; the screens reach it through this interface, and MakePlaceStage answers none (said once in the
-// log) until it is, so a screen shows its backdrop with no world behind the figure.
+// The streamed world behind the character screens, as the screens see it: a full-screen view of the world around
+// one place, sharp and lit inside the lens, blurred and dimmed outside. MakePlaceStage makes the kit's PlaceStage;
+// the screens' tests put a double in its place through the factory, so they can hold a swap half-way or finish it
+// at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "App/GameData.h"
 #include "Morvek.h"
@@ -12,6 +13,8 @@
 #include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
+
+class PlaceStage;
 
 class PlaceStageView : public Control {
 public:
@@ -26,16 +29,42 @@ public:
     virtual Vector2 FocusPoint() const = 0;
     // 0..1: how far the swap to the wanted place has come (smoothstep).
     virtual float Shown() const = 0;
+    // 0: the selection look; 1: the whole picture sharp and lit.
+    virtual void SetReveal(float reveal) = 0;
+    virtual float Reveal() const = 0;
     // A place is wanted and the world layout knows its map.
     virtual bool HasPlace() const = 0;
     virtual bool IsReady() const = 0;
     virtual int32_t BuiltChunks() const = 0;
 };
 
-// What makes a stage on the game data; tests and the gallery set a double.
-using PlaceStageMaker = std::function<PlaceStageView*(const App::GameData& data)>;
+// What makes a stage on the game data; tests and the gallery set a double. Unset: the kit's PlaceStage.
+using PlaceStageMaker = std::function<PlaceStageView*(const std::shared_ptr<const App::GameData>& data)>;
 PlaceStageMaker& PlaceStageFactory();
-// A new stage from the factory; none while no stage is part of the build.
-PlaceStageView* MakePlaceStage(const App::GameData& data);
+PlaceStageView* MakePlaceStage(const std::shared_ptr<const App::GameData>& data);
+
+// The kit's stage behind this face; filled in by MakePlaceStage when no double is set.
+class WorldPlaceStage final : public PlaceStageView {
+public:
+    explicit WorldPlaceStage(const std::shared_ptr<const App::GameData>& data);
+
+    void Show(uint16_t map, int32_t x, int32_t y) override;
+    bool Showing(uint16_t map, int32_t x, int32_t y) const override;
+    void SetLens(Rect2 lens) override;
+    Rect2 Lens() const override;
+    void SetFocusPoint(Vector2 focus) override;
+    Vector2 FocusPoint() const override;
+    float Shown() const override;
+    void SetReveal(float reveal) override;
+    float Reveal() const override;
+    bool HasPlace() const override;
+    bool IsReady() const override;
+    int32_t BuiltChunks() const override;
+
+    PlaceStage* Stage() const { return _stage; }
+
+private:
+    PlaceStage* _stage;
+};
 
 } // namespace Morvek::UI

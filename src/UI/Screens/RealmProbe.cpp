@@ -13,6 +13,13 @@ void LoginScreen::Probe(double delta) {
     if (!_probing) {
         _probeIn -= delta;
         if (_probeIn > 0 || Dev::LocalServer::Status() == Dev::LocalServer::Starting) return;
+        if (ProbeAnswerForTests) {
+            _realmStatus = ProbeAnswerForTests();
+            _probeFailed = !_realmStatus;
+            _probeIn = ProbeEverySeconds;
+            ShowRealm();
+            return;
+        }
         _probing = true;
         _probeDeadline = ProbeWaitSeconds;
         _probe->Connect(_server, [this](std::optional<std::string> error) {

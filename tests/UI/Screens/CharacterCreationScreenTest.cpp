@@ -138,14 +138,28 @@ TEST_F(CreationScreenTest, TheFigureAndPlateStandOnTheLensFocusAndFadeWithTheSta
     EXPECT_FLOAT_EQ(screen->Preview()->Modulate().A, 0);
 }
 
-TEST_F(CreationScreenTest, WithoutAStageTheFigureStandsAtFullStrength) {
+TEST_F(CreationScreenTest, WithNoDoubleTheCityStreamsInOnTheWorldStageAndTheFigureFadesInWithIt) {
     PlaceStageFactory() = nullptr;
     Open();
-    EXPECT_EQ(screen->Stage(), nullptr);
+    auto* real = dynamic_cast<WorldPlaceStage*>(screen->Stage());
+    ASSERT_NE(real, nullptr) << "the screen stands on the kit's stage";
+    EXPECT_EQ(screen->PlaceForTests(), std::make_pair(true, false)) << "the city is wanted, not built yet";
+    ASSERT_TRUE(screentest::FramesUntil(tree, [&] { return screen->PlaceForTests().second && real->Shown() >= 1; }));
+    EXPECT_TRUE(real->Showing(1, 50, 53));
+    EXPECT_GT(real->Stage()->BuiltChunks(), 0);
     Frame();
     EXPECT_FLOAT_EQ(screen->Preview()->Modulate().A, 1);
-    EXPECT_EQ(screen->PlaceForTests(), std::make_pair(false, false));
-    EXPECT_EQ(screen->Focus(), CharacterCreationScreen::FocusOf(CharacterCreationScreen::LensOf(screen->Frame()->GetGlobalRect())));
+    const Rect2 lens = CharacterCreationScreen::LensOf(screen->Frame()->GetGlobalRect());
+    EXPECT_EQ(real->Stage()->Lens(), lens);
+    EXPECT_EQ(real->Stage()->FocusPoint(), CharacterCreationScreen::FocusOf(lens));
+    // Another city: the figure fades out with the old one, and is back once the new one stands.
+    screen->CityStep(1)->Pressed.Emit();
+    Frame();
+    Frame();
+    EXPECT_LT(screen->Preview()->Modulate().A, 1);
+    ASSERT_TRUE(screentest::FramesUntil(tree, [&] { return real->Showing(7, 58, 53) && real->IsReady() && real->Shown() >= 1; }));
+    Frame();
+    EXPECT_FLOAT_EQ(screen->Preview()->Modulate().A, 1);
 }
 
 TEST_F(CreationScreenTest, CardsPickRaceGenderAndClassAndShowTheChoice) {

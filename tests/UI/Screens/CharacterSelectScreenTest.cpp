@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
 #include "App/MainTestPeer.h"
 #include "Core/Models/GameTexts.h"
 #include "UI/Screens/EnterOverlay.h"
+#include "UI/Screens/FakePlaceStage.h"
 #include "UI/Screens/ScreenMain.h"
 #include "engine/core/Time.h"
 #include "engine/core/input/InputEvent.h"
@@ -28,12 +30,16 @@ protected:
     void SetUp() override {
         kittest::UseResources();
         EnterOverlay::CaptureForTests = [] { return Image::CreateEmpty(64, 36, false, Image::Format::Rgba8); };
+        PlaceStageFactory() = [this](const std::shared_ptr<const App::GameData>&) { return stage = new FakeStage(); };
         tree.Root()->SetSize({1280, 720});
         main = new App::Main(std::make_unique<QuietParts>(asked));
         tree.Root()->AddChild(main);
         kittest::Settle(tree);
     }
-    void TearDown() override { EnterOverlay::CaptureForTests = nullptr; }
+    void TearDown() override {
+        PlaceStageFactory() = nullptr;
+        EnterOverlay::CaptureForTests = nullptr;
+    }
 
     CharacterSelectScreen* Show(const Proto::CharacterList& list) {
         main->ShowCharacters(list, "ana@correo.com", false);
@@ -87,6 +93,7 @@ protected:
     Asked asked;
     App::Main* main = nullptr;
     ScriptedPeer peer;
+    FakeStage* stage = nullptr; // the latest screen's
 };
 
 TEST_F(CharacterSelectScreenTest, TheSheetShowsTheSelectedCharacter) {
@@ -430,6 +437,92 @@ TEST_F(CharacterSelectScreenTest, EnteringTheWorldEndsAtTheGameAndLeavesNoOverla
     // No game came up to reveal: the overlay does not hold the frozen frame.
     EXPECT_FALSE(Overlay()->Active());
     kittest::Settle(tree);
+}
+
+TEST_F(CharacterSelectScreenTest, TheStageIsAimedIntoTheDioramaAndAskedForTheSelectedPlace) {
+    Proto::CharacterEntry far = Character("Brisa");
+    far.Map = 7;
+    far.X = 58;
+    far.Y = 53;
+    CharacterSelectScreen* screen = Show(ListOf({Character("Aldric"), far}));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->GetParent()->Name(), "Root");
+    EXPECT_EQ(stage->wanted, (std::vector<FakeStage::Wanted>{{1, 50, 43}}));
+    const Rect2 frame = screen->DioramaForTests()->GetGlobalRect();
+    const Rect2 lens(frame.Position + Vector2(7, 7), frame.Size - Vector2(14, 14));
+    EXPECT_EQ(stage->lens, lens);
+    const Vector2 focus(std::nearbyint(lens.Position.X + lens.Size.X * 0.5f),
+                        std::nearbyint(lens.Position.Y + lens.Size.Y * CharacterSelectScreen::FeetAt));
+    EXPECT_EQ(stage->focus, focus);
+    EXPECT_EQ(screen->HeroForTests()->Position() + screen->HeroForTests()->TileCenter(), focus);
+    EXPECT_EQ(screen->HeroNameForTests()->Position(), Vector2(focus.X - 130, focus.Y + CharacterSelectScreen::HeroNameDrop));
+    EXPECT_EQ(screen->HeroTagForTests()->Position(), Vector2(focus.X - 130, focus.Y + CharacterSelectScreen::HeroTagDrop));
+    screen->Select(1);
+    EXPECT_EQ(stage->wanted.back(), (FakeStage::Wanted{7, 58, 53}));
+    screen->Select(0);
+    EXPECT_EQ(stage->wanted.back(), (FakeStage::Wanted{1, 50, 43}));
+    EXPECT_EQ(screen->PlacesForTests(), std::make_pair(true, false));
+    stage->chunks = 3;
+    EXPECT_EQ(screen->PlacesForTests(), std::make_pair(true, true));
+    stage->reveal = 0.5f;
+    EXPECT_EQ(screen->RevealForTests(), 0.5f);
+
+    // Playing starts the enter overlay on the stage's focus, where the hero stands.
+    Connect();
+    stage->focus = {333, 222};
+    screen->Play(false, false);
+    ASSERT_NE(Overlay(), nullptr);
+    EXPECT_TRUE(Overlay()->Active());
+    const Vector2 centre = Overlay()->MaterialForTests()->GetShaderParameter("center").AsVector2();
+    EXPECT_NEAR(centre.X, 333.0f / 1280, 1e-5);
+    EXPECT_NEAR(centre.Y, 222.0f / 720, 1e-5);
+
+    // An empty account asks for no place.
+    Show(ListOf({}));
+    EXPECT_EQ(stage->wanted, (std::vector<FakeStage::Wanted>{{0, 0, 0}}));
+}
+
+TEST_F(CharacterSelectScreenTest, TheHeroTakesTheNewLookOnlyOnceTheStageShowsItsPlaceAndFadesWithIt) {
+    Proto::CharacterEntry ghost = Character("Brisa", 3, 2);
+    ghost.Dead = true;
+    ghost.Body = 9;
+    ghost.Map = 7;
+    CharacterSelectScreen* screen = Show(ListOf({Character("Aldric"), ghost}));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->HeroShownForTests(), 0);
+    stage->shown = 0.4f; // still fading to the new place
+    screen->Select(1);
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(screen->HeroShownForTests(), 0) << "the old place is still on the stage";
+    EXPECT_EQ(screen->HeroNameForTests()->Text(), "Aldric");
+    EXPECT_FLOAT_EQ(screen->HeroForTests()->Modulate().A, 0.4f);
+    EXPECT_FLOAT_EQ(screen->HeroNameForTests()->Modulate().A, 0.4f);
+    EXPECT_FLOAT_EQ(screen->HeroTagForTests()->Modulate().A, 0.4f);
+    stage->shown = 1;
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(screen->HeroShownForTests(), 1);
+    EXPECT_EQ(screen->HeroNameForTests()->Text(), "Brisa");
+    stage->shown = 0.5f;
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(screen->HeroForTests()->Modulate(), Color(0.72f, 0.82f, 0.95f, 0.55f * 0.5f)) << "pale, and faded";
+    EXPECT_FLOAT_EQ(screen->HeroNameForTests()->Modulate().A, 0.5f);
+}
+
+TEST_F(CharacterSelectScreenTest, WithNoDoubleTheSelectedPlaceStreamsInOnTheWorldStage) {
+    PlaceStageFactory() = nullptr;
+    CharacterSelectScreen* screen = Show(ListOf({Character("Aldric")}));
+    ASSERT_NE(screen, nullptr);
+    auto* real = dynamic_cast<WorldPlaceStage*>(screen->Stage());
+    ASSERT_NE(real, nullptr) << "the screen stands on the kit's stage";
+    EXPECT_EQ(screen->PlacesForTests().first, true);
+    ASSERT_TRUE(FramesUntil(tree, [&] { return screen->PlacesForTests().second && real->Shown() >= 1; }));
+    EXPECT_TRUE(real->Showing(1, 50, 43));
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(screen->HeroShownForTests(), 0);
+    EXPECT_FLOAT_EQ(screen->HeroForTests()->Modulate().A, 1);
+    EXPECT_EQ(real->Stage()->Lens(), screen->Lens());
+    EXPECT_EQ(real->Stage()->FocusPoint(), screen->FocusPoint());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
         kittest::UseResources();
         OS::SetCmdlineArgsInternal({}, {});
         EnterOverlay::CaptureForTests = [] { return Image::CreateEmpty(16, 9, false, Image::Format::Rgba8); };
-        PlaceStageFactory() = [this](const App::GameData&) { return stage = new FakeStage(); };
+        PlaceStageFactory() = [this](const std::shared_ptr<const App::GameData>&) { return stage = new FakeStage(); };
         tree.Root()->SetSize({1280, 800});
     }
     ~CreationScreenTest() override {

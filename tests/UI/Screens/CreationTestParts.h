@@ -1,6 +1,6 @@
 #pragma once
 // What the creation screen's tests and gallery pages stand it on: the character screens' quiet root script parts,
-// making the real creation screen on the given game data, and a place stage double.
+// making the real creation screen on the given game data.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,44 +14,14 @@
 #include "UI/KitTestUtil.h"
 #include "UI/Screens/ScreenMain.h"
 #include "UI/Screens/CharacterCreationScreen.h"
-#include "UI/Screens/PlaceStageSeam.h"
+#include "UI/Screens/FakePlaceStage.h"
 
 namespace creationtest {
 
 using namespace Morvek;
 using namespace Morvek::UI;
 namespace Proto = Morvek::Core::Protocol;
-
-// Records what the screen asks of the stage; the swap completes when a test says so.
-class FakeStage : public PlaceStageView {
-public:
-    struct Wanted {
-        uint16_t Map;
-        int32_t X, Y;
-        bool operator==(const Wanted&) const = default;
-    };
-    void Show(uint16_t map, int32_t x, int32_t y) override {
-        if (!wanted.empty() && wanted.back() == Wanted{map, x, y}) return;
-        wanted.push_back({map, x, y});
-    }
-    bool Showing(uint16_t map, int32_t x, int32_t y) const override {
-        return !wanted.empty() && wanted.back() == Wanted{map, x, y} && shown >= 1;
-    }
-    void SetLens(Rect2 r) override { lens = r; }
-    Rect2 Lens() const override { return lens; }
-    void SetFocusPoint(Vector2 p) override { focus = p; }
-    Vector2 FocusPoint() const override { return focus; }
-    float Shown() const override { return shown; }
-    bool HasPlace() const override { return !wanted.empty() && wanted.back().Map != 0; }
-    bool IsReady() const override { return shown >= 1; }
-    int32_t BuiltChunks() const override { return chunks; }
-
-    std::vector<Wanted> wanted;
-    Rect2 lens;
-    Vector2 focus;
-    float shown = 1;
-    int32_t chunks = 0;
-};
+using screentest::FakeStage;
 
 // The quiet parts of the character screens' tests, making the real creation screen on the given data.
 class Parts : public screentest::QuietParts {

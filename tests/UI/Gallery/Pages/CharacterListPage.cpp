@@ -1,6 +1,7 @@
-// The character list with three characters, and its delete and entry-queue dialogs over it.
+// The character list with three characters standing in the town, and its delete and entry-queue dialogs over it.
 #include "UI/Gallery/KitGallery.h"
 #include "UI/Gallery/Pages/PackChars.h"
+#include "UI/Gallery/Pages/WorldWait.h"
 #include "UI/Screens/ScreenMain.h"
 
 using namespace Morvek;
@@ -33,7 +34,10 @@ CharacterSelectScreen* ListOfThree(kitgallery::Context& ctx) {
     rogue.Faction = 0;
     for (Proto::CharacterEntry* e : {&warrior, &mage, &rogue}) e->LastPlayed = 0; // the picture keeps no clock
     main->ShowCharacters(ListOf({warrior, mage, rogue}), "ana@correo.com", false);
-    return dynamic_cast<CharacterSelectScreen*>(main->Characters());
+    auto* screen = dynamic_cast<CharacterSelectScreen*>(main->Characters());
+    // The selected character's place streamed in, so the picture does not depend on how fast it came.
+    if (screen) kitgallery::StageStanding(*ctx.Root->GetTree(), *screen->Stage());
+    return screen;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The character creation screen on each tab of its right panel: a fresh screen waiting for the realm, and one with
-// a realm, a home city, a chosen look and starting points spread. The world stage is not part of this build, so the
-// diorama shows the screen's backdrop behind the figure.
+// a realm, a home city, a chosen look and starting points spread; the figure stands in its city, streamed behind it.
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/WorldWait.h"
 #include "UI/Screens/CreationTestParts.h"
 
 using namespace Morvek;
@@ -16,6 +16,11 @@ CharacterCreationScreen* Open(kitgallery::Context& ctx, const std::string& name)
     return OpenCreation(ctx.Root, data, name, PackCities()).Screen;
 }
 
+// The city asked for last is built and faded in, so the picture does not depend on how fast it streamed.
+void Standing(kitgallery::Context& ctx, CharacterCreationScreen* screen) {
+    kitgallery::StageStanding(*ctx.Root->GetTree(), *screen->Stage());
+}
+
 } // namespace
 
 SCREEN_GALLERY_PAGE(CreateAttributes, "screen-create-attributes", 1280, 720) {
@@ -24,6 +29,7 @@ SCREEN_GALLERY_PAGE(CreateAttributes, "screen-create-attributes", 1280, 720) {
     screen->Model().SetRace(m.Races()[1].Id);
     screen->Model().SetClass(m.Classes()[0].Id);
     screen->Refresh();
+    Standing(ctx, screen);
 }
 
 SCREEN_GALLERY_PAGE(CreateSkills, "screen-create-skills", 1280, 720) {
@@ -39,4 +45,5 @@ SCREEN_GALLERY_PAGE(CreateSkills, "screen-create-skills", 1280, 720) {
     screen->SkillsTab()->Pressed.Emit();
     for (int i = 0; i < 3; ++i) screen->Skills()->PlusButton(0)->Pressed.Emit();
     for (int i = 0; i < 4; ++i) screen->Skills()->PlusButton(5)->Pressed.Emit();
+    Standing(ctx, screen);
 }
