@@ -1,0 +1,252 @@
+// The update window inside the real login screen against a local HTTPS update site: its phases, texts, bar
+// and buttons, the login road's gates while it checks or blocks, and the restart that relaunches the client.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "App/Main.h"
+#include "App/UpdateBoot.h"
+#include "Core/Platform/Updater.h"
+#include "UI/KitTestUtil.h"
+#include "UI/Screens/LoginScreen.h"
+#include "UI/Screens/UpdateWindow.h"
+#include "engine/core/GD.h"
+#include "engine/core/OS.h"
+#include "engine/scene/SceneTree.h"
+#include "net/UpdateSite.h"
+
+using namespace Morvek;
+using namespace Morvek::UI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+namespace Update = Morvek::Core::Update;
+using netpeer::UpdateSiteServer;
+using Phase = UpdateWindow::Phase;
+
+namespace {
+
+// The shell with every start-up service left out: the login screen and its update window are real.
+class UpdateOnlyParts : public App::ShellParts {
+public:
+    Node* MakeCharacters(App::Main&, const Core::Protocol::CharacterList&, const std::string&) override { return nullptr; }
+    Node* MakeEnterOverlay() override { return nullptr; }
+    Node* MakeAudioSystem(const Core::Data::SoundTable&) override { return nullptr; }
+    Node* MakeMusicPlayer() override { return nullptr; }
+    Node* MakePresence(App::Main&) override { return nullptr; }
+    std::optional<int> ApplyUpdateAtStart(const App::Arguments&) override { return std::nullopt; }
+    std::optional<int> ClaimInstance(bool, double) override { return std::nullopt; }
+    void LoadSettings() override {}
+    void ApplyInputMap() override {}
+    void EnsureLocalServer(bool) override {}
+    App::GameData::Result<std::shared_ptr<App::GameData>> LoadData() override { return std::make_shared<App::GameData>(); }
+    void RestoreScreenMode() override {}
+};
+
+class UpdateWindowTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        kittest::UseResources();
+        dir = fs::temp_directory_path() /
+              ("morvek-updwin-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "user");
+        setenv("MORVEK_USER_DIR", (dir / "user").c_str(), 1);
+        GD::SetQuiet(true);
+        // The relaunched "client" writes down that it ran.
+        std::ofstream(dir / "morvek") << "#!/bin/sh\ntouch \"" << (dir / "relanzado").string() << "\"\n";
+        fs::permissions(dir / "morvek", fs::perms::owner_all);
+        App::UpdateBoot::SetExeForTests((dir / "morvek").string());
+        App::UpdateBoot::SetEnabledForTests(true);
+        App::UpdateBoot::SetPublicKeyForTests(key.PublicBase64());
+        UpdateWindow::Http().SetTrustedCertificateForTests(UpdateSiteServer::CertificatePem());
+        UpdateWindow::SetSourceForTests(site.Address(), "1.0.0");
+        site.Publish("1.1.0", {{"pack/art.bin", std::string(300000, 'a')}, {"notas.txt", "novedades"}}, key);
+    }
+    void TearDown() override {
+        tree.reset();
+        OS::SetCmdlineArgsInternal({}, {});
+        App::UpdateBoot::ResetForTests();
+        UpdateWindow::SetSourceForTests(std::nullopt, std::nullopt);
+        UpdateWindow::Http().SetTrustedCertificateForTests("");
+        GD::SetQuiet(false);
+        unsetenv("MORVEK_USER_DIR");
+        fs::remove_all(dir);
+    }
+    void Start() {
+        OS::SetCmdlineArgsInternal({}, {"--no-login-tour", "--server", "127.0.0.1:1"});
+        tree = std::make_unique<SceneTree>();
+        tree->Root()->SetSize({1280, 720});
+        main = new App::Main(std::make_unique<UpdateOnlyParts>());
+        tree->Root()->AddChild(main);
+        kittest::Settle(*tree);
+        login = dynamic_cast<LoginScreen*>(main->Login());
+        ASSERT_NE(login, nullptr);
+        window = login->Updates();
+        ASSERT_NE(window, nullptr);
+    }
+    // Real time passes too, for the task; gives up after a generous wait.
+    bool FramesUntil(const std::function<bool()>& done, double step = 0.0) {
+        for (int i = 0; i < 6000; ++i) {
+            if (done()) return true;
+            tree->ProcessFrame(step);
+            std::this_thread::sleep_for(5ms);
+        }
+        return done();
+    }
+    bool Reaches(Phase phase) { return FramesUntil([&] { return window->PhaseForTests() == phase; }); }
+    bool Staged() const { return fs::exists(Update::StagingDir(dir.string())); }
+
+    fs::path dir;
+    netpeer::KeyPair key;
+    UpdateSiteServer site;
+    std::unique_ptr<SceneTree> tree;
+    App::Main* main = nullptr;
+    LoginScreen* login = nullptr;
+    UpdateWindow* window = nullptr;
+};
+
+TEST_F(UpdateWindowTest, NewerBuildIsDownloadedShownAndTheClientRelaunched) {
+    Start();
+    EXPECT_EQ(window->Title(), "ACTUALIZANDO MORVEK");
+    ASSERT_TRUE(Reaches(Phase::Restarting));
+    tree->ProcessFrame(0.0);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_TRUE(window->BarForTests()->Visible());
+    EXPECT_FALSE(window->ButtonsForTests()->Visible());
+    EXPECT_EQ(window->BarForTests()->Min(), 100);
+    EXPECT_EQ(window->BarForTests()->TextOverride(), std::string());
+    EXPECT_EQ(window->TextForTests()->Text(), "Actualización lista. Reiniciando Morvek…");
+    EXPECT_FALSE(login->Busy());
+    // The staged update is the verified one.
+    EXPECT_TRUE(fs::exists(fs::path(Update::ManifestPath(dir.string()))));
+    EXPECT_EQ(fs::file_size(fs::path(Update::StagedFilesDir(dir.string())) / "pack/art.bin"), 300000u);
+    // 0.8 s later the client starts again and this one quits.
+    tree->ProcessFrame(0.5);
+    EXPECT_FALSE(tree->IsQuitRequested());
+    tree->ProcessFrame(0.5);
+    EXPECT_TRUE(tree->IsQuitRequested());
+    EXPECT_TRUE(FramesUntil([&] { return fs::exists(dir / "relanzado"); }));
+}
+
+TEST_F(UpdateWindowTest, BarShowsThePercentOnlyWhileDownloading) {
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall); // the task waits; the test reports
+    Start();
+    const int run = window->RunForTests();
+    window->Set(run, Phase::Working, "");
+    struct Case {
+        Update::UpdateProgress progress;
+        int value;
+        std::optional<std::string> drawn;
+    };
+    const Case cases[] = {
+        {{"descargando", 1, 8}, 12, "12 %"}, // 12.5 rounds to even
+        {{"descargando", 3, 8}, 38, "38 %"},
+        {{"comprobando", 1, 2}, 0, ""},
+        {{"reiniciando", 1, 1}, 100, ""},
+    };
+    for (const auto& c : cases) {
+        window->Report(run, c.progress);
+        tree->ProcessFrame(0.0);
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(window->BarForTests()->Min(), c.value) << c.progress.Stage;
+        EXPECT_EQ(window->BarForTests()->Max(), 100);
+        EXPECT_EQ(window->BarForTests()->TextOverride(), c.drawn) << c.progress.Stage;
+        EXPECT_EQ(window->TextForTests()->Text(), Update::ProgressText(c.progress));
+    }
+    window->Report(run + 5, {"descargando", 8, 8}); // another run's report
+    tree->ProcessFrame(0.0);
+    EXPECT_EQ(window->BarForTests()->Min(), 100);
+    EXPECT_TRUE(login->Updates()->Blocking());
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::None);
+}
+
+TEST_F(UpdateWindowTest, EachBrokenSiteEndsFailedWithTheDownloadTextAndNothingStaged) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateWindowTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"tampered file", [](UpdateWindowTest& t) { t.site.Serve("/files/notas.txt", "novedadez"); }},
+        {"cut half-way", [](UpdateWindowTest& t) { t.site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::CutHalfWay); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(*this);
+        Start();
+        ASSERT_TRUE(Reaches(Phase::Failed));
+        tree->ProcessFrame(0.0);
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
+        EXPECT_TRUE(window->ButtonsForTests()->Visible());
+        EXPECT_FALSE(window->BarForTests()->Visible());
+        EXPECT_EQ(window->QuitForTests()->GetIndex(), 0); // "Salir" left of "Reintentar"
+        EXPECT_FALSE(Staged());
+        // The login waits behind the window without a word of its own.
+        login->EmailFieldForTests()->SetText("ana@correo.com");
+        login->PasswordFieldForTests()->SetText("clave1234");
+        login->Submit();
+        EXPECT_FALSE(login->Busy());
+        EXPECT_EQ(login->StatusForTests()->Text(), "");
+
+        // "Reintentar" starts a new run; with the site mended it goes through.
+        const int run = window->RunForTests();
+        site.Publish("1.1.0", {{"pack/art.bin", std::string(300000, 'a')}, {"notas.txt", "novedades"}}, key);
+        site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::None);
+        window->RetryForTests()->Pressed.Emit();
+        EXPECT_EQ(window->RunForTests(), run + 1);
+        window->Set(run, Phase::Failed, "viejo"); // a report of the old run is ignored
+        EXPECT_NE(window->PhaseForTests(), Phase::Failed);
+        ASSERT_TRUE(Reaches(Phase::Restarting));
+        tree.reset();
+        Update::RemoveStaging(dir.string());
+    }
+}
+
+TEST_F(UpdateWindowTest, BadSignatureIsSilentOnTheFirstCheckAndFailsAForcedOne) {
+    netpeer::KeyPair stranger;
+    site.Publish("1.1.0", {{"notas.txt", "novedades"}}, stranger);
+    Start();
+    ASSERT_TRUE(Reaches(Phase::Idle));
+    tree->ProcessFrame(0.0);
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(Staged());
+    window->Check(true);
+    ASSERT_TRUE(Reaches(Phase::Failed));
+    tree->ProcessFrame(0.0);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
+    EXPECT_FALSE(Staged());
+    window->Check(false); // a failed check waits for a forced one
+    EXPECT_EQ(window->PhaseForTests(), Phase::Failed);
+}
+
+TEST_F(UpdateWindowTest, SameBuildStaysHiddenAndAWaitingSubmitGoesOn) {
+    UpdateWindow::SetSourceForTests(site.Address(), "1.1.0");
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall); // held until the submit waits
+    Start();
+    EXPECT_TRUE(window->Checking());
+    login->EmailFieldForTests()->SetText("ana@correo.com");
+    login->PasswordFieldForTests()->SetText("clave1234");
+    login->Submit();
+    EXPECT_TRUE(login->Busy());
+    tree->ProcessFrame(0.1);
+    EXPECT_EQ(login->EnterForTests()->Text().rfind(LoginScreen::CheckingVersionText, 0), 0u);
+    // The stalled site is given up after its time limit: the first check ends quietly, and the submit
+    // that waited goes on to the server by itself.
+    ASSERT_TRUE(Reaches(Phase::Idle));
+    EXPECT_TRUE(FramesUntil([&] { return login->StatusForTests()->Text() == LoginScreen::UnreachableText; }));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(Staged());
+    // With the site back, the same build leaves the window hidden.
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::None);
+    window->Check(true);
+    ASSERT_TRUE(Reaches(Phase::Idle));
+    tree->ProcessFrame(0.0);
+    EXPECT_FALSE(window->Visible());
+}
+
+} // namespace
