@@ -17,6 +17,7 @@
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/Viewport.h"
 #include "net/UpdateSite.h"
 
 using namespace Morvek;
