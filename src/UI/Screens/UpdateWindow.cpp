@@ -134,8 +134,8 @@ void UpdateWindow::Check(bool force) {
     }
     const bool tell = force || App::UpdateBoot::ApplyFailed();
     WorkerThreadPool::Singleton().AddTask(
-        [state = _state, run, site, version, dir = App::UpdateBoot::InstallDir(), tell] {
-            Run(state, run, site, version, dir, tell);
+        [state = _state, run, site, version, key = App::UpdateBoot::PublicKey(), dir = App::UpdateBoot::InstallDir(), tell] {
+            Run(state, run, site, version, key, dir, tell);
         },
         "update-check");
 }
@@ -154,14 +154,14 @@ void UpdateWindow::Report(int run, const Update::UpdateProgress& progress) {
     if (run == _state->Run) _state->Progress = progress;
 }
 
-void UpdateWindow::Run(std::shared_ptr<State> state, int run, std::string site, std::string version, std::string installDir,
-                       bool tellFailures) {
+void UpdateWindow::Run(std::shared_ptr<State> state, int run, std::string site, std::string version, std::string publicKey,
+                       std::string installDir, bool tellFailures) {
     auto report = [&](const Update::UpdateProgress& progress) {
         std::lock_guard g(state->Lock);
         if (run == state->Run) state->Progress = progress;
     };
     Update::UpdateSite updates(Http(), site);
-    auto manifest = updates.FetchManifest(App::UpdateBoot::PublicKey());
+    auto manifest = updates.FetchManifest(publicKey);
     if (!manifest) {
         GD::Print("[actualizar] sin respuesta del sitio de actualizaciones: " + manifest.ErrorText());
         SetOn(*state, run, tellFailures ? Phase::Failed : Phase::Idle, DownloadFailedText);
@@ -234,7 +234,8 @@ void UpdateWindow::Restart() {
     _main.Net().Disconnect();
     App::InstanceGuard::Release();
     App::UpdateBoot::Relaunch(_main.Args());
-    if (SceneTree* tree = GetTree()) tree->Quit(0);
+    // 0 unless the new client could not be started (the player was told).
+    if (SceneTree* tree = GetTree()) tree->Quit(App::UpdateBoot::ExitCode());
 }
 
 } // namespace Morvek::UI

@@ -75,8 +75,8 @@ private:
         std::string Error;
         int Run = 0;
     };
-    static void Run(std::shared_ptr<State> state, int run, std::string site, std::string version, std::string installDir,
-                    bool tellFailures);
+    static void Run(std::shared_ptr<State> state, int run, std::string site, std::string version, std::string publicKey,
+                    std::string installDir, bool tellFailures);
     static void SetOn(State& state, int run, Phase phase, const std::string& error);
     void Restart();
 

@@ -41,16 +41,16 @@ public:
     }
     ~UpdateDownloadTest() override { fs::remove_all(dir); }
 
-    // The whole download half: fetch, verify, plan and stage; the failure text when any step fails.
-    std::optional<std::string> Download(double manifestTimeout = Update::UpdateSite::ManifestTimeoutSeconds) {
+    // The whole download half: fetch, verify, plan and stage; the failure when any step fails.
+    std::optional<Update::UpdateFailure> Download(double manifestTimeout = Update::UpdateSite::ManifestTimeoutSeconds) {
         Update::UpdateSite updates(http, site.Address());
         auto manifest = updates.FetchManifest(key.PublicBase64(), manifestTimeout);
-        if (!manifest) return manifest.ErrorText();
+        if (!manifest) return manifest.Fault();
         auto plan = Update::PlanUpdate(dir.string(), manifest.Value().Parsed, nullptr);
-        if (!plan) return plan.ErrorText();
+        if (!plan) return plan.Fault();
         auto done = Update::DownloadUpdate(updates, manifest.Value(), plan.Value(), dir.string(),
                                            [&](const Update::UpdateProgress& p) { reports.push_back(p); });
-        if (!done) return done.ErrorText();
+        if (!done) return done.Fault();
         return std::nullopt;
     }
     bool Staged() const { return fs::exists(Update::StagingDir(dir.string())); }
@@ -64,7 +64,8 @@ public:
 };
 
 TEST_F(UpdateDownloadTest, GoodUpdateIsStagedForTheInstallAndFetchesOnlyWhatChanged) {
-    ASSERT_EQ(Download(), std::nullopt);
+    auto failure = Download();
+    ASSERT_FALSE(failure) << failure->Text;
     EXPECT_EQ(site.Requests("/files/readme.txt"), 0); // the installed copy matches
     EXPECT_EQ(site.Requests("/files/morvek"), 1);
     for (const auto& [path, body] : files) EXPECT_EQ(Read(fs::path(Update::StagedFilesDir(dir.string())) / path), body) << path;
@@ -100,7 +101,9 @@ TEST_F(UpdateDownloadTest, NothingUnverifiedIsStaged) {
         site.Publish("1.2.0", files, key);
         site.SetTrouble("/files/morvek", UpdateSiteServer::Trouble::None);
         c.spoil(*this);
-        EXPECT_NE(Download(), std::nullopt);
+        auto failure = Download();
+        ASSERT_TRUE(failure);
+        EXPECT_NE(failure->Which, Update::UpdateFailure::Kind::AccessDenied) << failure->Text; // not the folder's fault
         EXPECT_FALSE(Staged());
         EXPECT_EQ(Read(dir / "morvek"), "old build");
     }
@@ -109,7 +112,7 @@ TEST_F(UpdateDownloadTest, NothingUnverifiedIsStaged) {
 TEST_F(UpdateDownloadTest, StalledSiteFailsWithinTheManifestTimeLimit) {
     site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall);
     auto failure = Download(1.0);
-    ASSERT_NE(failure, std::nullopt);
+    ASSERT_TRUE(failure);
     EXPECT_FALSE(Staged());
 }
 
@@ -123,13 +126,32 @@ TEST_F(UpdateDownloadTest, OnlyTheTrustedCertificateIsAccepted) {
     EXPECT_FALSE(plain.FetchManifest(key.PublicBase64(), 5));
 }
 
-TEST_F(UpdateDownloadTest, UnwritableFolderIsAnAccessFailure) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    auto failure = Download();
-    fs::permissions(dir, fs::perms::owner_all);
-    ASSERT_NE(failure, std::nullopt);
-    EXPECT_FALSE(Staged());
+TEST_F(UpdateDownloadTest, AFolderThatCannotTakeTheUpdateIsAnAccessFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> block, unblock;
+        bool asRoot; // root writes anywhere
+    };
+    const Case cases[] = {
+        {"read-only install folder",
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec); },
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }, false},
+        {"a file where the update folder goes", [](const fs::path& d) { std::ofstream(d / "update") << "x"; },
+         [](const fs::path& d) { fs::remove(d / "update"); }, true},
+        {"install folder gone", [](const fs::path& d) { fs::rename(d, d.string() + "-gone"); },
+         [](const fs::path& d) { fs::rename(d.string() + "-gone", d); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRoot && geteuid() == 0) continue;
+        c.block(dir);
+        auto failure = Download();
+        c.unblock(dir);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Which, Update::UpdateFailure::Kind::AccessDenied) << failure->Text;
+        EXPECT_FALSE(Staged());
+        EXPECT_EQ(Read(dir / "morvek"), "old build");
+    }
 }
 
 TEST(UpdateVersionTest, OnlyANewerPublishedVersionCallsForAnUpdate) {

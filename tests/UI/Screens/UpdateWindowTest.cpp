@@ -11,6 +11,7 @@
 #include "App/Main.h"
 #include "App/UpdateBoot.h"
 #include "Core/Platform/Updater.h"
+#include "Core/Protocol/Handshake.h"
 #include "UI/KitTestUtil.h"
 #include "UI/Screens/LoginScreen.h"
 #include "UI/Screens/UpdateWindow.h"
@@ -98,7 +99,11 @@ public:
         }
         return done();
     }
-    bool Reaches(Phase phase) { return FramesUntil([&] { return window->PhaseForTests() == phase; }); }
+    ::testing::AssertionResult Reaches(Phase phase) {
+        if (FramesUntil([&] { return window->PhaseForTests() == phase; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window stays in phase " << int(window->PhaseForTests()) << " ("
+                                             << window->TextForTests()->Text() << ")";
+    }
     bool Staged() const { return fs::exists(Update::StagingDir(dir.string())); }
 
     fs::path dir;
@@ -165,14 +170,21 @@ TEST_F(UpdateWindowTest, BarShowsThePercentOnlyWhileDownloading) {
     site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::None);
 }
 
-TEST_F(UpdateWindowTest, EachBrokenSiteEndsFailedWithTheDownloadTextAndNothingStaged) {
+TEST_F(UpdateWindowTest, EachBrokenDownloadEndsFailedWithItsTextAndNothingStaged) {
     struct Case {
         const char* name;
         std::function<void(UpdateWindowTest&)> spoil;
+        const char* text;
     };
     const Case cases[] = {
-        {"tampered file", [](UpdateWindowTest& t) { t.site.Serve("/files/notas.txt", "novedadez"); }},
-        {"cut half-way", [](UpdateWindowTest& t) { t.site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::CutHalfWay); }},
+        {"tampered file", [](UpdateWindowTest& t) { t.site.Serve("/files/notas.txt", "novedadez"); }, UpdateWindow::DownloadFailedText},
+        {"cut half-way", [](UpdateWindowTest& t) { t.site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::CutHalfWay); },
+         UpdateWindow::DownloadFailedText},
+        {"game folder cannot take it", [](UpdateWindowTest& t) {
+             fs::remove_all(t.dir / "update");
+             std::ofstream(t.dir / "update") << "x"; // a file where the staging folder goes
+         },
+         UpdateWindow::FolderFailedText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +193,7 @@ TEST_F(UpdateWindowTest, EachBrokenSiteEndsFailedWithTheDownloadTextAndNothingSt
         ASSERT_TRUE(Reaches(Phase::Failed));
         tree->ProcessFrame(0.0);
         EXPECT_TRUE(window->Visible());
-        EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
+        EXPECT_EQ(window->TextForTests()->Text(), c.text);
         EXPECT_TRUE(window->ButtonsForTests()->Visible());
         EXPECT_FALSE(window->BarForTests()->Visible());
         EXPECT_EQ(window->QuitForTests()->GetIndex(), 0); // "Salir" left of "Reintentar"
@@ -193,10 +205,11 @@ TEST_F(UpdateWindowTest, EachBrokenSiteEndsFailedWithTheDownloadTextAndNothingSt
         EXPECT_FALSE(login->Busy());
         EXPECT_EQ(login->StatusForTests()->Text(), "");
 
-        // "Reintentar" starts a new run; with the site mended it goes through.
+        // "Reintentar" starts a new run; with the site and the folder mended it goes through.
         const int run = window->RunForTests();
         site.Publish("1.1.0", {{"pack/art.bin", std::string(300000, 'a')}, {"notas.txt", "novedades"}}, key);
         site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::None);
+        if (fs::is_regular_file(dir / "update")) fs::remove(dir / "update");
         window->RetryForTests()->Pressed.Emit();
         EXPECT_EQ(window->RunForTests(), run + 1);
         window->Set(run, Phase::Failed, "viejo"); // a report of the old run is ignored
@@ -207,22 +220,61 @@ TEST_F(UpdateWindowTest, EachBrokenSiteEndsFailedWithTheDownloadTextAndNothingSt
     }
 }
 
-TEST_F(UpdateWindowTest, BadSignatureIsSilentOnTheFirstCheckAndFailsAForcedOne) {
+TEST_F(UpdateWindowTest, AnUnverifiedOrSilentSiteIsQuietOnTheFirstCheckAndFailsAForcedOne) {
+    netpeer::KeyPair stranger;
+    struct Case {
+        const char* name;
+        std::function<void(UpdateWindowTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"signed by another key", [&](UpdateWindowTest& t) { t.site.Publish("1.1.0", {{"notas.txt", "novedades"}}, stranger); }},
+        {"site stalls", [](UpdateWindowTest& t) { t.site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(*this);
+        Start();
+        ASSERT_TRUE(Reaches(Phase::Idle));
+        tree->ProcessFrame(0.0);
+        EXPECT_FALSE(window->Visible());
+        EXPECT_FALSE(Staged());
+        window->Check(true);
+        ASSERT_TRUE(Reaches(Phase::Failed));
+        tree->ProcessFrame(0.0);
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
+        EXPECT_TRUE(window->ButtonsForTests()->Visible());
+        EXPECT_FALSE(Staged());
+        window->Check(false); // a failed check waits for a forced one
+        EXPECT_EQ(window->PhaseForTests(), Phase::Failed);
+        // "Salir" ends the run as a normal quit.
+        window->QuitForTests()->Pressed.Emit();
+        EXPECT_TRUE(tree->IsQuitRequested());
+        EXPECT_EQ(tree->ExitCode(), 0);
+        tree.reset();
+        site.Publish("1.1.0", {{"pack/art.bin", std::string(300000, 'a')}, {"notas.txt", "novedades"}}, key);
+        site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::None);
+    }
+}
+
+TEST_F(UpdateWindowTest, TheServersVersionRefusalsForceANewCheck) {
     netpeer::KeyPair stranger;
     site.Publish("1.1.0", {{"notas.txt", "novedades"}}, stranger);
     Start();
     ASSERT_TRUE(Reaches(Phase::Idle));
-    tree->ProcessFrame(0.0);
-    EXPECT_FALSE(window->Visible());
-    EXPECT_FALSE(Staged());
     window->Check(true);
     ASSERT_TRUE(Reaches(Phase::Failed));
-    tree->ProcessFrame(0.0);
-    EXPECT_TRUE(window->Visible());
-    EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
-    EXPECT_FALSE(Staged());
-    window->Check(false); // a failed check waits for a forced one
-    EXPECT_EQ(window->PhaseForTests(), Phase::Failed);
+    struct Case {
+        uint8_t code;
+        bool checks;
+    };
+    for (const Case c : {Case{2, false}, Case{3, true}, Case{14, true}, Case{9, false}}) {
+        SCOPED_TRACE(int(c.code));
+        const int run = window->RunForTests();
+        login->OnMessage(Core::Protocol::ErrorNotice{c.code, "Rechazado."});
+        EXPECT_EQ(window->RunForTests(), c.checks ? run + 1 : run);
+        ASSERT_TRUE(Reaches(Phase::Failed));
+    }
 }
 
 TEST_F(UpdateWindowTest, SameBuildStaysHiddenAndAWaitingSubmitGoesOn) {
@@ -248,6 +300,27 @@ TEST_F(UpdateWindowTest, SameBuildStaysHiddenAndAWaitingSubmitGoesOn) {
     ASSERT_TRUE(Reaches(Phase::Idle));
     tree->ProcessFrame(0.0);
     EXPECT_FALSE(window->Visible());
+}
+
+TEST_F(UpdateWindowTest, ASubmitWaitingForTheCheckGivesWayToTheDownload) {
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall); // the task waits; the test reports
+    Start();
+    login->EmailFieldForTests()->SetText("ana@correo.com");
+    login->PasswordFieldForTests()->SetText("clave1234");
+    login->Submit();
+    ASSERT_TRUE(login->Busy());
+    window->Set(window->RunForTests(), Phase::Working, "");
+    tree->ProcessFrame(0.1);
+    EXPECT_FALSE(login->Busy());
+    EXPECT_EQ(login->EnterForTests()->Text(), "Entrar");
+    EXPECT_TRUE(window->Visible());
+    // The submit that waited never goes to the server (its address refuses at once: an attempt would speak).
+    for (int i = 0; i < 40; ++i) {
+        tree->ProcessFrame(0.0);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(login->StatusForTests()->Text(), "");
+    site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::None);
 }
 
 } // namespace
