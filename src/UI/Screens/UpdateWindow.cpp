@@ -86,6 +86,7 @@ void UpdateWindow::_Ready() {
     ParchmentWindow::_Ready();
     if (_built) return;
     _built = true;
+    Body()->AddThemeConstantOverride("separation", BodySeparation);
     for (Node* part : std::initializer_list<Node*>{_text, _bar, _buttons}) Body()->AddChild(part);
     _retry->Pressed.Connect([this] { Check(true); }, this);
     _quit->Pressed.Connect([this] {

@@ -32,6 +32,7 @@ public:
         "modificar (no dentro de \"Archivos de programa\") y volvé a abrirlo.";
     static constexpr double RestartSeconds = 0.8;
     static constexpr float TextMinWidth = 380;
+    static constexpr int BodySeparation = 12;
     static constexpr Vector2 BarSize{380, 24};
     static constexpr Vector2 RetrySize{140, 38};
     static constexpr Vector2 QuitSize{120, 38};
