@@ -119,7 +119,7 @@ void Stage(const UpdateSite& site, const SignedManifest& manifest, const UpdateP
             received += piece.size();
             tell(received);
             return std::nullopt;
-        });
+        }, site.Stop());
         if (!got) throw StageError{got.Fault()};
         if (received != f.Size || hash.Hex() != f.Sha256) Mismatch(f);
         out.Finish();

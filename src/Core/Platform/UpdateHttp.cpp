@@ -13,6 +13,7 @@ namespace {
 
 struct Transfer {
     const UpdateHttp::Sink* sink;
+    const std::atomic<bool>* stop;
     std::optional<UpdateFailure> stopped;
 };
 
@@ -24,6 +25,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         return 0; // stops the transfer
     }
     return n;
+}
+
+// Called at least once a second while a transfer runs, so a stop is seen even when no byte arrives.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!t->stop || !t->stop->load()) return 0;
+    t->stopped = UpdateFailure{UpdateFailure::Kind::Io, "descarga cancelada"};
+    return 1;
 }
 
 void InitOnce() {
@@ -40,7 +49,8 @@ void UpdateHttp::SetTrustedCertificateForTests(std::string pem) {
     _trustedPem = std::move(pem);
 }
 
-UpdateResult<void> UpdateHttp::Get(const std::string& url, double timeoutSeconds, const Sink& sink) const {
+UpdateResult<void> UpdateHttp::Get(const std::string& url, double timeoutSeconds, const Sink& sink,
+                                   const std::atomic<bool>* stop) const {
     std::string trusted;
     {
         std::lock_guard g(_lock);
@@ -49,7 +59,7 @@ UpdateResult<void> UpdateHttp::Get(const std::string& url, double timeoutSeconds
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return UpdateFailure{UpdateFailure::Kind::Unexpected, "no se pudo preparar la conexión"};
     CURL* c = curl.get();
-    Transfer transfer{&sink, std::nullopt};
+    Transfer transfer{&sink, stop, std::nullopt};
     char errorText[CURL_ERROR_SIZE] = {0};
     const long timeoutMs = long(std::clamp(timeoutSeconds, 0.001, RequestTimeoutSeconds) * 1000);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -67,6 +77,9 @@ UpdateResult<void> UpdateHttp::Get(const std::string& url, double timeoutSeconds
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     if (!trusted.empty()) {
         curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
         curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
@@ -85,14 +98,15 @@ UpdateResult<void> UpdateHttp::Get(const std::string& url, double timeoutSeconds
     return {};
 }
 
-UpdateResult<std::string> UpdateHttp::GetText(const std::string& url, double timeoutSeconds, size_t maxBytes) const {
+UpdateResult<std::string> UpdateHttp::GetText(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                                              const std::atomic<bool>* stop) const {
     std::string body;
     auto done = Get(url, timeoutSeconds, [&](std::string_view piece) -> std::optional<UpdateFailure> {
         if (body.size() + piece.size() > maxBytes)
             return UpdateFailure{UpdateFailure::Kind::Invalid, engine::LogExcerpt(url) + ": respuesta demasiado grande"};
         body.append(piece);
         return std::nullopt;
-    });
+    }, stop);
     if (!done) return done.Fault();
     return body;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The updater's HTTPS client over libcurl: https only (redirects too), the system's certificate store, and a
 // time limit on every request. Safe to use from several threads at once.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -20,10 +21,13 @@ public:
     UpdateHttp();
 
     // A GET of `url` answered with status 200 within min(timeoutSeconds, RequestTimeoutSeconds); any other
-    // outcome fails with Io (or the sink's own failure).
-    UpdateResult<void> Get(const std::string& url, double timeoutSeconds, const Sink& sink) const;
+    // outcome fails with Io (or the sink's own failure). Raising `stop` ends the request soon after, also
+    // while the site sends nothing.
+    UpdateResult<void> Get(const std::string& url, double timeoutSeconds, const Sink& sink,
+                           const std::atomic<bool>* stop = nullptr) const;
     // The whole body, at most `maxBytes` long (a longer one fails with Invalid).
-    UpdateResult<std::string> GetText(const std::string& url, double timeoutSeconds, size_t maxBytes) const;
+    UpdateResult<std::string> GetText(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                                      const std::atomic<bool>* stop = nullptr) const;
 
     // Trusts only this PEM certificate instead of the system store (a local site made by a test); empty
     // goes back to the system store.

@@ -26,7 +26,8 @@ std::optional<std::vector<uint64_t>> VersionParts(std::string_view text) {
 
 } // namespace
 
-UpdateSite::UpdateSite(const UpdateHttp& http, std::string site) : _http(http), _site(engine::Str::Trim(site)) {
+UpdateSite::UpdateSite(const UpdateHttp& http, std::string site, const std::atomic<bool>* stop)
+    : _http(http), _site(engine::Str::Trim(site)), _stop(stop) {
     while (!_site.empty() && _site.back() == '/') _site.pop_back();
 }
 
@@ -34,10 +35,10 @@ UpdateResult<SignedManifest> UpdateSite::FetchManifest(const std::string& public
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     auto left = [&] { return std::chrono::duration<double>(deadline - Clock::now()).count(); };
-    auto text = _http.GetText(_site + "/manifest.json", timeoutSeconds, MaxManifestBytes);
+    auto text = _http.GetText(_site + "/manifest.json", timeoutSeconds, MaxManifestBytes, _stop);
     if (!text) return text.Fault();
     if (left() <= 0) return UpdateFailure{UpdateFailure::Kind::Io, "el sitio de actualizaciones tardó demasiado"};
-    auto signature = _http.GetText(_site + "/manifest.sig", left(), MaxSignatureBytes);
+    auto signature = _http.GetText(_site + "/manifest.sig", left(), MaxSignatureBytes, _stop);
     if (!signature) return signature.Fault();
     if (!VerifySignature(text.Value(), signature.Value(), publicKeyBase64))
         return UpdateFailure{UpdateFailure::Kind::Invalid, "la firma del manifiesto no es válida"};

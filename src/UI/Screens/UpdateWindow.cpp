@@ -78,6 +78,8 @@ UpdateWindow::UpdateWindow(App::Main& main)
 }
 
 UpdateWindow::~UpdateWindow() {
+    // A client that quits mid-download must not wait at exit for a transfer nobody will show.
+    _state->Abandoned = true;
     if (!_built)
         for (Node* part : std::initializer_list<Node*>{_text, _bar, _buttons}) delete part;
 }
@@ -161,7 +163,7 @@ void UpdateWindow::Run(std::shared_ptr<State> state, int run, std::string site, 
         std::lock_guard g(state->Lock);
         if (run == state->Run) state->Progress = progress;
     };
-    Update::UpdateSite updates(Http(), site);
+    Update::UpdateSite updates(Http(), site, &state->Abandoned);
     auto manifest = updates.FetchManifest(publicKey);
     if (!manifest) {
         GD::Print("[actualizar] sin respuesta del sitio de actualizaciones: " + manifest.ErrorText());

@@ -2,6 +2,7 @@
 // "Actualizando Morvek": checks the update site in the background as soon as it is built. Finding nothing it
 // stays hidden; finding a newer build it takes over the screen with a progress bar, stages the changed files
 // and restarts the client, which installs them at its next start. A failure offers "Salir" and "Reintentar".
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,7 @@ private:
         Core::Update::UpdateProgress Progress;
         std::string Error;
         int Run = 0;
+        std::atomic<bool> Abandoned{false}; // the window is gone: a running task stops its transfers
     };
     static void Run(std::shared_ptr<State> state, int run, std::string site, std::string version, std::string publicKey,
                     std::string installDir, bool tellFailures);

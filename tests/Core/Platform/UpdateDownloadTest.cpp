@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Core/Platform/UpdateDownloader.h"
 #include "Core/Platform/UpdatePlanner.h"
@@ -42,8 +45,9 @@ public:
     ~UpdateDownloadTest() override { fs::remove_all(dir); }
 
     // The whole download half: fetch, verify, plan and stage; the failure when any step fails.
-    std::optional<Update::UpdateFailure> Download(double manifestTimeout = Update::UpdateSite::ManifestTimeoutSeconds) {
-        Update::UpdateSite updates(http, site.Address());
+    std::optional<Update::UpdateFailure> Download(double manifestTimeout = Update::UpdateSite::ManifestTimeoutSeconds,
+                                                  const std::atomic<bool>* stop = nullptr) {
+        Update::UpdateSite updates(http, site.Address(), stop);
         auto manifest = updates.FetchManifest(key.PublicBase64(), manifestTimeout);
         if (!manifest) return manifest.Fault();
         auto plan = Update::PlanUpdate(dir.string(), manifest.Value().Parsed, nullptr);
@@ -114,6 +118,21 @@ TEST_F(UpdateDownloadTest, StalledSiteFailsWithinTheManifestTimeLimit) {
     auto failure = Download(1.0);
     ASSERT_TRUE(failure);
     EXPECT_FALSE(Staged());
+}
+
+TEST_F(UpdateDownloadTest, ARaisedStopEndsAStalledDownloadAtOnce) {
+    site.SetTrouble("/files/morvek", UpdateSiteServer::Trouble::Stall); // else only the 300 s limit ends it
+    std::atomic<bool> stop{false};
+    std::thread raiser([&] {
+        for (int i = 0; i < 2000 && site.Requests("/files/morvek") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop = true;
+    });
+    auto failure = Download(Update::UpdateSite::ManifestTimeoutSeconds, &stop);
+    raiser.join();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(site.Requests("/files/morvek"), 1);
+    EXPECT_FALSE(Staged());
+    EXPECT_EQ(Read(dir / "morvek"), "old build");
 }
 
 TEST_F(UpdateDownloadTest, OnlyTheTrustedCertificateIsAccepted) {

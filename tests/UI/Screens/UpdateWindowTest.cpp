@@ -302,6 +302,16 @@ TEST_F(UpdateWindowTest, SameBuildStaysHiddenAndAWaitingSubmitGoesOn) {
     EXPECT_FALSE(window->Visible());
 }
 
+TEST_F(UpdateWindowTest, AWindowThatGoesAwayStopsItsDownload) {
+    site.SetTrouble("/files/pack/art.bin", UpdateSiteServer::Trouble::Stall); // else only the 300 s limit ends it
+    Start();
+    ASSERT_TRUE(FramesUntil([&] { return site.Requests("/files/pack/art.bin") > 0; }));
+    EXPECT_TRUE(Staged()); // under way
+    tree.reset(); // the client quits: the pool that runs the task is joined at exit
+    for (int i = 0; i < 6000 && Staged(); ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(Staged()); // the task gave up and left nothing half-staged
+}
+
 TEST_F(UpdateWindowTest, ASubmitWaitingForTheCheckGivesWayToTheDownload) {
     site.SetTrouble("/manifest.json", UpdateSiteServer::Trouble::Stall); // the task waits; the test reports
     Start();
