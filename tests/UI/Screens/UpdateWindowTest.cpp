@@ -135,7 +135,21 @@ TEST_F(UpdateWindowTest, NewerBuildIsDownloadedShownAndTheClientRelaunched) {
     EXPECT_FALSE(tree->IsQuitRequested());
     tree->ProcessFrame(0.5);
     EXPECT_TRUE(tree->IsQuitRequested());
+    EXPECT_EQ(tree->ExitCode(), 0);
     EXPECT_TRUE(FramesUntil([&] { return fs::exists(dir / "relanzado"); }));
+}
+
+TEST_F(UpdateWindowTest, ARestartThatCannotStartTheClientTellsThePlayerAndQuitsWithAnError) {
+    App::UpdateBoot::SetExeForTests((dir / "morvek-falta").string());
+    Start();
+    ASSERT_TRUE(Reaches(Phase::Restarting));
+    testing::internal::CaptureStderr();
+    tree->ProcessFrame(1.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("No se pudo reiniciar Morvek. Abrilo de nuevo."), std::string::npos) << err;
+    EXPECT_TRUE(tree->IsQuitRequested());
+    EXPECT_EQ(tree->ExitCode(), 1);
+    EXPECT_TRUE(fs::exists(fs::path(Update::ManifestPath(dir.string())))); // the next start installs it
 }
 
 TEST_F(UpdateWindowTest, BarShowsThePercentOnlyWhileDownloading) {
