@@ -48,6 +48,8 @@ UpdateWindow::UpdateWindow(App::Main& main)
       _quit(new engine::Button()),
       _retry(new engine::Button()),
       _state(std::make_shared<State>()) {
+    // libcurl and OpenSSL are set up once on the main thread, never first on a task's thread.
+    Http();
     SetModal(true);
     SetClosable(false);
     SetDraggable(false);
