@@ -105,6 +105,15 @@ public:
                                              << window->TextForTests()->Text() << ")";
     }
     bool Staged() const { return fs::exists(Update::StagingDir(dir.string())); }
+    // The window as a failure leaves it: open, its text, the buttons in place of the bar, nothing staged.
+    void ExpectFailureShown(const std::string& text) {
+        tree->ProcessFrame(0.0);
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(window->TextForTests()->Text(), text);
+        EXPECT_TRUE(window->ButtonsForTests()->Visible());
+        EXPECT_FALSE(window->BarForTests()->Visible());
+        EXPECT_FALSE(Staged());
+    }
 
     fs::path dir;
     netpeer::KeyPair key;
@@ -205,13 +214,8 @@ TEST_F(UpdateWindowTest, EachBrokenDownloadEndsFailedWithItsTextAndNothingStaged
         c.spoil(*this);
         Start();
         ASSERT_TRUE(Reaches(Phase::Failed));
-        tree->ProcessFrame(0.0);
-        EXPECT_TRUE(window->Visible());
-        EXPECT_EQ(window->TextForTests()->Text(), c.text);
-        EXPECT_TRUE(window->ButtonsForTests()->Visible());
-        EXPECT_FALSE(window->BarForTests()->Visible());
+        ExpectFailureShown(c.text);
         EXPECT_EQ(window->QuitForTests()->GetIndex(), 0); // "Salir" left of "Reintentar"
-        EXPECT_FALSE(Staged());
         // The login waits behind the window without a word of its own.
         login->EmailFieldForTests()->SetText("ana@correo.com");
         login->PasswordFieldForTests()->SetText("clave1234");
@@ -254,11 +258,7 @@ TEST_F(UpdateWindowTest, AnUnverifiedOrSilentSiteIsQuietOnTheFirstCheckAndFailsA
         EXPECT_FALSE(Staged());
         window->Check(true);
         ASSERT_TRUE(Reaches(Phase::Failed));
-        tree->ProcessFrame(0.0);
-        EXPECT_TRUE(window->Visible());
-        EXPECT_EQ(window->TextForTests()->Text(), UpdateWindow::DownloadFailedText);
-        EXPECT_TRUE(window->ButtonsForTests()->Visible());
-        EXPECT_FALSE(Staged());
+        ExpectFailureShown(UpdateWindow::DownloadFailedText);
         window->Check(false); // a failed check waits for a forced one
         EXPECT_EQ(window->PhaseForTests(), Phase::Failed);
         // "Salir" ends the run as a normal quit.
