@@ -19,6 +19,7 @@
 #include "Core/Platform/Updater.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
+#include "net/UpdateSite.h"
 
 namespace fs = std::filesystem;
 using Morvek::App::UpdateBoot;
@@ -26,40 +27,7 @@ namespace Update = Morvek::Core::Update;
 
 namespace {
 
-// A key pair made for the test run; the project's private key never leaves its keeper.
-class KeyPair {
-public:
-    KeyPair() : _key(EVP_EC_gen("P-256")) {}
-    ~KeyPair() { EVP_PKEY_free(_key); }
-    KeyPair(const KeyPair&) = delete;
-    KeyPair& operator=(const KeyPair&) = delete;
-
-    std::string PublicBase64() const {
-        unsigned char* der = nullptr;
-        int n = i2d_PUBKEY(_key, &der);
-        std::string out = Base64(der, size_t(n));
-        OPENSSL_free(der);
-        return out;
-    }
-    std::string Sign(const std::string& data) const {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, _key);
-        size_t n = 0;
-        EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        std::vector<unsigned char> sig(n);
-        EVP_DigestSign(ctx, sig.data(), &n, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        EVP_MD_CTX_free(ctx);
-        return Base64(sig.data(), n);
-    }
-
-private:
-    static std::string Base64(const unsigned char* data, size_t n) {
-        std::string out(4 * ((n + 2) / 3) + 1, '\0');
-        out.resize(size_t(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, int(n))));
-        return out;
-    }
-    EVP_PKEY* _key;
-};
+using netpeer::KeyPair;
 
 void Write(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     fs::create_directories(path.parent_path());

@@ -94,30 +94,6 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
     return out;
 }
 
-class Hasher {
-public:
-    Hasher() : _ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(_ctx, EVP_sha256(), nullptr); }
-    ~Hasher() { EVP_MD_CTX_free(_ctx); }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-    void Add(const void* data, size_t size) { EVP_DigestUpdate(_ctx, data, size); }
-    std::string Hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        EVP_DigestFinal_ex(_ctx, digest, &n);
-        static const char* digits = "0123456789abcdef";
-        std::string out;
-        for (unsigned int i = 0; i < n; ++i) {
-            out += digits[digest[i] >> 4];
-            out += digits[digest[i] & 15];
-        }
-        return out;
-    }
-
-private:
-    EVP_MD_CTX* _ctx;
-};
-
 // Reads a staged file (never through a symlink), optionally copying it to `copyFd`; returns (size, SHA-256).
 std::pair<uint64_t, std::string> HashFile(const std::string& path, int copyFd) {
     Fd f(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
@@ -129,7 +105,7 @@ std::pair<uint64_t, std::string> HashFile(const std::string& path, int copyFd) {
     struct stat st {};
     if (fstat(f.fd, &st) != 0) SystemFailure(errno, "no se pudo leer '" + path + "'");
     if (!S_ISREG(st.st_mode)) Invalid("'" + path + "' no es un archivo");
-    Hasher hash;
+    Sha256Stream hash;
     uint64_t size = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -279,9 +255,32 @@ bool VerifySignature(std::string_view data, std::string_view signatureBase64, co
 }
 
 std::string Sha256Hex(std::string_view data) {
-    Hasher h;
+    Sha256Stream h;
     h.Add(data.data(), data.size());
     return h.Hex();
+}
+
+Sha256Stream::Sha256Stream() : _ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(_ctx, EVP_sha256(), nullptr); }
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(_ctx); }
+void Sha256Stream::Add(const void* data, size_t size) { EVP_DigestUpdate(_ctx, data, size); }
+std::string Sha256Stream::Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(_ctx, digest, &n);
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 15];
+    }
+    return out;
+}
+
+UpdateResult<FileDigest> DigestFile(const std::string& path, int copyFd) {
+    return Guarded<FileDigest>([&] {
+        auto [size, sha] = HashFile(path, copyFd);
+        return FileDigest{size, sha};
+    });
 }
 
 std::optional<std::string> Pending(const std::string& installDir) {

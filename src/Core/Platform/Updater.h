@@ -10,6 +10,8 @@
 
 #include "engine/core/Result.h"
 
+struct evp_md_ctx_st;
+
 namespace Morvek::Core::Update {
 
 // The project's update verification key: ECDSA P-256, base64 of its SubjectPublicKeyInfo.
@@ -67,6 +69,29 @@ UpdateResult<Manifest> ParseManifest(std::string_view json);
 // True when `signatureBase64` (DER ECDSA, base64) is a valid signature of `data` under the key.
 bool VerifySignature(std::string_view data, std::string_view signatureBase64, const std::string& publicKeyBase64);
 std::string Sha256Hex(std::string_view data);
+
+// SHA-256 over data given in pieces.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void Add(const void* data, size_t size);
+    // 64 lower-case hex digits; once.
+    std::string Hex();
+
+private:
+    evp_md_ctx_st* _ctx;
+};
+
+struct FileDigest {
+    uint64_t Size = 0;
+    std::string Sha256;
+};
+// Size and SHA-256 of a regular file read without following a symlink, optionally copied to `copyFd` as it
+// is read; a missing file, a symlink or a folder fails with Invalid.
+UpdateResult<FileDigest> DigestFile(const std::string& path, int copyFd = -1);
 
 // The pending staged update: a description ("versión 1.2.0, 3 archivos"), or none.
 std::optional<std::string> Pending(const std::string& installDir);

@@ -8,6 +8,7 @@
 #include "Core/Protocol/ServerEndpoint.h"
 #include "Dev/LocalServer.h"
 #include "UI/Screens/LoginScreen.h"
+#include "UI/Screens/UpdateWindow.h"
 #include "engine/core/GD.h"
 
 namespace Morvek::UI {
@@ -37,7 +38,13 @@ void LoginScreen::Submit() {
     ClearErrors();
     if (auto problem = FormRules::LoginFormProblem(_registering, _usingToken, _email->Text(), _password->Text(), _repeat->Text()))
         return ShowProblem(problem->Field, problem->Text);
+    // A running update speaks for itself; a check under way holds the submit until it ends.
+    if (_update && _update->Blocking()) return;
     SetBusy();
+    if (_update && _update->Checking()) {
+        _waitingUpdate = true;
+        return;
+    }
     auto parsed = Proto::ServerEndpoint::Parse(_server);
     if (parsed.Endpoint && parsed.Endpoint->IsLocalMachine() && Dev::LocalServer::Status() == Dev::LocalServer::Starting) {
         _waitingLocal = true;
@@ -56,6 +63,19 @@ void LoginScreen::ConnectMain() {
 }
 
 void LoginScreen::RunGates() {
+    LocalServerGate();
+    UpdateGate();
+}
+
+void LoginScreen::UpdateGate() {
+    if (!_waitingUpdate || (_update && _update->Checking())) return;
+    _waitingUpdate = false;
+    _busy = false;
+    if (_update && _update->Blocking()) SetStatus("", false);
+    else Submit();
+}
+
+void LoginScreen::LocalServerGate() {
     const int state = Dev::LocalServer::Status();
     if (state == _shownState) return;
     _shownState = state;
@@ -179,8 +199,8 @@ void LoginScreen::GeneralRefusal(const Proto::ErrorNotice& notice) {
         _probeFailed = false;
         _probeIn = 0;
     }
-    // A version refusal would force a new update check; this build has no update window to run it.
-    (void)CodeUpdateNeeded;
+    // The server wants another build: look again even after a failed check.
+    if ((notice.Code == CodeWrongVersion || notice.Code == CodeUpdateNeeded) && _update) _update->Check(true);
     ShowProblem(FormRules::FieldForError(notice.Code), notice.Text);
 }
 

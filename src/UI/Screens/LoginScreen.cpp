@@ -12,6 +12,7 @@
 #include "UI/Kit/SealCloseButton.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Screens/ScreenRoot.h"
+#include "UI/Screens/UpdateWindow.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
 #include "engine/core/ProjectSettings.h"
@@ -126,9 +127,9 @@ void LoginScreen::BuildLayout() {
     _root->AddChild(_exit);
     _root->AddChild(_recover);
     if (App::UpdateBoot::Enabled()) {
-        static bool logged = false;
-        if (!logged) GD::Print("[login] the update window is not part of this build yet: no update check");
-        logged = true;
+        _update = new UpdateWindow(_main);
+        _update->Hide();
+        _root->AddChild(_update);
     }
 
     _exit->Chosen.Connect([this](ExitChoice) { _main.QuitGame(); }, this);
@@ -393,6 +394,7 @@ void LoginScreen::EndBusy() {
 }
 
 std::string LoginScreen::BaseSubmitText() const {
+    if (_waitingUpdate) return CheckingVersionText;
     if (_waitingLocal) return ConnectingText;
     return _registering ? "Creando la cuenta" : "Entrando";
 }

@@ -34,9 +34,12 @@ class Main;
 
 namespace Morvek::UI {
 
+class UpdateWindow;
+
 class LoginScreen : public CanvasLayer, public App::LoginScreenHooks {
 public:
     static constexpr const char* ConnectingText = "Conectando";
+    static constexpr const char* CheckingVersionText = "Comprobando la versión";
     static constexpr const char* UnreachableText = "No se pudo conectar con el servidor. Probá de nuevo en unos minutos.";
     static constexpr const char* DefaultServer = "127.0.0.1:7666";
     static constexpr Color ErrorColor = Rgb(0xe8553f);
@@ -72,6 +75,8 @@ public:
     Control* Backdrop() const { return _backdrop; }
     ExitWindow* Exit() const { return _exit; }
     AccountDialog* Recover() const { return _recover; }
+    // None when updates are off.
+    UpdateWindow* Updates() const { return _update; }
     const std::string& Server() const { return _server; }
     bool Busy() const { return _busy; }
     bool Registering() const { return _registering; }
@@ -118,6 +123,8 @@ private:
 
     // The road.
     void RunGates();
+    void LocalServerGate();
+    void UpdateGate();
     void ConnectMain();
     void RoadTimeout(double delta);
     void OnErrorNotice(const Core::Protocol::ErrorNotice& notice);
@@ -154,6 +161,7 @@ private:
     std::unique_ptr<Morvek::Net::NetClient> _probe;
     ExitWindow* _exit;
     AccountDialog* _recover;
+    UpdateWindow* _update = nullptr;
     Control* _backdrop = nullptr;
     std::string _token;
     std::optional<Core::Protocol::ClientMessage> _pendingAccount;
@@ -165,6 +173,7 @@ private:
     bool _usingToken = false;
     bool _verifying = false;
     bool _waitingLocal = false;
+    bool _waitingUpdate = false;
     int _shownState = -1;
     double _roadWait = -1; // seconds left for the server to speak; -1 while nothing is awaited
     bool _probing = false;
