@@ -6,9 +6,9 @@ rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
 export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
 unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
 first_log="$run/first.log"
-# About 20 s at 60 frames per second: the second client needs well under a second to meet the lock, even on a
-# loaded machine.
-"$host" --display offscreen --fps 60 --frames 1200 --res "$pack" -- --no-local-server >"$first_log" 2>&1 &
+# At least 10 s at 60 frames per second, far more with sanitizers, where a login frame that streams the world is
+# slow: the second client needs well under a second to meet the lock, even on a loaded machine.
+"$host" --display offscreen --fps 60 --frames 600 --res "$pack" -- --no-local-server >"$first_log" 2>&1 &
 first=$!
 for _ in $(seq 1 400); do grep -q '^\[data\] gfx=' "$first_log" && break; sleep 0.05; done
 if ! grep -q '^\[data\] gfx=' "$first_log"; then
