@@ -183,6 +183,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (HandleStaff(conn, s, message)) return;
     if (HandleTrade(conn, s, message)) return;
     if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }

@@ -33,6 +33,7 @@ struct GameOptions {
     std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
     int FloorObjects = 8;                   // objects lying on each map
     std::vector<std::string> SeedCharacters; // ready-made characters of every new account (free names only)
+    std::set<std::string> Staff;            // lower-case e-mails of the staff accounts
 };
 
 class Game {
@@ -205,6 +206,18 @@ private:
     std::map<int, std::shared_ptr<Counter>> _counters;      // by connection: what it has open
     std::map<std::string, Bag> _bags;                       // by lower-case character name
     std::map<const Account*, Vault> _vaults;
+    // Staff tools (Staff.cpp): only the accounts the server lists as staff may use them.
+    struct Sentence {
+        int32_t Minutes = 0;
+        std::string Reason;
+    };
+    bool HandleStaff(int conn, Session& s, const P::ClientMessage& message);
+    bool IsStaff(const Session& s) const;
+    Character* StaffFind(const std::string& name);
+    const std::string* StaffAccountOf(const std::string& name) const;
+    void SendStaffSheet(int conn, const Character& c);
+    std::map<std::string, Sentence> _jailed;                    // by lower-case character name
+    std::map<std::string, std::vector<std::string>> _penalties; // past sentences, by lower-case name
 
     GameOptions _opt;
     World _world;
