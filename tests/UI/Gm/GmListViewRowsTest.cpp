@@ -5,6 +5,7 @@
 #include "engine/core/input/InputEvent.h"
 
 using namespace tradetest;
+using namespace Morvek;
 using namespace Morvek::UI;
 
 namespace {

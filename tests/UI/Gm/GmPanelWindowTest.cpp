@@ -12,6 +12,7 @@
 #include "UI/Windows/TradeTestUtil.h"
 
 using namespace tradetest;
+using namespace Morvek;
 using namespace Morvek::UI;
 using Morvek::Core::GmPanelModel;
 namespace Pr = Morvek::Core::Protocol;
@@ -311,7 +312,7 @@ TEST_F(GmPanelTest, SkillEditsMarkTheirTilesAndUndoRestoresThem) {
     steps[3]->Set(45, true);
     EXPECT_EQ(panel->SkillDirtyForTests()->Text(), "· 1 cambio sin guardar");
     EXPECT_EQ(panel->SkillMeterForTests(3)->Was(), 40);
-    EXPECT_EQ(panel->SkillNameForTests(3)->GetLabelSettings()->FontColor(), Pal::Candle);
+    EXPECT_EQ(panel->SkillNameForTests(3)->LabelSettings()->FontColor(), Pal::Candle);
     EXPECT_FALSE(panel->SaveSkillsForTests()->Disabled());
     steps[5]->Set(41, true);
     EXPECT_EQ(panel->SkillDirtyForTests()->Text(), "· 2 cambios sin guardar");
