@@ -19,9 +19,8 @@ std::unique_ptr<TestClient> Player(const RunningServer& server, const std::strin
     auto list = c->Register(name + "@example.com", "secreto123");
     EXPECT_TRUE(list);
     if (!list) return c;
-    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 0, list->Cities[0].Name, {}});
-    EXPECT_TRUE(c->Wait<P::CharacterList>());
-    c->Send(P::PlayRequest{0});
+    // A new character goes straight into the world.
+    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, list->Cities[0].Name, {}});
     EXPECT_TRUE(c->Wait<P::EnterWorld>());
     return c;
 }

@@ -447,6 +447,7 @@ void Game::OnChat(int conn, Session& s, const P::ChatRequest& m) {
 void Game::Tick(uint64_t nowMs) {
     _nowMs = nowMs;
     SocialTick();
+    StaffTick();
     // The entry queue moves one place per second.
     static constexpr uint64_t QueueStepMs = 1000;
     if (nowMs - _lastQueueMs >= QueueStepMs) {
