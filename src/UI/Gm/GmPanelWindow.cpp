@@ -10,7 +10,6 @@
 #include "UI/Kit/Stepper.h"
 #include "UI/Kit/TextTabButton.h"
 #include "UI/Windows/ListRebuild.h"
-#include "engine/core/GD.h"
 #include "engine/scene/gui/ButtonGroup.h"
 #include "engine/servers/text/TextTypes.h"
 
@@ -37,7 +36,22 @@ GmPanelWindow::GmPanelWindow(Core::GmPanelModel& model, const Core::Data::GfxTab
       _sheetExp(new StatBar("xp", "Experiencia")), _jailBtn(new engine::Button("Encarcelar")),
       _gotoBtn(new engine::Button("Ir a su posición")), _bringBtn(new engine::Button("Traer a mi posición")),
       _spectateBtn(new engine::Button("Espectar")), _backBtn(new engine::Button("◀ Volver al listado")),
-      _sheetTabs(new HBoxContainer()), _sheetScroll(new ScrollContainer()), _sheetBody(new VBoxContainer()) {
+      _sheetTabs(new HBoxContainer()), _sheetScroll(new ScrollContainer()), _sheetBody(new VBoxContainer()),
+      _search(new LineEdit()), _count(new engine::Label()), _scroll(new ScrollContainer()), _list(nullptr),
+      _botClass(new CycleSelector("Clase")), _botRace(new CycleSelector("Raza")), _botWhere(new CycleSelector("Estado")),
+      _botMin(new Stepper(1, 255)), _botMax(new Stepper(1, 255)), _botCount(new engine::Label()),
+      _botOnline(new engine::Label()), _withdrawAll(new engine::Button("Retirar todos")),
+      _resetBots(new engine::Button("Resetear bots")), _battlePlay(new engine::Button()),
+      _botScroll(new ScrollContainer()), _botList(nullptr),
+      _bossHint(new engine::Label("Cada boss aparece solo, en su lugar y con su ciclo; «Aparecer» lo trae ya (con su "
+                                  "escolta) y «Retirar» lo saca: vuelve en su próximo ciclo.")),
+      _bossScroll(new ScrollContainer()), _bossList(nullptr), _worldState(new engine::Label()),
+      _worldLast(new engine::Label()), _worldNext(new engine::Label()), _worldOnline(new engine::Label()),
+      _rainState(new engine::Label()), _restrictState(new engine::Label()), _battleState(new engine::Label()),
+      _saveNow(new engine::Button("Guardar ahora")), _rain(new engine::Button()),
+      _autoSpectateBtn(new engine::Button("Espectar automático")), _restrict(new engine::Button("Restringir servidor")),
+      _battleOpen(new engine::Button()), _autoSpectate(new VBoxContainer()), _restrictBox(new VBoxContainer()),
+      _battleBox(new VBoxContainer()) {
     SetFillView(true);
     SetDraggable(false);
     _page->SetThemeTypeVariation("PanelLeather");
@@ -50,6 +64,9 @@ GmPanelWindow::GmPanelWindow(Core::GmPanelModel& model, const Core::Data::GfxTab
     for (VBoxContainer* p : {_npcPage, _botPage, _bossPage, _worldPage, _charPage, _sheetPage, _itemPage}) p->SetVisible(false);
     _charList = new GmListView(gfx, chars, _charScroll);
     _itemList = new GmListView(gfx, chars, _itemScroll);
+    _list = new GmListView(gfx, chars, _scroll);
+    _botList = new GmListView(gfx, chars, _botScroll);
+    _bossList = new GmListView(gfx, chars, _bossScroll);
     SetVisible(false);
 }
 
@@ -62,7 +79,11 @@ GmPanelWindow::~GmPanelWindow() {
                                  _itemName, _itemType, _itemCount, _itemScroll, _itemList, _itemPrev, _itemNext,
                                  _itemPageLabel, _sheetName, _sheetSub, _sheetMeta, _sheetState, _sheetDot, _sheetExp,
                                  _jailBtn, _gotoBtn, _bringBtn, _spectateBtn, _backBtn, _sheetTabs, _sheetScroll,
-                                 _sheetBody});
+                                 _sheetBody, _search, _count, _scroll, _list, _botClass, _botRace, _botWhere, _botMin,
+                                 _botMax, _botCount, _botOnline, _withdrawAll, _resetBots, _battlePlay, _botScroll,
+                                 _botList, _bossHint, _bossScroll, _bossList, _worldState, _worldLast, _worldNext,
+                                 _worldOnline, _rainState, _restrictState, _battleState, _saveNow, _rain,
+                                 _autoSpectateBtn, _restrict, _battleOpen, _autoSpectate, _restrictBox, _battleBox});
 }
 
 void GmPanelWindow::_Ready() {
@@ -76,9 +97,13 @@ void GmPanelWindow::_Ready() {
     column->SetSizeFlagsVertical(SizeFlags::ExpandFill);
     column->AddThemeConstantOverride("separation", 6);
     column->AddChild(_status);
+    BuildNpcPage();
     column->AddChild(_npcPage);
+    BuildBotPage();
     column->AddChild(_botPage);
+    BuildBossPage();
     column->AddChild(_bossPage);
+    BuildWorldPage();
     _worldScroll->SetHorizontalScrollMode(ScrollContainer::ScrollMode::Disabled);
     _worldScroll->SetVerticalScrollMode(ScrollContainer::ScrollMode::Auto);
     _worldScroll->SetSizeFlagsHorizontal(SizeFlags::ExpandFill);
@@ -86,7 +111,6 @@ void GmPanelWindow::_Ready() {
     _worldScroll->SetVisible(false);
     _worldPage->SetSizeFlagsHorizontal(SizeFlags::ExpandFill);
     _worldScroll->AddChild(_worldPage);
-    _worldPage->VisibilityChanged.Connect([this] { _worldScroll->SetVisible(_worldPage->Visible()); }, this);
     column->AddChild(_worldScroll);
     BuildCharPage();
     column->AddChild(_charPage);
@@ -102,7 +126,9 @@ void GmPanelWindow::_Ready() {
 void GmPanelWindow::Present() {
     Open();
     SendIf(Pr::GmCommandRequest{GmPanelModel::OpRank});
+    _opening = true;
     Rebuild();
+    _opening = false;
 }
 
 void GmPanelWindow::Toggle() {
@@ -116,6 +142,8 @@ void GmPanelWindow::ShowOnly(Control* page) {
     for (Control* p : std::initializer_list<Control*>{_status, _npcPage, _botPage, _bossPage, _worldPage, _charPage,
                                                       _sheetPage, _itemPage})
         p->SetVisible(p == page);
+    // The world page scrolls as a whole: its scroller follows it (a hidden scroller hears no change of its child).
+    _worldScroll->SetVisible(_worldPage->Visible());
 }
 
 void GmPanelWindow::ShowStatus(const std::string& text) {
@@ -170,22 +198,18 @@ void GmPanelWindow::ShowSection(const std::string& key) {
         _model.ForgetSheet();
         _rendered.reset();
     }
+    _fresh = _opening || key != _section;
     _section = key;
     const std::string title = GmPanelModel::SectionTitle(key);
     for (Node* child : _tabs->GetChildren())
         if (auto* b = dynamic_cast<engine::Button*>(child)) b->SetPressedNoSignal(b->Text() == title);
-    if (key == "personajes") ShowChars();
+    if (key == "bots") ShowBots();
+    else if (key == "mundo") ShowWorld();
+    else if (key == "personajes") ShowChars();
     else if (key == "items") ShowItems();
-    else if (key == "bots" || key == "mundo" || key == "bosses" || key == "npcs") ShowUnbuilt(key);
+    else if (key == "bosses") ShowBosses();
+    else if (key == "npcs") ShowNpcs();
     else ShowStatus("Próximamente.");
-}
-
-void GmPanelWindow::ShowUnbuilt(const std::string& key) {
-    if (std::find(_unbuiltLogged.begin(), _unbuiltLogged.end(), key) == _unbuiltLogged.end()) {
-        _unbuiltLogged.push_back(key);
-        engine::GD::Print("[gm] the \"" + key + "\" page is not built yet");
-    }
-    ShowStatus("Próximamente.");
 }
 
 HBoxContainer* GmPanelWindow::ColumnHeads(const std::string& title) {
@@ -206,6 +230,13 @@ std::string GmPanelWindow::FormatExp(int64_t amount) { return Core::NumberFormat
 
 void GmPanelWindow::_Process(double d) {
     if (!Visible()) return;
+    if (_botPage->Visible()) {
+        _botRefresh -= d;
+        if (_botRefresh <= 0) {
+            _botRefresh = BotRefreshS;
+            SendIf(Pr::GmCommandRequest{GmPanelModel::OpBots});
+        }
+    }
     if (_sheetPage->Visible() && _sheetFromBots) {
         _botSheetRefresh -= d;
         if (_botSheetRefresh <= 0) {
@@ -231,6 +262,18 @@ void GmPanelWindow::_Process(double d) {
             if (_charRefresh <= 0) AskChars(_charPageNo);
         }
     }
+    if (_bossPage->Visible()) {
+        _bossRefresh -= d;
+        if (_bossRefresh <= 0) {
+            _bossRefresh = 3;
+            SendIf(Pr::GmCommandRequest{GmPanelModel::OpBosses});
+        }
+        _bossTick -= d;
+        if (_bossTick <= 0) {
+            _bossTick = 1;
+            RefreshBosses();
+        }
+    }
     if (_itemPage->Visible() && _itemDebounce >= 0) {
         _itemDebounce -= d;
         if (_itemDebounce < 0) {
@@ -238,6 +281,18 @@ void GmPanelWindow::_Process(double d) {
             _itemPageNo = 0;
             _itemsAsked = true;
             SendItemSearch();
+        }
+    }
+    if (_worldPage->Visible()) {
+        _worldRefresh -= d;
+        if (_worldRefresh <= 0) {
+            _worldRefresh = WorldRefreshS;
+            SendIf(Pr::GmCommandRequest{GmPanelModel::OpWorld});
+        }
+        _worldTick -= d;
+        if (_worldTick <= 0) {
+            _worldTick = 1;
+            RefreshWorld();
         }
     }
     if (_shown != int32_t(_model.Version())) Rebuild();

@@ -75,6 +75,23 @@ public:
     static HBoxContainer* ColumnHeads(const std::string& title);
     static std::string FormatExp(int64_t amount);
 
+    // Creatures.
+    void ShowNpcs();
+    void Refilter();
+    void AskSummon(const Core::Protocol::NpcEntry& entry);
+    // Bots.
+    Core::BotFilter BotFilterNow() const;
+    void ShowBots();
+    void RefilterBots();
+    void ToggleBot(const Core::Protocol::BotEntry& entry);
+    void OpenBotSheet(const std::string& name);
+    // Bosses and world.
+    void ShowBosses();
+    void RefreshBosses();
+    void ToggleBoss(const Core::Protocol::BossEntry& entry);
+    void ShowWorld();
+    void RefreshWorld();
+
     // Character search.
     Core::CharacterSearchFilter CharFilterNow() const;
     void AskChars(int page);
@@ -92,6 +109,42 @@ public:
     HBoxContainer* TabsForTests() const { return _tabs; }
     engine::Label* StatusForTests() const { return _status; }
     VBoxContainer* CharPageForTests() const { return _charPage; }
+    VBoxContainer* NpcPageForTests() const { return _npcPage; }
+    LineEdit* NpcSearchForTests() const { return _search; }
+    engine::Label* NpcCountForTests() const { return _count; }
+    GmListView* NpcListForTests() const { return _list; }
+    ScrollContainer* NpcScrollForTests() const { return _scroll; }
+    VBoxContainer* BotPageForTests() const { return _botPage; }
+    CycleSelector* BotClassForTests() const { return _botClass; }
+    CycleSelector* BotRaceForTests() const { return _botRace; }
+    CycleSelector* BotWhereForTests() const { return _botWhere; }
+    Stepper* BotMinForTests() const { return _botMin; }
+    Stepper* BotMaxForTests() const { return _botMax; }
+    engine::Label* BotCountForTests() const { return _botCount; }
+    engine::Label* BotOnlineForTests() const { return _botOnline; }
+    engine::Button* WithdrawAllForTests() const { return _withdrawAll; }
+    engine::Button* ResetBotsForTests() const { return _resetBots; }
+    engine::Button* BattlePlayForTests() const { return _battlePlay; }
+    GmListView* BotListForTests() const { return _botList; }
+    ScrollContainer* BotScrollForTests() const { return _botScroll; }
+    VBoxContainer* BossPageForTests() const { return _bossPage; }
+    GmListView* BossListForTests() const { return _bossList; }
+    ScrollContainer* BossScrollForTests() const { return _bossScroll; }
+    VBoxContainer* WorldPageForTests() const { return _worldPage; }
+    ScrollContainer* WorldScrollForTests() const { return _worldScroll; }
+    engine::Label* WorldStateForTests() const { return _worldState; }
+    engine::Label* WorldOnlineForTests() const { return _worldOnline; }
+    engine::Label* RainStateForTests() const { return _rainState; }
+    engine::Label* RestrictStateForTests() const { return _restrictState; }
+    engine::Label* BattleStateForTests() const { return _battleState; }
+    engine::Button* SaveNowForTests() const { return _saveNow; }
+    engine::Button* RainForTests() const { return _rain; }
+    engine::Button* AutoSpectateForTests() const { return _autoSpectateBtn; }
+    engine::Button* RestrictForTests() const { return _restrict; }
+    engine::Button* BattleOpenForTests() const { return _battleOpen; }
+    VBoxContainer* AutoSpectateBoxForTests() const { return _autoSpectate; }
+    VBoxContainer* RestrictBoxForTests() const { return _restrictBox; }
+    VBoxContainer* BattleBoxForTests() const { return _battleBox; }
     VBoxContainer* ItemPageForTests() const { return _itemPage; }
     VBoxContainer* SheetPageForTests() const { return _sheetPage; }
     LineEdit* CharNameForTests() const { return _charName; }
@@ -163,7 +216,11 @@ private:
     void SendIf(const Core::Protocol::ClientMessage& m) const {
         if (Send) Send(m);
     }
-    void ShowUnbuilt(const std::string& key);
+
+    void BuildNpcPage();
+    void BuildBotPage();
+    void BuildBossPage();
+    void BuildWorldPage();
 
     void BuildCharPage();
     void BuildSheetPage();
@@ -214,7 +271,8 @@ private:
     double _botRefresh = 0, _botSheetRefresh = 0, _bossRefresh = 0, _bossTick = 0, _worldRefresh = 0, _worldTick = 0;
     double _charDebounce = -1, _charRefresh = 0, _itemDebounce = -1;
     bool _sheetFromBots = false;
-    std::vector<std::string> _unbuiltLogged;
+    bool _opening = false, _fresh = false;  // the section shown now is shown afresh (a switch or an opening)
+
 
     // Character search.
     LineEdit *_charName, *_charAccount;
@@ -268,6 +326,36 @@ private:
     engine::Label* _skillDirty = nullptr;
     std::vector<int> _skillsBefore;
     std::map<std::string, std::vector<engine::Button*>> _quick;
+
+    // Creatures.
+    LineEdit* _search;
+    engine::Label* _count;
+    ScrollContainer* _scroll;
+    GmListView* _list;
+    std::vector<Core::Protocol::NpcEntry> _npcRows;
+
+    // Bots.
+    CycleSelector *_botClass, *_botRace, *_botWhere;
+    Stepper *_botMin, *_botMax;
+    engine::Label *_botCount, *_botOnline;
+    engine::Button *_withdrawAll, *_resetBots, *_battlePlay;
+    ScrollContainer* _botScroll;
+    GmListView* _botList;
+    std::vector<Core::Protocol::BotEntry> _botRows;
+    int32_t _botsShown = -1;
+    Core::GmPanelModel::LevelRange _botLevels{1, 1};
+
+    // Bosses.
+    engine::Label* _bossHint;
+    ScrollContainer* _bossScroll;
+    GmListView* _bossList;
+    std::vector<Core::Protocol::BossEntry> _bossRows;
+
+    // World.
+    engine::Label *_worldState, *_worldLast, *_worldNext, *_worldOnline, *_rainState, *_restrictState, *_battleState;
+    engine::Button *_saveNow, *_rain, *_autoSpectateBtn, *_restrict, *_battleOpen;
+    VBoxContainer *_autoSpectate, *_restrictBox, *_battleBox;
+    std::optional<uint64_t> _saveWait;  // the status on screen when "Guardar ahora" was pressed
 };
 
 } // namespace Morvek::UI

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UI/Gm/GmListView.h"
+#include "gui/GuiTestUtil.h"
 #include "UI/Windows/TradeTestUtil.h"
 #include "engine/core/input/InputEvent.h"
 
@@ -37,12 +38,9 @@ protected:
         e->SetPosition(at);
         list->CallGuiInputInternal(e);
     }
+    // Through the viewport, as a player's click comes: an accepted press must not swallow the next one.
     void Press(Vector2 at, MouseButton button = MouseButton::Left) {
-        auto e = MakeRef<InputEventMouseButton>();
-        e->SetPosition(at);
-        e->SetButtonIndex(button);
-        e->SetPressed(true);
-        list->CallGuiInputInternal(e);
+        for (bool pressed : {true, false}) stage.tree.Root()->PushInput(guitest::Click(list->GlobalPosition() + at, pressed, button));
     }
     Vector2 OnButton(int row) const {
         const Rect2 b = list->ButtonRect(row);

@@ -1,111 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Models/GmPanelModel.h"
-#include "UI/Gm/GmPanelWindow.h"
-#include "UI/Gm/SheetDot.h"
-#include "UI/Gm/SkillMeter.h"
-#include "UI/Kit/CycleSelector.h"
-#include "UI/Kit/StatBar.h"
-#include "UI/Kit/Stepper.h"
-#include "UI/Kit/TextTabButton.h"
-#include "UI/MorvekTheme.h"
-#include "UI/Windows/TradeTestUtil.h"
-
-using namespace tradetest;
-using namespace Morvek;
-using namespace Morvek::UI;
-using Morvek::Core::GmPanelModel;
-namespace Pr = Morvek::Core::Protocol;
-using Pal = MorvekTheme::Palette;
-
-namespace {
-
-Pr::GmRank Rank(std::vector<std::string> sections, bool edit = true, bool spectate = true) {
-    Pr::GmRank r;
-    r.RankKnown = true;
-    r.RankName = "Administrador";
-    r.Sections = std::move(sections);
-    r.CanEdit = edit;
-    r.CanSpectate = spectate;
-    return r;
-}
-
-Pr::CharacterSearchPage CharPage(uint16_t page, uint16_t pages, int32_t total, int rows = 2) {
-    Pr::CharacterSearchPage p;
-    for (int i = 0; i < rows; ++i) {
-        Pr::CharacterSearchRow r;
-        r.Name = "Pj" + std::to_string(i);
-        r.Account = "cuenta" + std::to_string(i) + "@morvek";
-        r.Map = 1;
-        r.X = 50;
-        r.Y = 40;
-        r.Online = i == 0;
-        r.Level = 10;
-        p.Rows.push_back(r);
-    }
-    p.Total = total;
-    p.Page = page;
-    p.Pages = pages;
-    return p;
-}
-
-Pr::CharacterSheet Sheet(const std::string& name, bool online = true) {
-    Pr::CharacterSheet s;
-    s.Name = name;
-    s.Online = online;
-    s.Level = 12;
-    s.Gold = 5000;
-    s.Skills.assign(20, 40);
-    Pr::SheetSection general;
-    general.Title = "General";
-    general.Entries = {{"Género", "Mujer"}, {"Experiencia", "250 / 1.000"}};
-    s.Sections.push_back(general);
-    return s;
-}
-
-class GmPanelTest : public ::testing::Test {
-protected:
-    GmPanelTest() {
-        panel = new GmPanelWindow(model, stage.gfx, chars);
-        panel->Send = sent.Sink();
-        panel->AskJail = [this](const std::string& name, bool online, std::function<void(int32_t, const std::string&)> ok) {
-            jailed.push_back(name + (online ? " en línea" : " desconectado"));
-            jailAction = std::move(ok);
-        };
-        stage.Add(panel);
-        stage.Frames();
-    }
-    void Step(double d, int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            stage.tree.ProcessFrame(d);
-        }
-    }
-    template <class T> std::vector<T> All() const {
-        std::vector<T> out;
-        for (const auto& m : sent.All)
-            if (const T* t = m.As<T>()) out.push_back(*t);
-        return out;
-    }
-    void OpenOn(const std::string& section, std::vector<std::string> sections) {
-        panel->Present();
-        model.Take(Rank(std::move(sections)));
-        Step(0.0);
-        panel->ShowSection(section);
-    }
-    void OpenSheet(Pr::CharacterSheet s) {
-        model.Take(s);
-        Step(0.0);
-    }
-    Stage stage;
-    Core::Data::CharTables chars;
-    GmPanelModel model;
-    Sent sent;
-    GmPanelWindow* panel;
-    std::vector<std::string> jailed;
-    std::function<void(int32_t, const std::string&)> jailAction;
-};
-
-} // namespace
+#include "GmPanelFixture.h"
 
 TEST_F(GmPanelTest, PresentAsksTheRankAndWaitsForItWithoutTimingOut) {
     panel->Present();
@@ -147,8 +42,10 @@ TEST_F(GmPanelTest, TypingSendsOneSearchForPageZeroAfterThePause) {
 
 TEST_F(GmPanelTest, ThePageIsAskedAgainPeriodicallyAndWhenShownAgainNotBefore) {
     OpenOn("personajes", {"personajes", "items"});
+    model.Take(CharPage(0, 1, 2));
+    Step(0.0);
     const size_t first = All<Pr::CharacterSearchRequest>().size();
-    EXPECT_GE(first, 1u);
+    EXPECT_EQ(first, 1u);
     Step(1.0, 7);
     EXPECT_EQ(All<Pr::CharacterSearchRequest>().size(), first);
     Step(1.1);
@@ -208,8 +105,12 @@ TEST_F(GmPanelTest, ItemSearchPausesBrieflyForTheTypeAndAsksTheAmountUpToTenThou
     const size_t first = All<Pr::ItemSearchRequest>().size();
     EXPECT_EQ(first, 1u) << "the first visit asks at once";
     EXPECT_EQ(panel->StatusForTests()->Text(), "Buscando ítems…");
+    model.Take(Pr::ItemSearchPage{{}, 0, 0, 1});
+    Step(0.0);
     panel->ItemTypeForTests()->Changed.Emit();
-    Step(0.06);
+    Step(0.04);
+    EXPECT_EQ(All<Pr::ItemSearchRequest>().size(), first) << "a moment's pause after a pick";
+    Step(0.02);
     EXPECT_EQ(All<Pr::ItemSearchRequest>().size(), first + 1);
     Pr::ItemSearchPage page;
     Pr::ItemEntry e;
