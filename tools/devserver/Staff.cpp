@@ -229,9 +229,9 @@ struct Creature {
     bool Hostile;
 };
 const Creature Creatures[] = {
-    {"Lobo", 20, true},       {"Jabalí", 21, true},     {"Araña", 22, true},         {"Murciélago", 23, true},
-    {"Goblin", 24, true},     {"Esqueleto", 25, true},  {"Gallina", 26, false},      {"Vaca", 27, false},
-    {"Ciervo", 21, false},    {"Oso pardo", 20, true},  {"Rey Esqueleto", 25, true}, {"Reina Araña", 22, true},
+    {"Esqueleto", 20, true},     {"Goblin", 21, true},        {"Orco", 22, true},         {"Lobo", 23, true},
+    {"Araña gigante", 24, true}, {"Rata gigante", 25, false}, {"Murciélago", 26, false},  {"Alma en pena", 27, true},
+    {"Lobo gris", 23, false},    {"Jefe orco", 22, true},     {"Rey Esqueleto", 20, true}, {"Reina Araña", 24, true},
 };
 } // namespace
 

@@ -113,6 +113,8 @@ void GmListView::_Draw() {
     const float H = _scroll ? _scroll->Size().Y : Size().Y;
     const int32_t first = std::max(0, int32_t(float(v) / RowH));
     const int32_t last = std::min(int32_t((float(v) + H) / RowH) + 1, Count() - 1);
+    // A dark inset under the rows: names in the palette's reds stay readable on the leather.
+    DrawRect(Rect2(0, float(first) * RowH, w, float(last - first + 1) * RowH), Color(0, 0, 0, 0.5f));
     for (int32_t i = first; i <= last; ++i) {
         const Row& row = _rows[size_t(i)];
         const float y = float(i) * RowH;

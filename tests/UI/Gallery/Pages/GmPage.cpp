@@ -10,6 +10,7 @@
 #include "UI/Gm/GmJailDialog.h"
 #include "UI/Gm/GmPanelWindow.h"
 #include "UI/Kit/WindowLayer.h"
+#include "engine/core/Time.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
@@ -23,13 +24,6 @@ const std::shared_ptr<App::GameData>& Pack() {
         return loaded ? loaded.Value() : nullptr;
     }();
     return data;
-}
-
-WindowLayer* Layer(Control* root) {
-    auto* layer = new WindowLayer();
-    root->AddChild(layer);
-    layer->SetSize(root->Size());
-    return layer;
 }
 
 Pr::CharacterSearchRow Found(const std::string& name, const std::string& account, uint8_t level, bool online, int32_t jail) {
@@ -79,23 +73,23 @@ Pr::CharacterSheet LuciaSheet() {
     return s;
 }
 
-struct Panel {
+struct GmPanel {
     Core::GmPanelModel model;
     GmPanelWindow* window = nullptr;
 };
 
-Panel* OpenPanel(Control* root, const std::vector<std::string>& sections) {
-    static std::vector<std::unique_ptr<Panel>> kept;  // each model outlives its window
-    auto& panel = *kept.emplace_back(std::make_unique<Panel>());
+GmPanel* OpenPanel(kitgallery::Context& ctx, const std::vector<std::string>& sections) {
+    static std::vector<std::unique_ptr<GmPanel>> kept;  // each model outlives its window
+    auto& panel = *kept.emplace_back(std::make_unique<GmPanel>());
     panel.window = new GmPanelWindow(panel.model, Pack()->Gfx(), Pack()->Chars());
     panel.window->Balance = &Pack()->Balance();
-    Layer(root)->AddChild(panel.window);
+    kitgallery::AddWindowLayer(ctx)->AddChild(panel.window);
     panel.window->Present();
     panel.model.Take(Pr::GmRank{true, "Administrador", sections, true, true, true});
     return &panel;
 }
 
-void Search(Panel& p) {
+void Search(GmPanel& p) {
     Pr::CharacterSearchPage page;
     page.Rows = {Found("Lucía", "lucia@morvek.ar", 23, true, 0), Found("Bruno", "bruno@morvek.ar", 8, false, 0),
                  Found("Carmela", "carme@morvek.ar", 41, true, 12), Found("Dalmiro", "dal@morvek.ar", 15, false, 0)};
@@ -104,7 +98,7 @@ void Search(Panel& p) {
     p.model.Take(page);
 }
 
-void Sheet(Panel& p, const std::string& tab) {
+void Sheet(GmPanel& p, const std::string& tab) {
     Search(p);
     p.model.Take(LuciaSheet());
     p.window->Rebuild();
@@ -114,13 +108,13 @@ void Sheet(Panel& p, const std::string& tab) {
 } // namespace
 
 SCREEN_GALLERY_PAGE(GmChars, "gm-chars", 1100, 700) {
-    Panel* p = OpenPanel(ctx.Root, {"personajes", "items"});
+    GmPanel* p = OpenPanel(ctx, {"personajes", "items"});
     Search(*p);
     p->window->Rebuild();
 }
 
 SCREEN_GALLERY_PAGE(GmItems, "gm-items", 1100, 700) {
-    Panel* p = OpenPanel(ctx.Root, {"personajes", "items"});
+    GmPanel* p = OpenPanel(ctx, {"personajes", "items"});
     p->window->ShowSection("items");
     Pr::ItemSearchPage page;
     for (auto [n, name, pick] : {std::tuple{1, "Manzana roja", true}, {2, "Poción roja", true}, {3, "Espada larga", true},
@@ -138,15 +132,85 @@ SCREEN_GALLERY_PAGE(GmItems, "gm-items", 1100, 700) {
     p->window->Rebuild();
 }
 
-SCREEN_GALLERY_PAGE(GmSheet, "gm-sheet", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Resumen"); }
-SCREEN_GALLERY_PAGE(GmSheetSkills, "gm-sheet-skills", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Habilidades"); }
-SCREEN_GALLERY_PAGE(GmSheetExp, "gm-sheet-exp", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Experiencia"); }
-SCREEN_GALLERY_PAGE(GmSheetGold, "gm-sheet-gold", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Oro"); }
-SCREEN_GALLERY_PAGE(GmSheetBag, "gm-sheet-bag", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Inventario"); }
-SCREEN_GALLERY_PAGE(GmSheetPenalties, "gm-sheet-penalties", 1100, 760) { Sheet(*OpenPanel(ctx.Root, {"personajes"}), "Penas"); }
+SCREEN_GALLERY_PAGE(GmSheet, "gm-sheet", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Resumen"); }
+SCREEN_GALLERY_PAGE(GmSheetSkills, "gm-sheet-skills", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Habilidades"); }
+SCREEN_GALLERY_PAGE(GmSheetExp, "gm-sheet-exp", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Experiencia"); }
+SCREEN_GALLERY_PAGE(GmSheetGold, "gm-sheet-gold", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Oro"); }
+SCREEN_GALLERY_PAGE(GmSheetBag, "gm-sheet-bag", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Inventario"); }
+SCREEN_GALLERY_PAGE(GmSheetPenalties, "gm-sheet-penalties", 1100, 760) { Sheet(*OpenPanel(ctx, {"personajes"}), "Penas"); }
 
 SCREEN_GALLERY_PAGE(GmJail, "gm-jail", 640, 400) {
     auto* dialog = new GmJailDialog();
-    Layer(ctx.Root)->AddChild(dialog);
+    kitgallery::AddWindowLayer(ctx)->AddChild(dialog);
     dialog->Ask("Carmela", false, [](int32_t, const std::string&) {});
+}
+
+namespace {
+
+// Stamped an hour ahead, so the time-dependent lines read as just received however long the page takes.
+uint64_t Fresh() { return Time::GetTicksMsec() + 3600 * 1000; }
+
+Pr::BotEntry GalleryBot(const char* name, uint16_t number, uint8_t level, uint8_t side, uint8_t cls, uint8_t race,
+                        bool exists, bool inWorld, bool inBattle = false) {
+    Pr::BotEntry b;
+    b.Name = name;
+    b.Number = number;
+    b.Body = uint16_t(1 + number % 12);
+    b.Head = uint16_t(1 + (number * 5) % 24);
+    b.Level = level;
+    b.Side = side;
+    b.ClassId = cls;
+    b.RaceId = race;
+    b.Exists = exists;
+    b.InWorld = inWorld;
+    b.InBattle = inBattle;
+    return b;
+}
+
+} // namespace
+
+SCREEN_GALLERY_PAGE(GmNpcs, "gm-npcs", 1100, 700) {
+    GmPanel* p = OpenPanel(ctx, {"npcs", "bots", "bosses", "mundo", "items", "personajes"});
+    Pr::GmNpcCatalog catalog;
+    catalog.Npcs = {{"Esqueleto", 1, 20, 0, true},    {"Goblin", 2, 21, 0, true},        {"Orco", 3, 22, 0, true},
+                    {"Lobo", 4, 23, 0, true},         {"Araña gigante", 5, 24, 0, true}, {"Rata gigante", 6, 25, 0, false},
+                    {"Murciélago", 7, 26, 0, false},  {"Alma en pena", 8, 27, 0, true},  {"Lobo gris", 9, 23, 0, false}};
+    p->model.Take(catalog);
+    p->window->Rebuild();
+}
+
+SCREEN_GALLERY_PAGE(GmBots, "gm-bots", 1100, 700) {
+    GmPanel* p = OpenPanel(ctx, {"npcs", "bots", "bosses", "mundo", "items", "personajes"});
+    Pr::GmBots bots;
+    bots.Bots = {GalleryBot("Aldo", 1, 34, 1, 3, 1, true, true),      GalleryBot("Berta", 2, 27, 2, 1, 2, true, true),
+                 GalleryBot("Ciro", 3, 18, 1, 4, 3, true, false),     GalleryBot("Dora", 4, 40, 2, 2, 1, true, false, true),
+                 GalleryBot("Elio", 5, 9, 1, 5, 4, true, false),      GalleryBot("Fina", 6, 1, 2, 6, 2, false, false),
+                 GalleryBot("Gael", 7, 1, 1, 7, 1, false, false)};
+    bots.Created = 5;
+    bots.InWorld = 2;
+    bots.BattlePlay = true;
+    p->model.Take(bots);
+    p->window->ShowSection("bots");
+}
+
+SCREEN_GALLERY_PAGE(GmBosses, "gm-bosses", 1100, 700) {
+    GmPanel* p = OpenPanel(ctx, {"npcs", "bots", "bosses", "mundo", "items", "personajes"});
+    Pr::GmBosses list;
+    list.Bosses = {{"Rey Esqueleto", 0, 11, 20, 0, true, 0},
+                   {"Reina Araña", 1, 12, 24, 0, false, 25 * 60 * 1000},
+                   {"Jefe orco", 2, 13, 22, 0, false, 0}};
+    p->model.Take(list, Fresh());
+    p->window->ShowSection("bosses");
+}
+
+SCREEN_GALLERY_PAGE(GmWorld, "gm-world", 1100, 760) {
+    GmPanel* p = OpenPanel(ctx, {"npcs", "bots", "bosses", "mundo", "items", "personajes"});
+    Pr::WorldStatus w;
+    w.PlayersOnline = 37;
+    w.Raining = true;
+    w.BattleServer = w.BattleOpen = true;
+    w.LastSaveAgoSeconds = 312;
+    w.NextSaveInSeconds = 588;
+    p->model.Take(w, Fresh());
+    p->window->ShowSection("mundo");
 }
