@@ -150,6 +150,7 @@ public:
     LineEdit* CharNameForTests() const { return _charName; }
     LineEdit* CharAccountForTests() const { return _charAccount; }
     CycleSelector* CharClassForTests() const { return _charClass; }
+    CycleSelector* CharRaceForTests() const { return _charRace; }
     Stepper* CharMinForTests() const { return _charMin; }
     Stepper* CharMaxForTests() const { return _charMax; }
     engine::Label* CharCountForTests() const { return _charCount; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GmPanelFixture.h"
 
 TEST_F(GmPanelTest, PresentAsksTheRankAndWaitsForItWithoutTimingOut) {
@@ -38,6 +40,47 @@ TEST_F(GmPanelTest, TypingSendsOneSearchForPageZeroAfterThePause) {
     ASSERT_EQ(asked.size(), before + 1);
     EXPECT_EQ(asked.back().Name, "ana");
     EXPECT_EQ(asked.back().Page, 0);
+}
+
+TEST_F(GmPanelTest, EachFilterWaitsItsOwnPauseBeforeAskingTheFirstPage) {
+    OpenOn("personajes", {"personajes"});
+    model.Take(CharPage(2, 5, 90));
+    Step(0.0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double pause;
+    } cases[] = {
+        {"name", [&] { panel->CharNameForTests()->TextChanged.Emit("lu"); }, 0.35},
+        {"account", [&] { panel->CharAccountForTests()->TextChanged.Emit("gmail"); }, 0.35},
+        {"class", [&] { panel->CharClassForTests()->Changed.Emit(); }, 0.05},
+        {"race", [&] { panel->CharRaceForTests()->Changed.Emit(); }, 0.05},
+        {"lowest level", [&] { panel->CharMinForTests()->Set(20, true); }, 0.35},
+        {"highest level", [&] { panel->CharMaxForTests()->Set(30, true); }, 0.35},
+    };
+    for (const Case& c : cases) {
+        const size_t before = All<Pr::CharacterSearchRequest>().size();
+        c.change();
+        Step(c.pause - 0.02);
+        EXPECT_EQ(All<Pr::CharacterSearchRequest>().size(), before) << c.what << " asks too early";
+        Step(0.03);
+        ASSERT_EQ(All<Pr::CharacterSearchRequest>().size(), before + 1) << c.what;
+        EXPECT_EQ(All<Pr::CharacterSearchRequest>().back().Page, 0) << c.what;
+    }
+}
+
+TEST_F(GmPanelTest, APendingFilterWaitsWhileThePageIsHidden) {
+    OpenOn("personajes", {"personajes", "items"});
+    model.Take(CharPage(0, 1, 2));
+    Step(0.0);
+    const size_t before = All<Pr::CharacterSearchRequest>().size();
+    panel->CharNameForTests()->TextChanged.Emit("ana");
+    panel->ShowSection("items");
+    Step(1.0, 3);
+    EXPECT_EQ(All<Pr::CharacterSearchRequest>().size(), before);
+    panel->ShowSection("personajes");
+    Step(0.4);
+    EXPECT_EQ(All<Pr::CharacterSearchRequest>().size(), before + 1);
 }
 
 TEST_F(GmPanelTest, ThePageIsAskedAgainPeriodicallyAndWhenShownAgainNotBefore) {
