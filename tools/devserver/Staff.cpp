@@ -16,6 +16,19 @@ std::string Key(std::string_view name) { return engine::Str::ToLower(engine::Str
 
 void Say(const std::string& line) { std::fprintf(stderr, "[devserver] %s\n", line.c_str()); }
 
+// One page of a search's results; a page past the last gives the last.
+template <class Answer, class Entry>
+Answer OnePage(const std::vector<Entry>& all, int64_t asked, size_t per, std::vector<Entry> Answer::*rows) {
+    const size_t pages = std::max<size_t>(1, (all.size() + per - 1) / per);
+    const size_t page = size_t(std::clamp<int64_t>(asked, 0, int64_t(pages - 1)));
+    Answer answer;
+    answer.Total = int32_t(all.size());
+    answer.Page = uint16_t(page);
+    answer.Pages = uint16_t(pages);
+    for (size_t i = page * per; i < all.size() && i < (page + 1) * per; ++i) (answer.*rows).push_back(all[i]);
+    return answer;
+}
+
 bool IsStaffRequest(const P::ClientMessage& m) {
     return m.Is<P::GmCommandRequest>() || m.Is<P::NpcCatalogRequest>() || m.Is<P::SummonNpcRequest>() ||
            m.Is<P::BotActionRequest>() || m.Is<P::BotBattlePlayRequest>() || m.Is<P::BossSpawnRequest>() ||
@@ -120,15 +133,7 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
                                at.X, at.Y, c.Entry.Body, c.Entry.Head, online != nullptr, c.Entry.Level,
                                c.Entry.ClassId, c.Race, ""});
             }
-        const uint16_t pages = uint16_t(std::max<size_t>(1, (all.size() + CharsPerPage - 1) / CharsPerPage));
-        const uint16_t page = std::min<uint16_t>(m->Page, uint16_t(pages - 1));
-        P::CharacterSearchPage answer;
-        answer.Total = int32_t(all.size());
-        answer.Page = page;
-        answer.Pages = pages;
-        for (size_t i = size_t(page) * CharsPerPage; i < all.size() && i < size_t(page + 1) * CharsPerPage; ++i)
-            answer.Rows.push_back(all[i]);
-        Send(conn, answer);
+        Send(conn, OnePage<P::CharacterSearchPage>(all, m->Page, CharsPerPage, &P::CharacterSearchPage::Rows));
         return true;
     }
     auto target = [&](const std::string& name) -> Character* {
@@ -529,15 +534,7 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
                 continue;
             all.push_back({uint16_t(item.Graphic), item.Graphic, item.Pickable, item.Name, item.Description});
         }
-        const uint16_t pages = uint16_t(std::max<size_t>(1, (all.size() + ItemsPerPage - 1) / ItemsPerPage));
-        const uint16_t page = uint16_t(std::clamp<int32_t>(m->Page, 0, pages - 1));
-        P::ItemSearchPage answer;
-        answer.Total = int32_t(all.size());
-        answer.Page = page;
-        answer.Pages = pages;
-        for (size_t i = size_t(page) * ItemsPerPage; i < all.size() && i < size_t(page + 1) * ItemsPerPage; ++i)
-            answer.Items.push_back(all[i]);
-        Send(conn, answer);
+        Send(conn, OnePage<P::ItemSearchPage>(all, m->Page, ItemsPerPage, &P::ItemSearchPage::Items));
         return true;
     }
     if (auto* m = message.As<P::CreateItemRequest>()) {

@@ -2,6 +2,7 @@
 // state of the world. Each page shows the model as it stands and asks the server again on the frame's timers.
 #include "UI/Gm/GmPanelWindow.h"
 
+#include "UI/Gm/GmPanelParts.h"
 #include "UI/Kit/CycleSelector.h"
 #include "UI/Kit/Stepper.h"
 #include "UI/MorvekTheme.h"
@@ -14,19 +15,10 @@ using Core::GmPanelModel;
 using P = MorvekTheme::Palette;
 namespace Pr = Core::Protocol;
 
+using GmParts::Caps;
+using GmParts::Row;
+
 namespace {
-engine::Label* Caps(const std::string& text) {
-    auto* l = new engine::Label(text);
-    l->SetThemeTypeVariation("LabelCaps");
-    return l;
-}
-
-HBoxContainer* Row(int separation) {
-    auto* r = new HBoxContainer();
-    r->AddThemeConstantOverride("separation", separation);
-    return r;
-}
-
 Control* Gap(float height) {
     auto* c = new Control();
     c->SetCustomMinimumSize({0, height});

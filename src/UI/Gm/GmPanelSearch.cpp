@@ -2,6 +2,7 @@
 // the model's version changes and restart at the first page a moment after a filter changes.
 #include "UI/Gm/GmPanelWindow.h"
 
+#include "UI/Gm/GmPanelParts.h"
 #include "UI/Kit/CycleSelector.h"
 #include "UI/Kit/Stepper.h"
 #include "UI/MorvekTheme.h"
@@ -13,19 +14,10 @@ using Core::GmPanelModel;
 using P = MorvekTheme::Palette;
 namespace Pr = Core::Protocol;
 
+using GmParts::Caps;
+using GmParts::Row;
+
 namespace {
-engine::Label* Caps(const std::string& text) {
-    auto* l = new engine::Label(text);
-    l->SetThemeTypeVariation("LabelCaps");
-    return l;
-}
-
-HBoxContainer* Row(int separation) {
-    auto* r = new HBoxContainer();
-    r->AddThemeConstantOverride("separation", separation);
-    return r;
-}
-
 void SearchField(LineEdit* e, const std::string& placeholder) {
     e->SetPlaceholderText(placeholder);
     e->SetThemeTypeVariation("LineEditDark");
