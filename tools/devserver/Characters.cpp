@@ -30,6 +30,7 @@ std::optional<std::string> Game::EntryUnderWay(const Session& s) const {
 void Game::OnPlay(int conn, Session& s, int index, bool battle) {
     if (index < 0 || index >= int(s.Owner->Characters.size())) return Refuse(conn, ErrorCharacter, "Ese personaje no existe.");
     if (auto busy = EntryUnderWay(s)) return Refuse(conn, ErrorCharacter, *busy);
+    if (auto closed = StaffOnly(s)) return Refuse(conn, ErrorCharacter, *closed);
     if (_opt.QueueTurns > 0) {
         s.QueueWait = _opt.QueueTurns;
         s.PendingIndex = index;

@@ -20,6 +20,7 @@ std::optional<std::string> Game::CreationRefusal(const Session& s, const P::Crea
     using Core::CreationModel;
     const Account& acc = *s.Owner;
     if (auto busy = EntryUnderWay(s)) return busy;
+    if (auto closed = StaffOnly(s)) return closed;
     if (int(acc.Characters.size()) >= _opt.MaxCharacters) return "Ya tenés el máximo de personajes.";
     if (auto error = CreationModel::NameError(m.Name)) return error;
     for (const auto& [key, other] : _accounts)

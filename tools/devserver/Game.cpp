@@ -183,6 +183,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (HandleStaff(conn, s, message)) return;
     if (HandleTrade(conn, s, message)) return;
     if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
@@ -446,6 +447,7 @@ void Game::OnChat(int conn, Session& s, const P::ChatRequest& m) {
 void Game::Tick(uint64_t nowMs) {
     _nowMs = nowMs;
     SocialTick();
+    StaffTick();
     // The entry queue moves one place per second.
     static constexpr uint64_t QueueStepMs = 1000;
     if (nowMs - _lastQueueMs >= QueueStepMs) {

@@ -33,6 +33,7 @@ struct GameOptions {
     std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
     int FloorObjects = 8;                   // objects lying on each map
     std::vector<std::string> SeedCharacters; // ready-made characters of every new account (free names only)
+    std::set<std::string> Staff;            // lower-case e-mails of the staff accounts
 };
 
 class Game {
@@ -205,6 +206,47 @@ private:
     std::map<int, std::shared_ptr<Counter>> _counters;      // by connection: what it has open
     std::map<std::string, Bag> _bags;                       // by lower-case character name
     std::map<const Account*, Vault> _vaults;
+    // Staff tools (Staff.cpp): only the accounts the server lists as staff may use them.
+    struct Sentence {
+        int32_t Minutes = 0;
+        std::string Reason;
+    };
+    bool HandleStaff(int conn, Session& s, const P::ClientMessage& message);
+    bool IsStaff(const Session& s) const;
+    Character* StaffFind(const std::string& name);
+    const std::string* StaffAccountOf(const std::string& name) const;
+    void SendStaffSheet(int conn, const Character& c);
+    std::map<std::string, Sentence> _jailed;                    // by lower-case character name
+    std::map<std::string, std::vector<std::string>> _penalties; // past sentences, by lower-case name
+    struct StaffBot {
+        Character Sheet;         // a bot lives like a player: the staff edit it as one
+        uint16_t Number = 0;
+        uint8_t Side = 0;
+        bool Exists = false, InBattle = false;
+        int32_t Mobile = 0;      // in the world when non-zero
+    };
+    struct StaffBoss {
+        P::BossEntry Entry;
+        std::vector<int32_t> Mobiles;  // the boss and its escort while in the world
+        uint64_t BackAtMs = 0;         // when it comes back on its own; 0 = not scheduled
+    };
+    struct StaffWorld {
+        bool Seeded = false, Raining = false, Restricted = false, BattleServer = false, BattlePlay = false;
+        uint64_t SaveEndsMs = 0, LastSaveMs = 0;
+    };
+    bool HandleStaffWorld(int conn, Session& s, const P::ClientMessage& message);
+    std::optional<std::string> StaffOnly(const Session& s) const;  // refusal while the server is restricted
+    void SeedStaff();
+    void StaffTick();
+    void SendBots(int conn);
+    void SendBosses(int conn);
+    void SendWorldStatus(int conn);
+    int32_t SpawnNear(Place at, uint8_t kind, const std::string& name, uint16_t body, uint16_t head);
+    void Despawn(int32_t mobile);
+    std::vector<StaffBot> _bots;
+    std::vector<StaffBoss> _bosses;
+    StaffWorld _staffWorld;
+    std::map<int, int32_t> _spectating;  // staff connection -> the mobile it watches
 
     GameOptions _opt;
     World _world;

@@ -34,6 +34,7 @@ void Usage(std::FILE* out) {
                  "  --queue TURNS           queue updates a player waits before entering the world (default 0)\n"
                  "  --script FILE           scripted events, one \"<ms> system <text>\" or \"<ms> kick <reason>\" a line\n"
                  "  --mail-code CODE        the code every verification mail carries (default: a random one)\n"
+                 "  --staff EMAIL           the account with this e-mail is an administrator (repeatable)\n"
                  "  --fixed-clock SECONDS   the server's clock stands at this Unix time\n"
                  "  --seed-characters NAMES every new account starts with these characters (comma-separated;\n"
                  "                          names already in use or not valid are left out)\n"
@@ -116,6 +117,12 @@ int Parse(int argc, char** argv, Options& o) {
             if (!text(o.pack, "a folder")) return ExitUsage;
         } else if (a == "--mail-code") {
             if (!text(o.game.MailCode, "a code")) return ExitUsage;
+        } else if (a == "--staff") {
+            std::string email;
+            if (!text(email, "an e-mail")) return ExitUsage;
+            for (char& c : email)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            o.game.Staff.insert(email);
         } else if (a == "--fixed-clock") {
             if (!number(0, 1LL << 40, n, "a Unix time in seconds")) return ExitUsage;
             o.fixedClock = n;

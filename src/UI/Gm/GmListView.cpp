@@ -5,11 +5,148 @@
 
 #include "Core/Models/FigureFit.h"
 #include "Gfx/TextureStore.h"
+#include "UI/ItemIcon.h"
+#include "UI/Kit/ClickSound.h"
+#include "UI/MorvekTheme.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/gui/ScrollBar.h"
 
 namespace Morvek::UI {
 
 using Core::Data::GfxRecord;
+using P = MorvekTheme::Palette;
+
+namespace {
+size_t Letters(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xc0) != 0x80; }));
+}
+} // namespace
+
+GmListView::GmListView(const Core::Data::GfxTable& gfx, const Core::Data::CharTables& chars, ScrollContainer* scroll)
+    : _gfx(&gfx), _chars(&chars), _scroll(scroll) {
+    SetSizeFlagsHorizontal(SizeFlags::ExpandFill);
+    SetMouseFilter(MouseFilterEnum::Pass);
+    SetTextureFilter(TextureFilterEnum::Linear);
+    SetCustomMinimumSize({0, RowH});
+    if (_scroll) {
+        _scroll->Resized.Connect([this] { QueueRedraw(); }, this);
+        if (auto* bar = _scroll->GetVScrollBar()) bar->ValueChanged.Connect([this](double) { QueueRedraw(); }, this);
+    }
+    MouseExited.Connect([this] {
+        _hover = -1;
+        _hoverButton = false;
+        QueueRedraw();
+    }, this);
+}
+
+void GmListView::SetRows(std::vector<Row> rows) {
+    _rows = std::move(rows);
+    if (_hover >= Count()) {
+        _hover = -1;
+        _hoverButton = false;
+    }
+    SetCustomMinimumSize({0, std::max(RowH, RowH * float(_rows.size()))});
+    QueueRedraw();
+}
+
+Rect2 GmListView::ButtonRect(int32_t index) const {
+    return Rect2(Size().X - ActionsW, float(index) * RowH + 10, 86, ButtonH);
+}
+
+bool GmListView::OnButton(int32_t row, Vector2 at) const {
+    const Rect2 b = ButtonRect(row);
+    return at.X >= b.Position.X && at.Y >= b.Position.Y && at.X < b.Position.X + b.Size.X &&
+           at.Y < b.Position.Y + b.Size.Y;
+}
+
+void GmListView::_GuiInput(const Ref<InputEvent>& event) {
+    if (auto* motion = dynamic_cast<InputEventMouseMotion*>(event.get())) {
+        const Vector2 at = motion->Position();
+        int32_t r = RowAt(at);
+        bool over = false;
+        if (r >= 0 && r < Count()) over = OnButton(r, at);
+        else r = -1;
+        if (r != _hover || over != _hoverButton) {
+            _hover = r;
+            _hoverButton = over;
+            QueueRedraw();
+        }
+        const bool hand = over || (r >= 0 && !RowClicked.Empty());
+        SetMouseDefaultCursorShape(hand ? CursorShape::PointingHand : CursorShape::Arrow);
+        return;
+    }
+    auto* mb = dynamic_cast<InputEventMouseButton*>(event.get());
+    if (!mb || !mb->IsPressed() || mb->ButtonIndex() != MouseButton::Left) return;
+    const Vector2 at = mb->Position();
+    const int32_t r = RowAt(at);
+    if (r < 0 || r >= Count()) return;
+    if (OnButton(r, at)) {
+        PlayClick();
+        ActionRequested.Emit(r);
+        AcceptEvent();
+    } else if (!RowClicked.Empty()) {
+        PlayClick();
+        RowClicked.Emit(r);
+        AcceptEvent();
+    }
+}
+
+std::string GmListView::_GetTooltip(Vector2 at) {
+    const int32_t r = RowAt(at);
+    if (r < 0 || r >= Count()) return "";
+    return OnButton(r, at) ? _rows[size_t(r)].ActionTip : _rows[size_t(r)].Tip;
+}
+
+void GmListView::_Process(double) {
+    if (!_pending) return;
+    _pending = false;
+    QueueRedraw();
+}
+
+void GmListView::_Draw() {
+    const float w = Size().X;
+    if (_rows.empty()) {
+        DrawString(MorvekTheme::Fonts::Italic(), {12, 28}, EmptyText, HorizontalAlignment::Left, -1, 15, P::InkSoft);
+        return;
+    }
+    const int v = _scroll ? _scroll->ScrollVertical() : 0;
+    const float H = _scroll ? _scroll->Size().Y : Size().Y;
+    const int32_t first = std::max(0, int32_t(float(v) / RowH));
+    const int32_t last = std::min(int32_t((float(v) + H) / RowH) + 1, Count() - 1);
+    // A dark inset under the rows: names in the palette's reds stay readable on the leather.
+    DrawRect(Rect2(0, float(first) * RowH, w, float(last - first + 1) * RowH), Color(0, 0, 0, 0.5f));
+    for (int32_t i = first; i <= last; ++i) {
+        const Row& row = _rows[size_t(i)];
+        const float y = float(i) * RowH;
+        if (i == _hover) DrawRect(Rect2(0, y, w, RowH), Color(P::Gold, 0.16f));
+        else if (i % 2 == 1) DrawRect(Rect2(0, y, w, RowH), Color(0, 0, 0, 0.12f));
+        DrawStyleBox(MorvekTheme::Box("slot"), Rect2(6, y + 3, Pic, Pic));
+        if (row.Icon != 0) {
+            if (!ItemIcon::DrawGfx(this, *_gfx, row.Icon, Rect2(10, y + 7, 36, 36))) _pending = true;
+        } else if (!DrawFigure(this, *_gfx, *_chars, row.Body, row.Head, Rect2(9, y + 6, 38, 38), _pending, 1.5f)) {
+            DrawString(MorvekTheme::Fonts::Title(), {6, y + 31}, "?", HorizontalAlignment::Center, Pic, 16, P::InkFaded);
+        }
+        const float K = Letters(row.Tag) > 4 ? 84 : 54;
+        const float J = w - ActionsW - K - 8;
+        const float L = y + 25;
+        const float M = J - 62 - 6;
+        if (!row.Sub.empty()) {
+            DrawString(MorvekTheme::Fonts::Body(), {62, L - 3}, row.Name, HorizontalAlignment::Left, M, 16, row.NameColor);
+            DrawString(MorvekTheme::Fonts::Body(), {62, L + 15}, row.Sub, HorizontalAlignment::Left, M, 13, P::InkSoft);
+        } else {
+            DrawString(MorvekTheme::Fonts::Body(), {62, L + 6}, row.Name, HorizontalAlignment::Left, M, 16, row.NameColor);
+        }
+        if (!row.Tag.empty())
+            DrawString(MorvekTheme::Fonts::Caps(), {J, L + 5}, row.Tag, HorizontalAlignment::Right, K, 13, row.TagColor);
+        const Rect2 b = ButtonRect(i);
+        const bool lit = i == _hover && _hoverButton;
+        const char* box = row.Hot ? (lit ? "button_danger_hover" : "button_danger") : (lit ? "button_soft_hover" : "button_soft");
+        DrawStyleBox(MorvekTheme::Box(box), b);
+        DrawString(MorvekTheme::Fonts::Button(), {b.Position.X, b.Position.Y + b.Size.Y / 2 + 5}, row.Action,
+                   HorizontalAlignment::Center, b.Size.X, 14, lit ? P::GoldHi : P::Ink);
+        DrawLine({4, y + 49.5f}, {w - 4, y + 49.5f}, Color(P::GoldDark, 0.45f), 1, false);
+    }
+}
 
 const GfxRecord* GmListView::First(const Core::Data::GfxTable& gfx, int32_t index) {
     const GfxRecord* record = gfx.Get(index);
