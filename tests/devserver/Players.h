@@ -19,10 +19,14 @@ namespace P = Core::Protocol;
 
 class Players {
 public:
-    Players() {
+    // An empty world by default: no creature or object but those the game places itself.
+    static GameOptions Empty() {
         GameOptions o;
         o.Npcs = 0;
         o.FloorObjects = 0;
+        return o;
+    }
+    explicit Players(GameOptions o = Empty()) {
         o.PasswordIterations = 1000;
         Game::Output out;
         out.Send = [this](int conn, std::span<const uint8_t> bytes) {

@@ -72,12 +72,14 @@ Game::Game(GameOptions options, World world, Output output)
                 m.At = p;
                 m.Body = uint16_t(20 + i % 4);
                 _mobiles[m.Id] = m;
+                ArmCreature(m, false);
                 break;
             }
         }
     }
     PlaceQuestGivers();
     SpawnTraders();
+    PlaceDummies();
 }
 
 size_t Game::Online() const {
@@ -183,6 +185,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (OnCombat(conn, s, message) || OnAction(conn, s, message)) return;
     if (HandleTrade(conn, s, message)) return;
     if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
@@ -325,6 +328,7 @@ P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     a.Weapon = m.Weapon;
     a.Shield = m.Shield;
     a.Hp = m.Kind == 2 ? 100 : 255;
+    DecorateAppear(a);
     return a;
 }
 
@@ -335,6 +339,7 @@ void Game::ShowMapTo(int conn, const Mobile& self) {
         P::Pos at{packed};
         if (at.Map() == self.At.Map) Send(conn, P::FloorObject{at, item.Type, item.Graphic, 1, item.Amount});
     }
+    ShowWorldStateTo(conn, self.At.Map);
 }
 
 void Game::OnPickup(int conn, Session& s) {
@@ -377,6 +382,7 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     TradeEnteredWorld(conn, s);
     ShowMapTo(conn, me);
     SendToMap(me.At.Map, conn, AppearOf(me));
+    CombatEnteredWorld(conn, s);
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
     SocialPresence(me.Name);
     Log(me.Name + " entered the world");
@@ -385,6 +391,7 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
 void Game::LeaveWorld(int conn, Session& s) {
     if (!s.MobileId) return;
     TradeLeftWorld(conn, s);
+    CombatLeftWorld(s);
     auto it = _mobiles.find(s.MobileId);
     if (it != _mobiles.end()) {
         Mobile me = it->second;
@@ -406,6 +413,7 @@ void Game::MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn) {
     mob.At = to;
     mob.Heading = heading;
     SendToMap(to.Map, exceptConn, P::CharacterMove{mob.Id, Packed(to), P::Facing{heading}});
+    SpringTraps(mob);
 }
 
 void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
@@ -461,11 +469,13 @@ void Game::Tick(uint64_t nowMs) {
             }
         }
     }
+    CombatTick();
     // Creatures take a step now and then.
     if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
         if (mob.Kind != 2 || _rng() % 3 != 0) continue;
+        if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);
         bool free = _world.Walkable(to);
