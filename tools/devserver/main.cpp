@@ -46,7 +46,8 @@ void Usage(std::FILE* out) {
                  "  --fixed-clock SECONDS   the server's clock stands at this Unix time\n"
                  "  --staff EMAIL[=RANK]    the account is staff of that rank (4 counsellor to 8 role master; default 6)\n"
                  "  --seed-characters NAMES every new account starts with these characters (comma-separated;\n"
-                 "                          names already in use or not valid are left out)\n"
+                 "                          names already in use or not valid are left out); EMAIL=NAME seeds\n"
+                 "                          only that account\n"
                  "  -h, --help              print this help and exit\n"
                  "  --version               print the version and exit\n");
 }
