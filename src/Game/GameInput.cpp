@@ -56,6 +56,7 @@ bool GameController::TryStep(uint8_t direction) {
     if (_state.Flags() & ConfusedBit) direction = uint8_t(std::uniform_int_distribution<int>(1, 4)(_dumbRng));
     auto turn = [&] {
         _me->SetHeading(direction);
+        _pred.Face(direction);
         Send(TurnRequest{Facing{direction}});
         return false;
     };

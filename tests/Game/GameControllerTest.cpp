@@ -180,8 +180,18 @@ TEST_F(Controller, TheCameraCentresTheFreeArea) {
 }
 
 TEST_F(Controller, PlacesConvertBothWays) {
+    Core::Data::WorldLayout named;
+    named.SetChunkSize(data->Layout().ChunkSize());
+    for (auto m : data->Layout().Maps()) {
+        if (m.Number == 1) m.Name = "Villa";
+        named.AddMap(m);
+    }
+    data->SetLayout(std::move(named));
     EXPECT_EQ(game->W(Pos{0x1E32'0001}), (engine::Vector2i{49, 29}));
+    EXPECT_EQ(game->ToMapPos(game->W(Pos::Make(1, 12, 3))), Pos::Make(1, 12, 3)) << "and back, in the small town";
+    EXPECT_EQ(game->ToMapPos({-5, 3}), std::nullopt) << "a tile in no map";
     EXPECT_EQ(game->MapName(1), "Villa");
+    EXPECT_EQ(game->MapName(3), "Mapa 3") << "a map without a name";
     EXPECT_EQ(game->MapName(77), "Mapa 77");
 }
 

@@ -177,6 +177,9 @@ public:
         sent.clear();
     }
     ~GameWorld() override {
+        *hold = false;
+        // Map loads still running read this fixture's files.
+        if (game) FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
         if (game) game->Free();
         streamer = nullptr;
     }
