@@ -78,14 +78,17 @@ TEST(DevServerActions, WhatIsDroppedLiesForEveryoneAndComesBackWhenPickedUp) {
     Players p;
     const int ana = p.Join("Ana");
     const int bruno = p.Join("Bruno");
+    auto gold = p.Latest<P::Gold>(ana);
+    ASSERT_TRUE(gold);
+    const uint32_t purse = gold->OnHand;
     p.Drop(ana);
     p.Drop(bruno);
-    // Slot 2 holds three loaves of bread; slot 5 the worn short sword.
+    // Slot 2 holds ten loaves of bread; slot 5 the worn short sword.
     struct Refusal {
         P::DropItemRequest drop;
         const char* line;
     };
-    for (const Refusal& r : {Refusal{{0, 1}, "No tenés eso."}, Refusal{{2, 4}, "No tenés eso."}, Refusal{{2, 0}, "No tenés eso."},
+    for (const Refusal& r : {Refusal{{0, 1}, "No tenés eso."}, Refusal{{2, 11}, "No tenés eso."}, Refusal{{2, 0}, "No tenés eso."},
                              Refusal{{5, 1}, "Sacate ese objeto antes de tirarlo."}, Refusal{{19, 1}, "No tenés eso."}}) {
         p.Send(ana, r.drop);
         auto got = p.TakeAll(ana);
@@ -100,8 +103,9 @@ TEST(DevServerActions, WhatIsDroppedLiesForEveryoneAndComesBackWhenPickedUp) {
     EXPECT_EQ(lying->Flags & 1, 1) << "pickable";
     auto bag = p.Latest<P::Inventory>(ana);
     ASSERT_TRUE(bag);
-    EXPECT_EQ(bag->Slots[1].Amount, 1);
+    EXPECT_EQ(bag->Slots[1].Amount, 8);
     // Something else cannot go on the same tile; gold neither.
+    p.Drop(ana);
     p.Send(ana, P::DropItemRequest{1, 1});
     p.Send(ana, P::DropGoldRequest{5});
     auto got = p.TakeAll(ana);
@@ -113,11 +117,10 @@ TEST(DevServerActions, WhatIsDroppedLiesForEveryoneAndComesBackWhenPickedUp) {
     EXPECT_EQ(gone->Place, At(50, 55));
     bag = p.Latest<P::Inventory>(ana);
     ASSERT_TRUE(bag);
-    EXPECT_EQ(bag->Slots[1].Amount, 3);
+    EXPECT_EQ(bag->Slots[1].Amount, 10);
     EXPECT_EQ(bag->Slots[1].Name, "Pan");
 
     // Gold piles up where it falls and goes back into the purse.
-    const uint32_t purse = p.Latest<P::Gold>(ana) ? p.Latest<P::Gold>(ana)->OnHand : 0;
     p.Drop(ana);
     p.Send(ana, P::DropGoldRequest{purse + 1});
     EXPECT_TRUE(SaysLine(p.TakeAll(ana), "No tenés esa cantidad de oro."));

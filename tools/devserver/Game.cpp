@@ -403,6 +403,7 @@ void Game::LeaveWorld(int conn, Session& s) {
         }
         _mobiles.erase(it);
         SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+        Log(me.Name + " left the world at " + std::to_string(me.At.Map) + " " + std::to_string(me.At.X) + " " + std::to_string(me.At.Y));
         SocialPresence(me.Name);
     }
     s.MobileId = 0;
