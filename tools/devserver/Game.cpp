@@ -385,7 +385,7 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     CombatEnteredWorld(conn, s);
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
     SocialPresence(me.Name);
-    Log(me.Name + " entered the world");
+    Log(me.Name + " entered the world at " + std::to_string(me.At.Map) + " " + std::to_string(me.At.X) + " " + std::to_string(me.At.Y));
 }
 
 void Game::LeaveWorld(int conn, Session& s) {
