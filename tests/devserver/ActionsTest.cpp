@@ -13,17 +13,6 @@ namespace {
 P::Facing Heading(uint8_t h) { return P::Facing{h}; }
 P::Pos At(uint8_t x, uint8_t y) { return P::PackedMapPos::Make(1, x, y); }
 
-template <class T> std::vector<T> All(const std::deque<P::ServerMessage>& messages) {
-    std::vector<T> out;
-    for (const auto& m : messages)
-        if (auto* t = m.As<T>()) out.push_back(*t);
-    return out;
-}
-bool SaysLine(const std::deque<P::ServerMessage>& messages, const std::string& text) {
-    for (const auto& line : All<P::SystemLine>(messages))
-        if (line.Text == text) return true;
-    return false;
-}
 // Walks `steps` tiles one way; whether every step was acknowledged.
 bool Walk(Players& p, int conn, uint8_t heading, int steps, uint16_t& seq) {
     bool all = true;
@@ -226,6 +215,43 @@ TEST(DevServerActions, ATrapIsSetBesideTheSetterAndShownOnlyToThem) {
     p.Send(ana, P::TrapRequest{7, 533, At(51, 55)});
     EXPECT_TRUE(SaysLine(p.TakeAll(ana), "No podés poner la trampa ahí.")) << "one trap a tile";
     EXPECT_TRUE(All<P::Traps>(p.TakeAll(bruno)).empty());
+}
+
+TEST(DevServerActions, ACreatureThatWalksIntoATrapIsHeldAndHurtAndTheSetterIsTold) {
+    GameOptions o = Players::Empty();
+    o.Staff["ana@example.com"] = 6;
+    Players p(o);
+    const int ana = p.Join("Ana");
+    // A goblin below her; she steps away, sets a trap on its way and steps on.
+    p.Send(ana, P::SummonNpcRequest{5, 1});
+    auto goblin = p.Npc(ana, "Goblin");
+    ASSERT_TRUE(goblin);
+    ASSERT_EQ(goblin->Place, At(50, 56));
+    uint16_t seq = 0;
+    ASSERT_TRUE(Walk(p, ana, P::Facing::Up, 1, seq));
+    p.Send(ana, P::TrapRequest{7, 533, At(50, 55)});
+    ASSERT_TRUE(Walk(p, ana, P::Facing::Up, 1, seq));
+    p.Drop(ana);
+    std::deque<P::ServerMessage> got;
+    for (uint64_t now = 600; now <= 3000; now += 600) {
+        p.game->Tick(now);
+        auto more = p.TakeAll(ana);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    auto held = All<P::Held>(got);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].Id, goblin->Id);
+    bool hurt = false;
+    for (const auto& d : All<P::Damage>(got)) hurt = hurt || (d.Id == goblin->Id && d.Amount > 0);
+    EXPECT_TRUE(hurt);
+    EXPECT_TRUE(SaysLine(got, "Tu trampa atrapó a Goblin."));
+    auto traps = All<P::Traps>(got);
+    ASSERT_FALSE(traps.empty());
+    EXPECT_TRUE(traps.back().Entries.empty()) << "a sprung trap is gone";
+    // Held, it stays on the trap's tile.
+    int moves = 0;
+    for (const auto& m : All<P::CharacterMove>(got)) moves += m.Id == goblin->Id && m.Place != At(50, 55);
+    EXPECT_EQ(moves, 0);
 }
 
 TEST(DevServerActions, LookingNamesWhatIsThereTypingIsSeenAndWhatIsWornChangesTheLook) {

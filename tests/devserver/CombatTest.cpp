@@ -33,17 +33,6 @@ Joined JoinAs(Players& p, const std::string& name) {
     return j;
 }
 
-template <class T> std::vector<T> All(const std::deque<P::ServerMessage>& messages) {
-    std::vector<T> out;
-    for (const auto& m : messages)
-        if (auto* t = m.As<T>()) out.push_back(*t);
-    return out;
-}
-bool SaysLine(const std::deque<P::ServerMessage>& messages, const std::string& text) {
-    for (const auto& line : All<P::SystemLine>(messages))
-        if (line.Text == text) return true;
-    return false;
-}
 
 } // namespace
 

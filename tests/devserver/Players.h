@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Core/Protocol/FrameAssembler.h"
 #include "Core/Protocol/Handshake.h"
@@ -16,6 +17,20 @@
 namespace Morvek::DevServer::Testing {
 
 namespace P = Core::Protocol;
+
+// The messages of type T among `messages`, in order.
+template <class T> std::vector<T> All(const std::deque<P::ServerMessage>& messages) {
+    std::vector<T> out;
+    for (const auto& m : messages)
+        if (auto* t = m.As<T>()) out.push_back(*t);
+    return out;
+}
+// Whether one of `messages` is the console line `text`.
+inline bool SaysLine(const std::deque<P::ServerMessage>& messages, const std::string& text) {
+    for (const auto& line : All<P::SystemLine>(messages))
+        if (line.Text == text) return true;
+    return false;
+}
 
 class Players {
 public:

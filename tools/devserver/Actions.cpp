@@ -307,19 +307,19 @@ bool Game::OnStaff(int conn, Session& s, Mobile& me, const P::ClientMessage& mes
                         spots.push_back({me.At.Map, uint8_t(std::clamp(me.At.X + dx, 0, 255)), uint8_t(std::clamp(me.At.Y + dy, 0, 255))});
         int placed = 0;
         for (const Place& p : spots) {
-                    if (placed >= count) break;
-                    if (p == me.At || !_world.Walkable(p) || MobileAt(p)) continue;
-                    Mobile c;
-                    c.Id = _nextId++;
-                    c.Kind = 2;
-                    c.Name = names[m->Creature - 1];
-                    c.At = p;
-                    c.Body = uint16_t(20 + (m->Creature - 1) % 4);
-                    _mobiles[c.Id] = c;
-                    ArmCreature(c, false);
-                    SendToMap(p.Map, -1, AppearOf(c));
-                    ++placed;
-                }
+            if (placed >= count) break;
+            if (p == me.At || !_world.Walkable(p) || MobileAt(p)) continue;
+            Mobile c;
+            c.Id = _nextId++;
+            c.Kind = 2;
+            c.Name = names[m->Creature - 1];
+            c.At = p;
+            c.Body = uint16_t(20 + (m->Creature - 1) % 4);
+            _mobiles[c.Id] = c;
+            ArmCreature(c, false);
+            SendToMap(p.Map, -1, AppearOf(c));
+            ++placed;
+        }
         return true;
     }
     return false; // other staff tools answer it

@@ -1,4 +1,5 @@
 #include "Game.h"
+#include "Rules.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -32,17 +33,8 @@ void Log(const std::string& line) {
     std::fprintf(stderr, "[devserver] %s\n", line.c_str());
 }
 
-Place Step(Place p, uint8_t heading) {
-    int x = p.X, y = p.Y;
-    if (heading == P::Facing::Up) --y;
-    else if (heading == P::Facing::Down) ++y;
-    else if (heading == P::Facing::Left) --x;
-    else if (heading == P::Facing::Right) ++x;
-    if (x < 0 || y < 0 || x > 255 || y > 255) return p;
-    return Place{p.Map, uint8_t(x), uint8_t(y)};
-}
-
-P::Pos Packed(Place p) { return P::PackedMapPos::Make(p.Map, p.X, p.Y); }
+using Rules::Packed;
+constexpr auto Step = Rules::Ahead;
 } // namespace
 
 Game::Game(GameOptions options, World world, Output output)

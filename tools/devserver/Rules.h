@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the fighting and acting rule files share (Combat.cpp, Actions.cpp, Arena.cpp).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
