@@ -11,18 +11,18 @@ for ms in 20000 40000 60000; do echo "$ms send ChatLine SpeakerId=0 Text=\"¡Bie
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric,bruno@morvek.local=Brisa" --script "$script")
 source "$(dirname "$0")/road_server.sh"
 
-# Both start on the town's start tile, facing down. Positions in the 1280 x 720 window: the own tile's centre is
+# Both start on the town's start tile, facing down; ten seconds in (frame 300) both are long in the world. Positions in the 1280 x 720 window: the own tile's centre is
 # at (640, 415) and a tile is 55 pixels across (1280 of the 1488 world pixels the camera shows). Brisa, one tile below the start, looks at the tile Aldric reached
 # (one right of the start: one right and one up from her), then strikes the dummy below her again and again.
 cat >"$run/aldric.txt" <<'STEPS'
-150 press D
-152 release D
+300 press D
+302 release D
 STEPS
 {
-  echo "150 press S"
-  echo "152 release S"
-  echo "200 click 695 360"
-  for f in $(seq 220 15 700); do echo "$f key Space"; done
+  echo "300 press S"
+  echo "302 release S"
+  echo "360 click 695 360"
+  for f in $(seq 380 15 860); do echo "$f key Space"; done
 } >"$run/brisa.txt"
 
 # Each client poses as a machine of its own, so the single-instance guard lets both run.
@@ -30,10 +30,10 @@ client() { # NAME ACCOUNT CHARACTER FRAMES
   MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
     -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
 }
-client aldric ana Aldric 760 &
+client aldric ana Aldric 900 &
 first=$!
 sleep 1
-client brisa bruno Brisa 760
+client brisa bruno Brisa 900
 second=$?
 wait $first
 firstrc=$?
