@@ -144,6 +144,7 @@ TEST(DevServerActions, GatheringTakesTheRightToolEquippedAndGainsUntilStopped) {
         {"too far", P::GatherRequest{At(47, 60)}, "Estás demasiado lejos."},
         {"not a tool", P::GatherToolRequest{504, 5}, "Eso no es una herramienta."},
         {"a tool from another slot", P::GatherToolRequest{10, 9}, "Eso no es una herramienta."},
+        {"the work skill at the tree, no tool worn", P::WorkRequest{1, At(47, 55), 0}, "Necesitás tener equipado un hacha de leñador."},
     };
     for (const Case& c : refused) {
         p.Drop(ana);

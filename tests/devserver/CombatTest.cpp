@@ -266,6 +266,32 @@ TEST(DevServerCombat, SpellsCostManaShowTheirEffectAndSoundAndAreRefusedWhenThey
     }
 }
 
+TEST(DevServerCombat, AnAutomaticSpellGoesToItsCreatureWhereverItStandsAndStopsWhenItIsGone) {
+    Players p;
+    const Joined ana = JoinAs(p, "Ana");
+    auto dummy = p.Npc(ana.Conn, DummyName);
+    ASSERT_TRUE(dummy);
+    p.Drop(ana.Conn);
+    p.Send(ana.Conn, P::AutoSpellRequest{1, 1, dummy->Id, 0});
+    auto got = p.TakeAll(ana.Conn);
+    auto results = All<P::CastResult>(got);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Code, 1);
+    bool hurt = false;
+    for (const auto& d : All<P::Damage>(got)) hurt = hurt || d.Id == dummy->Id;
+    EXPECT_TRUE(hurt);
+    // An id that names no creature (her own, one never seen) ends the automatic spell.
+    for (int32_t gone : {ana.Id, 999999}) {
+        p.game->Tick(uint64_t(gone == ana.Id ? 2000 : 4000));
+        p.Send(ana.Conn, P::AutoSpellRequest{1, 1, gone, 0});
+        got = p.TakeAll(ana.Conn);
+        results = All<P::CastResult>(got);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Code, 0);
+        EXPECT_TRUE(All<P::Damage>(got).empty());
+    }
+}
+
 TEST(DevServerCombat, MeditationFillsManaUntilFullAndWalkingEndsIt) {
     Players p;
     const Joined ana = JoinAs(p, "Ana");
