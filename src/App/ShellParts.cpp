@@ -10,6 +10,7 @@
 #include "Audio/AudioSystem.h"
 #include "Audio/MusicPlayer.h"
 #include "Dev/LocalServer.h"
+#include "Game/GameController.h"
 #include "UI/Kit/ScreenMode.h"
 #include "UI/Screens/CharacterCreationScreen.h"
 #include "UI/Screens/CharacterSelectScreen.h"
@@ -35,9 +36,8 @@ Node* ShellParts::MakeCreation(Main& main, const std::string& name, const std::v
     return new UI::CharacterCreationScreen(main, name, cities);
 }
 
-Node* ShellParts::MakeGame(Main&, const Core::Protocol::EnterWorld&) {
-    Missing("GameController");
-    return nullptr;
+Node* ShellParts::MakeGame(Main& main, const Core::Protocol::EnterWorld& message) {
+    return Game::MakeGameController(main, message);
 }
 
 Node* ShellParts::MakeEnterOverlay() { return new UI::EnterOverlay(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Core/Protocol/FrameAssembler.h"
 #include "Core/Protocol/Handshake.h"
@@ -17,12 +18,30 @@ namespace Morvek::DevServer::Testing {
 
 namespace P = Core::Protocol;
 
+// The messages of type T among `messages`, in order.
+template <class T> std::vector<T> All(const std::deque<P::ServerMessage>& messages) {
+    std::vector<T> out;
+    for (const auto& m : messages)
+        if (auto* t = m.As<T>()) out.push_back(*t);
+    return out;
+}
+// Whether one of `messages` is the console line `text`.
+inline bool SaysLine(const std::deque<P::ServerMessage>& messages, const std::string& text) {
+    for (const auto& line : All<P::SystemLine>(messages))
+        if (line.Text == text) return true;
+    return false;
+}
+
 class Players {
 public:
-    Players() {
+    // An empty world by default: no creature or object but those the game places itself.
+    static GameOptions Empty() {
         GameOptions o;
         o.Npcs = 0;
         o.FloorObjects = 0;
+        return o;
+    }
+    explicit Players(GameOptions o = Empty()) {
         o.PasswordIterations = 1000;
         Game::Output out;
         out.Send = [this](int conn, std::span<const uint8_t> bytes) {

@@ -27,7 +27,7 @@ std::unique_ptr<TestClient> Player(const RunningServer& server, const std::strin
 
 GameOptions WithStaff() {
     GameOptions g = Quiet();
-    g.Staff.insert("admin@example.com");
+    g.Staff["admin@example.com"] = 6;
     return g;
 }
 

@@ -18,7 +18,7 @@ constexpr int Admin = 1, Ana = 2;
 GameOptions WithStaff() {
     GameOptions g;
     g.Npcs = 0;
-    g.Staff.insert("admin@example.com");
+    g.Staff["admin@example.com"] = 6;
     return g;
 }
 

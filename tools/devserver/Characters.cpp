@@ -55,8 +55,13 @@ void Game::OnDelete(int conn, Session& s, const P::DeleteCharacterRequest& m) {
 
 void Game::SeedCharacters(Account& account) {
     std::size_t look = 0;
-    for (const std::string& name : _opt.SeedCharacters) {
+    for (std::string name : _opt.SeedCharacters) {
         if (int(account.Characters.size()) >= _opt.MaxCharacters) return;
+        // "e-mail=Name" seeds only that account.
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            if (engine::Str::ToLower(name.substr(0, eq)) != engine::Str::ToLower(account.Email)) continue;
+            name.erase(0, eq + 1);
+        }
         if (!Core::CreationModel::NameCheck(name)) continue;
         bool taken = false;
         for (const auto& [key, other] : _accounts)

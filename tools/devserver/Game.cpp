@@ -1,4 +1,5 @@
 #include "Game.h"
+#include "Rules.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -32,17 +33,8 @@ void Log(const std::string& line) {
     std::fprintf(stderr, "[devserver] %s\n", line.c_str());
 }
 
-Place Step(Place p, uint8_t heading) {
-    int x = p.X, y = p.Y;
-    if (heading == P::Facing::Up) --y;
-    else if (heading == P::Facing::Down) ++y;
-    else if (heading == P::Facing::Left) --x;
-    else if (heading == P::Facing::Right) ++x;
-    if (x < 0 || y < 0 || x > 255 || y > 255) return p;
-    return Place{p.Map, uint8_t(x), uint8_t(y)};
-}
-
-P::Pos Packed(Place p) { return P::PackedMapPos::Make(p.Map, p.X, p.Y); }
+using Rules::Packed;
+constexpr auto Step = Rules::Ahead;
 } // namespace
 
 Game::Game(GameOptions options, World world, Output output)
@@ -72,12 +64,14 @@ Game::Game(GameOptions options, World world, Output output)
                 m.At = p;
                 m.Body = uint16_t(20 + i % 4);
                 _mobiles[m.Id] = m;
+                ArmCreature(m, false);
                 break;
             }
         }
     }
     PlaceQuestGivers();
     SpawnTraders();
+    PlaceDummies();
 }
 
 size_t Game::Online() const {
@@ -184,6 +178,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         return;
     }
     if (HandleStaff(conn, s, message)) return;
+    if (OnCombat(conn, s, message) || OnAction(conn, s, message)) return;
     if (HandleTrade(conn, s, message)) return;
     if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
@@ -326,6 +321,7 @@ P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     a.Weapon = m.Weapon;
     a.Shield = m.Shield;
     a.Hp = m.Kind == 2 ? 100 : 255;
+    DecorateAppear(a);
     return a;
 }
 
@@ -336,6 +332,7 @@ void Game::ShowMapTo(int conn, const Mobile& self) {
         P::Pos at{packed};
         if (at.Map() == self.At.Map) Send(conn, P::FloorObject{at, item.Type, item.Graphic, 1, item.Amount});
     }
+    ShowWorldStateTo(conn, self.At.Map);
 }
 
 void Game::OnPickup(int conn, Session& s) {
@@ -378,14 +375,16 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     TradeEnteredWorld(conn, s);
     ShowMapTo(conn, me);
     SendToMap(me.At.Map, conn, AppearOf(me));
+    CombatEnteredWorld(conn, s);
     Send(conn, P::SystemLine{"Bienvenido a Morvek, " + me.Name + "."});
     SocialPresence(me.Name);
-    Log(me.Name + " entered the world");
+    Log(me.Name + " entered the world at " + std::to_string(me.At.Map) + " " + std::to_string(me.At.X) + " " + std::to_string(me.At.Y));
 }
 
 void Game::LeaveWorld(int conn, Session& s) {
     if (!s.MobileId) return;
     TradeLeftWorld(conn, s);
+    CombatLeftWorld(s);
     auto it = _mobiles.find(s.MobileId);
     if (it != _mobiles.end()) {
         Mobile me = it->second;
@@ -397,6 +396,7 @@ void Game::LeaveWorld(int conn, Session& s) {
         }
         _mobiles.erase(it);
         SendToMap(me.At.Map, conn, P::CharacterRemove{me.Id});
+        Log(me.Name + " left the world at " + std::to_string(me.At.Map) + " " + std::to_string(me.At.X) + " " + std::to_string(me.At.Y));
         SocialPresence(me.Name);
     }
     s.MobileId = 0;
@@ -407,6 +407,7 @@ void Game::MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn) {
     mob.At = to;
     mob.Heading = heading;
     SendToMap(to.Map, exceptConn, P::CharacterMove{mob.Id, Packed(to), P::Facing{heading}});
+    SpringTraps(mob);
 }
 
 void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
@@ -463,11 +464,13 @@ void Game::Tick(uint64_t nowMs) {
             }
         }
     }
+    CombatTick();
     // Creatures take a step now and then.
     if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
         if (mob.Kind != 2 || _rng() % 3 != 0) continue;
+        if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);
         bool free = _world.Walkable(to);

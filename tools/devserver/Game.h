@@ -33,7 +33,9 @@ struct GameOptions {
     std::string MailCode;                   // the e-mail code every "mail" carries; random when empty
     int FloorObjects = 8;                   // objects lying on each map
     std::vector<std::string> SeedCharacters; // ready-made characters of every new account (free names only)
-    std::set<std::string> Staff;            // lower-case e-mails of the staff accounts
+    std::map<std::string, uint8_t> Staff;   // lower-case e-mail -> status byte 4..8 of the account's characters
+    uint32_t RespawnMs = 10000;             // a slain creature comes back after this
+    uint32_t ReviveMs = 8000;               // a dead player walks as a ghost this long
 };
 
 class Game {
@@ -54,6 +56,7 @@ public:
     // Scripted events.
     void Broadcast(const std::string& systemLine);
     void KickAll(const std::string& reason);
+    void SendToWorld(const P::ServerMessage& message); // to every player in the world
 
     // Unix seconds for stamps; fixed by a test clock.
     void SetUnixClock(std::function<int64_t()> clock) { _unixNow = std::move(clock); }
@@ -247,6 +250,69 @@ private:
     std::vector<StaffBoss> _bosses;
     StaffWorld _staffWorld;
     std::map<int, int32_t> _spectating;  // staff connection -> the mobile it watches
+
+    // Fights, spells and the world's other actions (Combat.cpp, Actions.cpp, Arena.cpp).
+    struct Vitals {
+        int32_t Hp = 0, MaxHp = 0, Mana = 0, MaxMana = 0;
+        int32_t MinHit = 1, MaxHit = 3;     // damage of one blow
+        uint32_t Worth = 0;                 // creatures: experience for slaying it
+        int32_t Target = 0;                 // creatures: whom it fights
+        Place Home;                         // creatures: where it comes back
+        bool Hostile = false, Still = false; // seeks players near it; never moves nor strikes (a training dummy)
+        bool Dead = false, Meditating = false, Hidden = false, Spoke = false;
+        uint16_t Sequence = 0;              // players: the predictor value of the last step
+        uint64_t NextBlowMs = 0, NextCastMs = 0, ReviveAtMs = 0, HeldUntilMs = 0, NextGainMs = 0;
+        uint8_t Activity = 0;               // gathering under way: 1 wood, 2 ore, 3 fish
+        Place WorkAt;
+        int32_t Gathered = 0;
+        uint32_t Gains = 0;
+        uint16_t LastMap = 0;
+        uint16_t Wins = 0, Losses = 0;      // arena rounds this stay
+    };
+    struct Fallen { Mobile Body; Vitals Life; uint64_t BackAtMs = 0; };
+    struct Trap { int32_t Id = 0; Place At; int32_t Owner = 0; };
+    struct ArenaRound { uint8_t State = 1; uint64_t FightAtMs = 0; };
+    void ArmCreature(const Mobile& m, bool still);
+    int SummonBeside(const Mobile& me, const std::string& name, uint16_t body, int count); // placed, armed
+    void PlaceDummies();
+    bool OnCombat(int conn, Session& s, const P::ClientMessage& message);
+    bool OnAction(int conn, Session& s, const P::ClientMessage& message);
+    void CombatEnteredWorld(int conn, Session& s);
+    void CombatLeftWorld(Session& s);
+    void CombatTick();
+    void DecorateAppear(P::CharacterAppear& a) const;
+    void ShowWorldStateTo(int conn, uint16_t map);
+    void Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind);
+    void Slay(Mobile& killer, int32_t victimId);
+    void Provoke(Mobile& creature, const Mobile& attacker);
+    void PlayerDies(Mobile& me);
+    void Relocate(Mobile& me, Place to);
+    void SendVitals(const Mobile& me);
+    void SendUserState(const Mobile& me);
+    void SendLook(const Mobile& me);
+    void Unhide(Mobile& me);
+    void StopMeditating(Mobile& me);
+    void StopGathering(Mobile& me);
+    void SpringTraps(Mobile& mob);
+    void ArenaTick();
+    void GatherTick();
+    void ArenaDefeat(Mobile& winner, Mobile& loser);
+    void RefreshGear(Mobile& me);
+    void Cast(Mobile& me, uint8_t slot, uint16_t spell, Place at);
+    void StartGathering(Mobile& me, Place at);
+    bool OnStaff(int conn, Session& s, Mobile& me, const P::ClientMessage& message);
+    bool PvpAllowed(const Mobile& a, const Mobile& b) const;
+    uint8_t Rank(const Session& s) const;
+    Mobile* MobileAt(Place p, int32_t except = 0);
+    Character* CharacterOf(const Session& s);
+    std::map<int32_t, Vitals> _vitals;       // by mobile id: players in the world and fighting creatures
+    std::vector<Fallen> _fallen;             // slain creatures waiting to come back
+    std::vector<Trap> _traps;
+    std::map<int, int32_t> _looked;          // conn -> the character it last looked at
+    std::map<uint16_t, ArenaRound> _arenas;  // by arena map
+    std::map<uint32_t, P::ItemSlot> _dropped; // packed place -> the item a player dropped there
+    int32_t _nextTrap = 1;
+    uint64_t _lastFightMs = 0, _lastRestMs = 0;
 
     GameOptions _opt;
     World _world;

@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "ScriptMessage.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -148,6 +150,9 @@ void Server::Poll(int timeoutMs) {
         const std::string& line = _opt.Script[_scriptNext++].second;
         if (line.rfind("kick ", 0) == 0) _game->KickAll(line.substr(5));
         else if (line.rfind("system ", 0) == 0) _game->Broadcast(line.substr(7));
+        else if (line.rfind("send ", 0) == 0) {
+            if (auto message = ParseServerMessage(line.substr(5))) _game->SendToWorld(*message);
+        }
     }
     _game->Tick(now);
 

@@ -448,8 +448,8 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
             return true;
         }
         const Creature& c = Creatures[m->Creature - 1];
-        for (int i = 0; i < m->Count; ++i) SpawnNear(me.At, 2, c.Name, c.Body, 0);
-        tell("Invocaste " + std::to_string(m->Count) + " × " + c.Name + ".");
+        const int placed = SummonBeside(me, c.Name, c.Body, m->Count);
+        tell("Invocaste " + std::to_string(placed) + " × " + c.Name + ".");
         return true;
     }
     if (auto* m = message.As<P::BotActionRequest>()) {

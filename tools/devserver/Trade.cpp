@@ -206,6 +206,16 @@ void Game::TradeEnteredWorld(int conn, Session& s) {
         bag[3] = Item("Madera", 522, 4, 9, 40);
         bag[4] = Item("Espada corta", 504, 300, 2);
         bag[4].Equipped = true;
+        // ... and to hunt, trap and gather with (tools go by their object numbers).
+        bag[5] = Item("Arco simple", 503, 120, 2);
+        bag[5].Ranged = true;
+        bag[6] = Item("Trampa", 533, 15, 9, 3);
+        bag[7] = Item("Hacha de leñador", 518, 40, 9);
+        bag[7].ItemId = 10;
+        bag[8] = Item("Pico", 517, 40, 9);
+        bag[8].ItemId = 11;
+        bag[9] = Item("Caña de pescar", 519, 40, 9);
+        bag[9].ItemId = 12;
         _bags[key] = bag;
     }
     Send(conn, P::Inventory{Slots(_bags[key])});

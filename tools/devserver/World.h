@@ -24,10 +24,21 @@ struct WorldMap {
     int Width = 100, Height = 100;
     std::vector<uint8_t> Blocked; // Width * Height, 1 = cannot be walked
     std::map<int, Place> Exits;   // cell index -> arrival
+    std::map<int, bool> Doors;    // cell index -> open; a shut door blocks
+    std::map<int, uint16_t> Decor; // cell index -> gatherable resource (the pack's decor numbers)
+    std::vector<uint8_t> Water;   // Width * Height, 1 = water (fishing); empty = none
+    std::vector<uint8_t> Trigger; // Width * Height, the cell's zone value; empty = all 0
+    bool Battle = false;          // an arena: players fight each other here
+    bool Safe = false;            // creatures seek no one here
 
     bool Inside(int x, int y) const { return x >= 1 && y >= 1 && x <= Width && y <= Height; }
     int Index(int x, int y) const { return (y - 1) * Width + (x - 1); }
-    bool Walkable(int x, int y) const { return Inside(x, y) && !Blocked[size_t(Index(x, y))]; }
+    bool Walkable(int x, int y) const {
+        if (!Inside(x, y) || Blocked[size_t(Index(x, y))]) return false;
+        auto door = Doors.find(Index(x, y));
+        return door == Doors.end() || door->second;
+    }
+    bool WaterAt(int x, int y) const { return Inside(x, y) && !Water.empty() && Water[size_t(Index(x, y))]; }
     std::optional<Place> ExitAt(int x, int y) const;
 };
 
@@ -44,6 +55,8 @@ public:
     static engine::Result<World> LoadPack(const std::string& dataDir);
 
     const WorldMap* Find(uint16_t map) const;
+    // Opens a shut door or shuts an open one; none when no door stands there. The new state: true = open.
+    std::optional<bool> ToggleDoor(Place p);
     bool Walkable(Place p) const;
     const std::vector<City>& Cities() const { return _cities; }
     const std::map<uint16_t, WorldMap>& Maps() const { return _maps; }

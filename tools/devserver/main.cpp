@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScriptMessage.h"
 #include "Server.h"
 #include "engine/core/ProjectSettings.h"
 
@@ -32,12 +33,21 @@ void Usage(std::FILE* out) {
                  "  --pack RES_DIR          the world from this resource pack (default: the built-in test world)\n"
                  "  --seed N                the seed of the game's random numbers (default 1)\n"
                  "  --queue TURNS           queue updates a player waits before entering the world (default 0)\n"
-                 "  --script FILE           scripted events, one \"<ms> system <text>\" or \"<ms> kick <reason>\" a line\n"
+                 "  --script FILE           scripted events at milliseconds from the start, one a line (# starts a comment):\n"
+                 "                            <ms> system <text>      a console line for everyone connected\n"
+                 "                            <ms> kick <reason>      everyone is told the reason and disconnected\n"
+                 "                            <ms> send <Message> <Field>=<value> ...\n"
+                 "                                                    any server message, by its name, to every player\n"
+                 "                                                    in the world; values are numbers, true/false,\n"
+                 "                                                    \"quoted text\", a place map,x,y or a heading 1-4;\n"
+                 "                                                    fields left out (and lists) stay empty, e.g.\n"
+                 "                                                    2000 send Toast Kind=1 Title=\"Hola\" Text=\"Bienvenidos\"\n"
                  "  --mail-code CODE        the code every verification mail carries (default: a random one)\n"
-                 "  --staff EMAIL           the account with this e-mail is an administrator (repeatable)\n"
                  "  --fixed-clock SECONDS   the server's clock stands at this Unix time\n"
+                 "  --staff EMAIL[=RANK]    the account is staff of that rank (4 counsellor to 8 role master; default 6)\n"
                  "  --seed-characters NAMES every new account starts with these characters (comma-separated;\n"
-                 "                          names already in use or not valid are left out)\n"
+                 "                          names already in use or not valid are left out); EMAIL=NAME seeds\n"
+                 "                          only that account\n"
                  "  -h, --help              print this help and exit\n"
                  "  --version               print the version and exit\n");
 }
@@ -59,15 +69,33 @@ struct Options {
     long long fixedClock = -1;
 };
 
-bool ReadScript(const std::string& path, ServerOptions& server) {
+// The script's lines, each checked; the first bad one is named in `error`.
+bool ReadScript(const std::string& path, ServerOptions& server, std::string& error) {
     std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        auto space = line.find(' ');
-        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
-        server.Script.emplace_back(std::strtoull(line.c_str(), nullptr, 10), line.substr(space + 1));
+    if (!in) {
+        error = "cannot read the script '" + path + "'";
+        return false;
     }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        auto bad = [&](const std::string& why) {
+            error = path + ", line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        const auto space = line.find(' ');
+        long long ms = 0;
+        if (space == std::string::npos || !ParseNumber(line.substr(0, space), 0, 1LL << 40, ms))
+            return bad("a line starts with the milliseconds and a word");
+        const std::string event = line.substr(space + 1);
+        if (event.rfind("send ", 0) == 0) {
+            if (auto message = ParseServerMessage(event.substr(5)); !message) return bad(message.ErrorText());
+        } else if (event.rfind("system ", 0) != 0 && event.rfind("kick ", 0) != 0) {
+            return bad("unknown event '" + event.substr(0, event.find(' ')) + "' (system, kick or send)");
+        }
+        server.Script.emplace_back(uint64_t(ms), event);
+    }
+    std::stable_sort(server.Script.begin(), server.Script.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return true;
 }
 
@@ -117,12 +145,6 @@ int Parse(int argc, char** argv, Options& o) {
             if (!text(o.pack, "a folder")) return ExitUsage;
         } else if (a == "--mail-code") {
             if (!text(o.game.MailCode, "a code")) return ExitUsage;
-        } else if (a == "--staff") {
-            std::string email;
-            if (!text(email, "an e-mail")) return ExitUsage;
-            for (char& c : email)
-                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-            o.game.Staff.insert(email);
         } else if (a == "--fixed-clock") {
             if (!number(0, 1LL << 40, n, "a Unix time in seconds")) return ExitUsage;
             o.fixedClock = n;
@@ -134,12 +156,26 @@ int Parse(int argc, char** argv, Options& o) {
                 if (comma > at) o.game.SeedCharacters.push_back(names.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (a == "--staff") {
+            std::string v;
+            if (!text(v, "an e-mail")) return ExitUsage;
+            const auto eq = v.find('=');
+            long long rank = 6;
+            if (eq != std::string::npos && !ParseNumber(v.substr(eq + 1), 4, 8, rank)) {
+                std::fprintf(stderr, "morvek-devserver: --staff takes a rank from 4 to 8 after '='\n");
+                return ExitUsage;
+            }
+            std::string email = v.substr(0, eq);
+            for (char& c : email)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            o.game.Staff[email] = uint8_t(rank);
         } else if (a == "--script") {
             std::string path;
             if (!text(path, "a file")) return ExitUsage;
-            if (!ReadScript(path, o.server)) {
-                std::fprintf(stderr, "morvek-devserver: cannot read the script '%s'\n", path.c_str());
-                return ExitFailed;
+            std::string error;
+            if (!ReadScript(path, o.server, error)) {
+                std::fprintf(stderr, "morvek-devserver: %s\n", error.c_str());
+                return std::ifstream(path) ? ExitUsage : ExitFailed;
             }
         } else {
             std::fprintf(stderr, "morvek-devserver: unknown option '%s'\n", a.c_str());

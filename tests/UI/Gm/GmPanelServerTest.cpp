@@ -17,7 +17,7 @@ constexpr int Staff = 1, Player = 2;
 Morvek::DevServer::GameOptions StaffOptions() {
     Morvek::DevServer::GameOptions g;
     g.Npcs = 0;
-    g.Staff.insert("admin@example.com");
+    g.Staff["admin@example.com"] = 6;
     return g;
 }
 

@@ -1,0 +1,143 @@
+#include "Game/GameController.h"
+
+#include <cmath>
+
+#include "App/GameData.h"
+#include "Audio/AudioSystem.h"
+#include "Core/Models/ViewRules.h"
+#include "Gfx/GfxSprite.h"
+#include "Gfx/Px.h"
+#include "World/WorldStreamer.h"
+#include "engine/core/Time.h"
+#include "engine/core/input/Input.h"
+
+namespace Morvek::Game {
+
+using namespace Core::Protocol;
+
+GameController::GameController(GameSetup setup, const EnterWorld& enter)
+    : _setup(std::move(setup)), _enter(enter),
+      _pred([this](Vector2i t) { return _streamer && _streamer->World().Walkable(t); }) {
+    _cam = new Camera2D();
+    _cam->SetName("Camera");
+    _cam->SetZoom({Core::ViewRules::DefaultZoom, Core::ViewRules::DefaultZoom});
+    SetName("Game");
+    if (!_setup.Now) _setup.Now = [] { return engine::Time::GetTicksMsec(); };
+    if (!_setup.ActionPressed) _setup.ActionPressed = [](std::string_view a) { return Input::IsActionPressed(std::string(a)); };
+    _streamer = new World::WorldStreamer(_setup.Data);
+    _hud = _setup.MakeHud();
+    _walkSec = _setup.WalkIntervalMs / 1000.0;
+    _npcStepSec = std::max(_walkSec, _setup.NpcStepMs / 1000.0) * 1.06;
+}
+
+GameController::~GameController() {
+    // A camera left outside the tree (never parented) is ours to delete.
+    if (_cam && !_cam->GetParent()) delete _cam;
+    if (_streamer && !_streamer->GetParent()) delete _streamer;
+}
+
+void GameController::_Ready() {
+    AddChild(_streamer);
+    const auto own = Layout().MapToWorld(_enter.Place.Map(), _enter.Place.X(), _enter.Place.Y());
+    Gfx::Px::SetOrigin(own);
+    const Vector2i tile{own.X, own.Y};
+    CharacterLook look{_enter.Id, 1, _enter.Name, tile, _enter.Heading.Value, _enter.Body, _enter.Head, 0, 0, 0};
+    _me = _setup.MakeView(look);
+    _views[_enter.Id] = _me;
+    _streamer->Entities()->AddChild(_me->AsNode());
+    _pred.Reset(tile, _enter.Heading.Value);
+    _me->Visual()->AddChild(_cam);
+    _me->StepEnded = [this] { HandleMovementInput(); };
+    _cam->MakeCurrent();
+    _streamer->SetFocus(tile.X, tile.Y);
+    if (Node* hud = _hud->AsNode()) AddChild(hud);
+    SetProcessUnhandledInput(true);
+}
+
+bool GameController::AreaReady() const { return _streamer->AreaReady(); }
+
+void GameController::Send(const ClientMessage& request) { _setup.Send(request); }
+
+void GameController::Quit(bool toList) { Send(QuitRequest{toList}); }
+
+Vector2i GameController::W(Pos packed) const {
+    const auto t = Layout().MapToWorld(packed.Map(), packed.X(), packed.Y());
+    return {t.X, t.Y};
+}
+
+std::optional<Pos> GameController::ToMapPos(Vector2i tile) const {
+    const auto place = Layout().WorldToMap(tile.X, tile.Y, _streamer->World().Sizes());
+    if (!place || place->X < 1 || place->X > 255 || place->Y < 1 || place->Y > 255) return std::nullopt;
+    return Pos::Make(place->Map, uint8_t(place->X), uint8_t(place->Y));
+}
+
+std::string GameController::MapName(uint16_t map) const {
+    if (const auto* m = Layout().Map(map); m && !m->Name.empty()) return m->Name;
+    return "Mapa " + std::to_string(map);
+}
+
+std::string GameController::CharNameOf(int32_t id) const {
+    const auto* v = View(id);
+    return v ? v->DisplayName() : std::string();
+}
+
+CharacterViewHooks* GameController::View(int32_t id) const {
+    auto it = _views.find(id);
+    return it == _views.end() ? nullptr : it->second;
+}
+
+bool GameController::Spectating() const { return _hud->SpectatedId() != 0; }
+
+size_t GameController::TileEffectCount() const {
+    size_t n = 0;
+    for (Node* fx : _tileFx)
+        if (IsInstanceValid(fx) && !fx->IsQueuedForDeletion()) ++n;
+    return n;
+}
+
+const Core::Data::GfxTable& GameController::Gfx() const { return _setup.Data->Gfx(); }
+const Core::Data::WorldLayout& GameController::Layout() const { return _setup.Data->Layout(); }
+const Core::WorldModel* GameController::World() const { return &_streamer->World(); }
+Node* GameController::Streamer() const { return _streamer; }
+Node* GameController::Entities() const { return _streamer->Entities(); }
+Vector2 GameController::OwnDrawnPos() const { return _me ? _me->DrawnPos() : Vector2(); }
+
+void GameController::_Process(double delta) {
+    UpdateCameraOffset(GetViewportRect().Size);
+    Frame(delta);
+}
+
+void GameController::Frame(double delta) {
+    if (_transferring && _streamer->AreaReady()) _transferring = false;
+    if (!_transferring && _myFx) {
+        const auto fx = *_myFx;
+        _myFx.reset();
+        _me->PlayFx(fx.Effect, fx.Loops);
+    }
+    HandleMovementInput();
+    const Vector2i own = _pred.Tile();
+    _streamer->SetFocus(own.X, own.Y);
+    if (auto* audio = Audio::AudioSystem::Instance()) {
+        const auto o = Gfx::Px::Origin();
+        const Vector2 p = _me->DrawnPos() / float(Gfx::Px::T);
+        audio->Listener = Vector2(float(o.X) + p.X, float(o.Y) + p.Y);
+    }
+    _pingTimer -= delta;
+    if (_pingTimer <= 0) {
+        _pingTimer = 2;
+        Send(Ping{uint32_t(NowMs())});
+    }
+}
+
+void GameController::UpdateCameraOffset(Vector2 viewport) {
+    const Rect2 rect = _hud->ViewRect().Size.X > 0 ? _hud->ViewRect() : Rect2(Vector2(), viewport);
+    if (rect == _viewRect && viewport == _viewScreen) return;
+    _viewRect = rect;
+    _viewScreen = viewport;
+    const float zoom = Core::ViewRules::Zoom(rect.Size.X);
+    _cam->SetZoom({zoom, zoom});
+    _cam->SetOffset({(0.5f * viewport.X - (rect.Position.X + 0.5f * rect.Size.X)) / zoom + 32,
+                     (0.5f * viewport.Y - (rect.Position.Y + 0.5f * rect.Size.Y)) / zoom - 32});
+}
+
+} // namespace Morvek::Game

@@ -1,0 +1,321 @@
+#pragma once
+// The node that runs the game while the player is in the world: it owns the camera, the world streamer, the
+// character views by id, the floor objects and trap sprites, and the client models of the own character. Every
+// frame it walks the own character along held keys through the movement predictor, keeps the camera on the free
+// play area and sends the keep-alive; every in-game server message is dispatched by OnMessage.
+//
+// The controller reaches the character views and the heads-up display through the two interfaces below, so it
+// runs (and is tested) against doubles of both; Main's net client is reached through one send function.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "App/ShellParts.h"
+#include "Core/Models/CastModel.h"
+#include "Core/Models/ChatWalk.h"
+#include "Core/Models/MovementPredictor.h"
+#include "Core/Models/SpellListModel.h"
+#include "Core/Models/TrapsModel.h"
+#include "Core/Models/UserStateModel.h"
+#include "Core/Protocol/Messages.h"
+#include "Game/Fx/FxWorld.h"
+#include "Morvek.h"
+#include "engine/scene/Camera2D.h"
+#include "engine/scene/Node2D.h"
+
+namespace Morvek::App {
+class GameData;
+}
+namespace Morvek::World {
+class WorldStreamer;
+}
+namespace Morvek::Gfx {
+class GfxSprite;
+}
+
+namespace Morvek::Game {
+
+using Core::Protocol::ClientMessage;
+using Core::Protocol::ServerMessage;
+
+// Who a view shows when it is made.
+struct CharacterLook {
+    int32_t Id = 0;
+    uint8_t Kind = 1;  // 1 player, 2 NPC
+    std::string Name;
+    Vector2i Tile;
+    uint8_t Heading = 3;
+    uint16_t Body = 0, Head = 0, Helmet = 0, Weapon = 0, Shield = 0;
+};
+
+// What the controller asks of one character's view. The view keeps its identity, tile and heading; the controller
+// only calls these and never looks inside.
+class CharacterViewHooks {
+public:
+    virtual ~CharacterViewHooks() = default;
+    virtual Node2D* AsNode() = 0;
+    // The node the camera follows (the drawn, interpolated place).
+    virtual Node2D* Visual() = 0;
+
+    virtual int32_t Id() const = 0;
+    virtual uint8_t Kind() const = 0;
+    virtual std::string DisplayName() const = 0;
+    virtual Vector2i Tile() const = 0;
+    virtual uint8_t Heading() const = 0;
+    virtual bool Ghost() const = 0;
+    virtual uint8_t NpcFlags() const = 0;
+    virtual uint8_t Status() const = 0;
+    // 1 once the current step is drawn complete.
+    virtual double StepProgress() const = 0;
+    // Position plus walk offset, world pixels.
+    virtual Vector2 DrawnPos() const = 0;
+
+    virtual void SetHeading(uint8_t heading) = 0;
+    virtual void MoveTo(Vector2i tile, uint8_t heading, double stepSec, bool catchUp) = 0;
+    virtual void Snap(Vector2i tile, uint8_t heading) = 0;
+    virtual void SetStatus(uint8_t status) = 0;
+    virtual void SetClan(const std::string& clan) = 0;
+    virtual void SetHp(uint8_t hp) = 0;
+    virtual void SetNpcFlags(uint8_t flags) = 0;
+    virtual void SetGhost(bool ghost) = 0;
+    virtual void SetHiddenLook(bool hidden) = 0;
+    virtual void SetLook(uint16_t body, uint16_t head, uint16_t helmet, uint16_t weapon, uint16_t shield) = 0;
+    virtual void Say(const std::string& text, std::optional<Color> colour) = 0;
+    virtual void SayTyped(const std::string& text) = 0;
+    virtual void SayWords(const std::string& text) = 0;
+    virtual void SetTyping(bool on) = 0;
+    virtual void SetHoming(bool on, const std::string& text) = 0;
+    virtual void SetDizzy(bool on) = 0;
+    virtual void SetPetrified(bool on) = 0;
+    virtual void SetPower(int32_t first, int32_t second) = 0;
+    virtual void SetHeld(int32_t first, int32_t second) = 0;
+    virtual void LevelUp() = 0;
+    virtual void Revived() = 0;
+    virtual void Swing() = 0;
+    virtual void PlayFx(int32_t effect, int32_t loops) = 0;
+    virtual void ShowDamage(const std::string& text, Color colour, float scale) = 0;
+    virtual void Stabbed() = 0;
+    virtual void CriticalHit() = 0;
+    virtual void ShowGain(int32_t amount, uint8_t kind) = 0;
+    virtual void SetOverlayVisible(bool on) = 0;
+    virtual void SetHovered(bool on) = 0;
+
+    // Raised by the view in the frame its step ends.
+    std::function<void()> StepEnded;
+};
+
+using ViewFactory = std::function<CharacterViewHooks*(const CharacterLook&)>;
+
+// What the controller hands to and reads of the heads-up display.
+class GameHud {
+public:
+    virtual ~GameHud() = default;
+    virtual Node* AsNode() = 0; // added as the controller's child; may be null
+    virtual void System(const std::string& text) = 0;
+    virtual void Chat(const std::string& speaker, const std::string& text, int32_t colourCode) = 0;
+    virtual bool ChatFocused() const = 0;
+    // The free play area inside the frame, viewport pixels.
+    virtual Rect2 ViewRect() const = 0;
+    virtual void Toast(int kind, const std::string& title, const std::string& text) = 0;
+    virtual void Banner(const std::string& title, const std::string& subtitle, Color colour, double seconds) = 0;
+    virtual void SetJailTime(int32_t seconds) = 0;
+    virtual void SetOnline(int32_t count) = 0;
+    virtual void TransferVeil() = 0;
+    virtual void QuitToggle() = 0;
+    virtual void QuitChoice() = 0;
+    // Ids of the own pets.
+    virtual std::vector<int32_t> PetIds() const = 0;
+    // The spectated character, 0 for none.
+    virtual int32_t SpectatedId() const = 0;
+    virtual bool RangedWeaponEquipped() const = 0;
+    virtual const Core::SpellListModel& Spells() const = 0;
+    virtual bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
+                             std::function<void()> remove) = 0;
+    virtual void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) = 0;
+    // Every message the display's models and windows take whole (inventory, stats, shops, vault, trade, party,
+    // guild, staff data, quests, friends, spectate, pets, ...).
+    virtual void Take(const ServerMessage& message) = 0;
+};
+
+// What the controller needs of the root script.
+struct GameSetup {
+    std::shared_ptr<const App::GameData> Data;
+    std::function<void(const ClientMessage&)> Send;
+    int32_t WalkIntervalMs = 200;
+    int32_t NpcStepMs = 380;
+    ViewFactory MakeView;
+    std::function<std::unique_ptr<GameHud>()> MakeHud;
+    std::function<void(const Core::Protocol::CharacterList&)> LeaveToCharacters;
+    std::function<void(const std::string&)> BackToLogin;
+    std::function<void()> QuitProgram;
+    // The engine's input state; replaced in tests.
+    std::function<bool(std::string_view)> ActionPressed;
+    // The millisecond clock; replaced in tests.
+    std::function<uint64_t()> Now;
+};
+
+class GameController : public Node2D, public App::GameHooks, public FxWorld {
+public:
+    static constexpr uint8_t CampfireObj = 63;
+    static constexpr uint8_t ObjFlagPickable = 1;
+
+    GameController(GameSetup setup, const Core::Protocol::EnterWorld& enter);
+    ~GameController() override;
+
+    // Engine callbacks.
+    void _Ready() override;
+    void _Process(double delta) override;
+    void _UnhandledInput(const Ref<InputEvent>& event) override;
+
+    // One decoded server message, in arrival order.
+    void OnMessage(const ServerMessage& message) override;
+    bool AreaReady() const override;
+
+    // Requests.
+    void Send(const ClientMessage& request);
+    void Quit(bool toList);
+
+    // Places.
+    Vector2i W(Core::Protocol::Pos packed) const;
+    std::optional<Core::Protocol::Pos> ToMapPos(Vector2i tile) const;
+    std::string MapName(uint16_t map) const;
+    std::string CharNameOf(int32_t id) const;
+
+    // Own character.
+    CharacterViewHooks* View(int32_t id) const;
+    CharacterViewHooks* Me() const { return _me; }
+    Vector2i MyWorldTile() const { return _pred.Tile(); }
+    const Core::MovementPredictor& Predictor() const { return _pred; }
+    const std::string& MyName() const { return _enter.Name; }
+    bool Battle() const { return _enter.Battle; }
+    uint8_t MyStatus() const { return _myStatus; }
+    bool IsStaff() const { return _myStatus >= 4 && _myStatus <= 8; }
+    bool Transferring() const { return _transferring; }
+    bool Spectating() const;
+    int32_t PingMs() const { return _pingMs; }
+    bool BattleFrozen() const { return _battleFrozen; }
+    void SetBattleFrozen(bool on) { _battleFrozen = on; }
+    std::optional<uint8_t> AutoWalk() const { return _autoWalk; }
+    void SetAutoWalk(std::optional<uint8_t> heading) { _autoWalk = heading; }
+    Core::UserStateModel& State() { return _state; }
+    Core::CastModel& Cast() { return _cast; }
+    Core::TrapsModel& Traps() { return _traps; }
+    World::WorldStreamer& Stream() const { return *_streamer; }
+    GameHud& Hud() const { return *_hud; }
+    Camera2D& Camera() const { return *_cam; }
+    size_t ViewCount() const { return _views.size(); }
+    size_t FloorObjectCount() const { return _objs.size(); }
+    size_t TrapSpriteCount() const { return _trapSprites.size(); }
+    size_t TileEffectCount() const;
+
+    // Movement (run every frame and when the own step ends).
+    void HandleMovementInput();
+    bool TryStep(uint8_t direction);
+    std::optional<uint8_t> HeldDirection();
+
+    // Picking: world pixel point in, character id out; kind 0 = any.
+    std::optional<int32_t> CharUnderMouse(Vector2 point, uint8_t kind = 0) const;
+    Vector2i ClickTile(Vector2 point) const;
+    CharacterViewHooks* NpcAtClick(Vector2i tile) const;
+    CharacterViewHooks* PlayerAtClick(Vector2i tile) const;
+    std::optional<Vector2i> NearestNpcTile() const;
+
+    // Armed modes and commands.
+    void BeginCast(int slot);
+    void ArmTrap(int slot, uint16_t objectNumber);
+    void ArmWork(uint8_t skill);
+    void HideSkill();
+    void DisarmCast() { _cast.Drop(); }
+    bool CastAt(Vector2i tile);
+    void Attack();
+    void LookAtWorld(Vector2i tile);
+    void InteractWorld(Vector2i tile);
+    void WarpTo(Vector2i tile);
+    void WarpTo(uint16_t map, int32_t x, int32_t y);
+    void RemoveNpc(int32_t id);
+    void RequestTrade(int32_t id);
+    void SetTyping(bool on);
+    void SendChat(const std::string& text);
+    // The click handling of one world point (what a mouse press does), for the input callback and tests.
+    bool LeftClick(Vector2 point, bool shift, bool doubleClick);
+    bool RightClick(Vector2 point, Vector2 screenPoint);
+    // The key actions: true when taken.
+    bool KeyAction(std::string_view action);
+
+    // Camera placement for a viewport size and free rectangle.
+    void UpdateCameraOffset(Vector2 viewport);
+
+    // FxWorld.
+    const Core::Data::GfxTable& Gfx() const override;
+    const Core::Data::WorldLayout& Layout() const override;
+    const Core::WorldModel* World() const override;
+    Node* Streamer() const override;
+    Node* Entities() const override;
+    Vector2 OwnDrawnPos() const override;
+
+    // Frame work split out so tests can drive it without the engine's clock.
+    void Frame(double delta);
+
+private:
+    void Dispatch(const ServerMessage& message);
+    void OnTransfer(const Core::Protocol::MapTransfer& m);
+    void OnAppear(const Core::Protocol::CharacterAppear& m);
+    void OnMove(const Core::Protocol::CharacterMove& m);
+    void OnFloorObject(const Core::Protocol::FloorObject& m);
+    void OnTileEffect(const Core::Protocol::TileEffect& m);
+    void OnPets(const Core::Protocol::Pets& m);
+    void Despawn(int32_t id);
+    int OccOf(const CharacterViewHooks& view) const;
+    bool IsPet(int32_t id) const;
+    void RebuildTraps();
+    void RefreshOverlay(CharacterViewHooks& view);
+    void Console(const std::string& text) { _hud->System(text); }
+    uint64_t NowMs() const { return _setup.Now(); }
+    bool Dead() const { return _state.Dead(); }
+    static uint64_t TileKey(Vector2i t) { return uint64_t(uint32_t(t.X)) | uint64_t(uint32_t(t.Y)) << 32; }
+
+    GameSetup _setup;
+    Core::Protocol::EnterWorld _enter;
+    Camera2D* _cam = nullptr;
+    World::WorldStreamer* _streamer = nullptr;
+    std::unique_ptr<GameHud> _hud;
+    std::map<int32_t, CharacterViewHooks*> _views;
+    std::map<uint64_t, Gfx::GfxSprite*> _objs;
+    std::map<int32_t, Gfx::GfxSprite*> _trapSprites;
+    std::vector<Node*> _tileFx; // endless tile effects, freed on a transfer
+    Core::MovementPredictor _pred;
+    Core::UserStateModel _state;
+    Core::CastModel _cast;
+    Core::TrapsModel _traps;
+    Core::ChatWalk _chatWalk;
+    std::mt19937 _dumbRng{std::random_device{}()};
+    CharacterViewHooks* _me = nullptr;
+    std::optional<Core::Protocol::CharacterEffect> _myFx;
+    std::optional<uint8_t> _autoWalk;
+    std::optional<int32_t> _lastPlayer;
+    Rect2 _viewRect;
+    Vector2 _viewScreen;
+    double _walkSec = 0.2, _npcStepSec = 0.4028;
+    double _pingTimer = 0;
+    int32_t _pingMs = 0;
+    uint8_t _myStatus = 0;
+    bool _typing = false;
+    bool _leavingToList = false;
+    bool _transferring = false;
+    bool _battleFrozen = false;
+    bool _battleSpellsShown = false;
+    bool _ownFoot = false;
+    std::map<int32_t, bool> _feet; // alternating foot of the others' footsteps
+    bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
+};
+
+// The controller with the real parts of the running client. The heads-up display and the character views are
+// built by their own areas; until they are part of the build the controller runs with stand-ins that log once.
+GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter);
+
+} // namespace Morvek::Game

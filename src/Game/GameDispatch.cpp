@@ -1,0 +1,338 @@
+// The in-game server messages: what each does to the characters, the world, the own character and the display.
+#include <algorithm>
+#include <type_traits>
+
+#include "App/GameData.h"
+#include "Audio/AudioSystem.h"
+#include "Audio/MusicPlayer.h"
+#include "Core/Models/GameTexts.h"
+#include "Game/Fx/FxSprite.h"
+#include "Game/GameController.h"
+#include "Gfx/GfxSprite.h"
+#include "Gfx/Px.h"
+#include "World/WorldStreamer.h"
+
+namespace Morvek::Game {
+
+using namespace Core::Protocol;
+
+namespace {
+Color BannerColour(uint8_t kind) {
+    switch (kind) {
+    case 1: return Color::FromHtml("ff3cbe");
+    case 2: return Color::FromHtml("14dcaa");
+    case 3: return Color::FromHtml("ffe2b4");
+    case 4: return Color::FromHtml("ff6b55");
+    default: return Color::FromHtml("f4ead2");
+    }
+}
+} // namespace
+
+void GameController::OnMessage(const ServerMessage& message) { Dispatch(message); }
+
+bool GameController::IsPet(int32_t id) const {
+    if (id == 0) return false;
+    const auto pets = _hud->PetIds();
+    return std::find(pets.begin(), pets.end(), id) != pets.end();
+}
+
+int GameController::OccOf(const CharacterViewHooks& view) const {
+    if (view.Ghost()) return Core::WorldModel::KindGhost;
+    if (IsPet(view.Id())) return Core::WorldModel::KindOwnPet;
+    return Core::WorldModel::KindNormal;
+}
+
+void GameController::RefreshOverlay(CharacterViewHooks& view) { view.SetOverlayVisible(true); }
+
+void GameController::Despawn(int32_t id) {
+    if (id == _enter.Id) return;
+    auto it = _views.find(id);
+    if (it == _views.end()) return;
+    CharacterViewHooks* v = it->second;
+    _views.erase(it);
+    if (_cam->GetParent() == v->Visual()) _cam->Reparent(_streamer, true);
+    _streamer->World().Vacate(v->Tile().X, v->Tile().Y, OccOf(*v));
+    v->AsNode()->QueueFree();
+}
+
+void GameController::OnAppear(const CharacterAppear& m) {
+    if (m.Id == _enter.Id) {
+        _myStatus = m.Status;
+        _me->SetStatus(m.Status);
+        _me->SetClan(m.Clan);
+        return;
+    }
+    Despawn(m.Id);
+    const Vector2i tile = W(m.Place);
+    CharacterViewHooks* v = _setup.MakeView(
+        CharacterLook{m.Id, m.Kind, m.Name, tile, m.Heading.Value, m.Body, m.Head, m.Helmet, m.Weapon, m.Shield});
+    v->SetStatus(m.Status);
+    v->SetClan(m.Clan);
+    v->SetHp(m.Hp);
+    v->SetNpcFlags(m.NpcFlags);
+    v->SetGhost(m.Ghost);
+    v->SetHiddenLook(m.Hidden);
+    _views[m.Id] = v;
+    _streamer->Entities()->AddChild(v->AsNode());
+    _streamer->World().Occupy(tile.X, tile.Y, OccOf(*v));
+    RefreshOverlay(*v);
+}
+
+void GameController::OnMove(const CharacterMove& m) {
+    if (m.Id == _enter.Id) return;
+    CharacterViewHooks* v = View(m.Id);
+    if (!v) return;
+    const Vector2i tile = W(m.Place);
+    auto& world = _streamer->World();
+    const int kind = OccOf(*v);
+    world.Vacate(v->Tile().X, v->Tile().Y, kind);
+    world.Occupy(tile.X, tile.Y, kind);
+    const double step = v->Kind() == 2 ? _npcStepSec : _walkSec;
+    v->MoveTo(tile, m.Heading.Value, step, true);
+    if (!v->Ghost())
+        if (auto* audio = Audio::AudioSystem::Instance())
+            audio->Footstep(_feet[m.Id], tile.X, tile.Y, v->Kind() == 1 && world.IsWater(tile));
+    RefreshOverlay(*v);
+}
+
+void GameController::OnTransfer(const MapTransfer& m) {
+    const Vector2i tile = W(m.Place);
+    _hud->TransferVeil();
+    std::vector<int32_t> ids;
+    for (const auto& [id, v] : _views) ids.push_back(id);
+    for (int32_t id : ids) Despawn(id);
+    for (auto& [key, sprite] : _objs) sprite->QueueFree();
+    _objs.clear();
+    for (auto& [id, sprite] : _trapSprites) sprite->QueueFree();
+    _trapSprites.clear();
+    // Endless tile effects belong to the map that was left.
+    for (Node* fx : _tileFx)
+        if (IsInstanceValid(fx) && !fx->IsQueuedForDeletion()) fx->QueueFree();
+    _tileFx.clear();
+    if (auto* audio = Audio::AudioSystem::Instance()) audio->ClearEmitters();
+    const auto origin = Gfx::Px::Origin();
+    if (std::abs(tile.X - origin.X) > 512 || std::abs(tile.Y - origin.Y) > 512) {
+        _streamer->ResetView(true);
+        Gfx::Px::SetOrigin({tile.X, tile.Y});
+    }
+    _pred.Transfer(m.Sequence, tile, m.Heading.Value);
+    _me->Snap(tile, m.Heading.Value);
+    _streamer->SetFocus(tile.X, tile.Y);
+    _streamer->BoostUntilReady();
+    RebuildTraps();
+    _transferring = true;
+}
+
+void GameController::OnFloorObject(const FloorObject& m) {
+    const Vector2i tile = W(m.Place);
+    const uint64_t key = TileKey(tile);
+    Gfx::GfxSprite* sprite;
+    if (auto it = _objs.find(key); it != _objs.end()) {
+        sprite = it->second;
+        sprite->SetGfx(m.Graphic);
+    } else {
+        sprite = new Gfx::GfxSprite(Gfx(), m.Graphic, Gfx::Px::Tile(tile.X, tile.Y),
+                                    Gfx::Px::SortBias(tile.X, Gfx::Px::Kind::Object));
+        _objs[key] = sprite;
+        _streamer->Entities()->AddChild(sprite);
+    }
+    sprite->SetPile(m.Amount);
+    sprite->SetPickable((m.Flags & ObjFlagPickable) != 0);
+    if (auto* audio = Audio::AudioSystem::Instance())
+        audio->SetEmitter(tile.X, tile.Y, _setup.Data->Sounds().EmitterOf(m.Graphic).value_or(""));
+}
+
+void GameController::OnTileEffect(const TileEffect& m) {
+    const auto* fx = _setup.Data->Chars().Fx(m.Effect);
+    if (!fx || !Layout().Known(m.Place.Map())) return;
+    const Vector2i tile = W(m.Place);
+    auto* node = new FxSprite(Gfx(), *fx, m.Loops, tile.X, tile.Y);
+    _streamer->Entities()->AddChild(node);
+    std::erase_if(_tileFx, [](Node* n) { return !IsInstanceValid(n) || n->IsQueuedForDeletion(); });
+    _tileFx.push_back(node);
+}
+
+void GameController::RebuildTraps() {
+    for (auto& [id, sprite] : _trapSprites) sprite->QueueFree();
+    _trapSprites.clear();
+    for (const auto& t : _traps.Entries()) {
+        const Vector2i tile = W(Pos::Make(t.Map, t.X, t.Y));
+        auto* sprite = new Gfx::GfxSprite(Gfx(), t.Graphic, Gfx::Px::Tile(tile.X, tile.Y),
+                                          Gfx::Px::SortBias(tile.X, Gfx::Px::Kind::Object));
+        sprite->SetModulate(Color(1, 1, 1, 0.78f));
+        _trapSprites[t.Id] = sprite;
+        _streamer->Entities()->AddChild(sprite);
+    }
+}
+
+void GameController::OnPets(const Pets& m) {
+    // Kinds before the pets change, of every character in the old or the new list.
+    std::map<int32_t, int> before;
+    auto note = [&](int32_t id) {
+        if (id == 0 || id == _enter.Id) return;
+        if (const auto* v = View(id)) before.emplace(id, OccOf(*v));
+    };
+    for (int32_t id : _hud->PetIds()) note(id);
+    for (const auto& e : m.Entries) note(e.Id);
+    _hud->Take(m);
+    for (const auto& [id, old] : before) {
+        const auto* v = View(id);
+        const int now = OccOf(*v);
+        if (now == old) continue;
+        _streamer->World().Vacate(v->Tile().X, v->Tile().Y, old);
+        _streamer->World().Occupy(v->Tile().X, v->Tile().Y, now);
+    }
+}
+
+void GameController::Dispatch(const ServerMessage& message) {
+    message.Visit([&](const auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        auto view = [&](int32_t id) { return View(id); };
+        auto other = [&](int32_t id) { return id == _enter.Id ? nullptr : View(id); };
+        if constexpr (std::is_same_v<M, StepAck>) _pred.Ack(m.Value);
+        else if constexpr (std::is_same_v<M, PositionCorrection>) {
+            _pred.Correct(m.Value, W(m.Place), m.Heading.Value);
+            if (_pred.Tile() == _me->Tile()) _me->SetHeading(m.Heading.Value);
+            else _me->Snap(_pred.Tile(), _pred.Heading());
+        } else if constexpr (std::is_same_v<M, MapTransfer>) OnTransfer(m);
+        else if constexpr (std::is_same_v<M, SpectateState>) _hud->Take(m);
+        else if constexpr (std::is_same_v<M, CharacterAppear>) OnAppear(m);
+        else if constexpr (std::is_same_v<M, CharacterMove>) OnMove(m);
+        else if constexpr (std::is_same_v<M, CharacterTurn>) {
+            if (auto* v = other(m.Id)) v->SetHeading(m.Heading.Value);
+        } else if constexpr (std::is_same_v<M, CharacterRemove>) Despawn(m.Id);
+        else if constexpr (std::is_same_v<M, FloorObject>) OnFloorObject(m);
+        else if constexpr (std::is_same_v<M, FloorObjectRemove>) {
+            const Vector2i tile = W(m.Place);
+            if (auto it = _objs.find(TileKey(tile)); it != _objs.end()) {
+                it->second->QueueFree();
+                _objs.erase(it);
+            }
+            if (auto* audio = Audio::AudioSystem::Instance()) audio->RemoveEmitter(tile.X, tile.Y);
+        } else if constexpr (std::is_same_v<M, Sound>) {
+            auto* audio = Audio::AudioSystem::Instance();
+            const auto key = _setup.Data->Sounds().KeyOfNumber(m.Number);
+            if (!audio || !key) return;
+            if (m.Place.Map() == 0) audio->PlayFlat(*key, 2);
+            else if (Layout().Known(m.Place.Map())) {
+                const Vector2i t = W(m.Place);
+                audio->PlayAt(*key, t.X, t.Y, 2, false, 1.0f);
+            }
+        } else if constexpr (std::is_same_v<M, CellChange>)
+            _streamer->World().CellChange(m.Place.Map(), m.Place.X(), m.Place.Y(), m.Value);
+        else if constexpr (std::is_same_v<M, Pong>) _pingMs = int32_t(NowMs() - m.EchoMs);
+        else if constexpr (std::is_same_v<M, ChatLine>) {
+            auto* v = view(m.SpeakerId);
+            _hud->Chat(v ? v->DisplayName() : "?", m.Text, m.Colour);
+            if (!v) return;
+            if (v != _me) v->SetTyping(false);
+            std::optional<Color> colour;
+            if (auto rgb = Core::GameTexts::ChatColour(m.Colour)) colour = Color8((*rgb)[0], (*rgb)[1], (*rgb)[2]);
+            v->Say(m.Text, colour);
+        } else if constexpr (std::is_same_v<M, SystemLine>) _hud->System(m.Text);
+        else if constexpr (std::is_same_v<M, Toast>) _hud->Toast(m.Kind >= 1 && m.Kind <= 3 ? m.Kind : 0, m.Title, m.Text);
+        else if constexpr (std::is_same_v<M, JailTime>) _hud->SetJailTime(int32_t(m.Seconds));
+        else if constexpr (std::is_same_v<M, GoingHome>) {
+            _hud->Take(m);
+            if (auto* v = view(m.Id)) v->SetHoming(m.Countdown > 0, "");
+        } else if constexpr (std::is_same_v<M, Dizzy>) {
+            if (auto* v = view(m.Id)) v->SetDizzy(m.Ms > 0);
+        } else if constexpr (std::is_same_v<M, Petrified>) {
+            if (auto* v = view(m.Id)) v->SetPetrified(m.Ms > 0);
+        } else if constexpr (std::is_same_v<M, Power>) {
+            if (auto* v = view(m.Id)) v->SetPower(m.Kind, m.Ms);
+        } else if constexpr (std::is_same_v<M, Core::Protocol::Traps>) {
+            _traps.Take(m);
+            RebuildTraps();
+        } else if constexpr (std::is_same_v<M, Held>) {
+            if (auto* v = view(m.Id)) v->SetHeld(m.A, m.B);
+        } else if constexpr (std::is_same_v<M, Typing>) {
+            if (auto* v = other(m.Id)) v->SetTyping(m.On);
+        } else if constexpr (std::is_same_v<M, Speech>) {
+            if (auto* v = view(m.Id)) {
+                if (v->Kind() == 2) v->SayTyped(m.Text);
+                else v->Say(m.Text, std::nullopt);
+            }
+        } else if constexpr (std::is_same_v<M, LookChange>) {
+            auto* v = view(m.Id);
+            if (!v) return;
+            v->SetLook(m.Body, m.Head, m.Helmet, m.Weapon, m.Shield);
+            if (v == _me || v->Ghost() == m.Ghost) return v->SetGhost(m.Ghost);
+            _streamer->World().Vacate(v->Tile().X, v->Tile().Y, OccOf(*v));
+            v->SetGhost(m.Ghost);
+            _streamer->World().Occupy(v->Tile().X, v->Tile().Y, OccOf(*v));
+        } else if constexpr (std::is_same_v<M, CharacterEffect>) {
+            if (m.Id == _enter.Id && _transferring) _myFx = m;
+            else if (auto* v = view(m.Id)) v->PlayFx(m.Effect, m.Loops);
+        } else if constexpr (std::is_same_v<M, Pets>) OnPets(m);
+        else if constexpr (std::is_same_v<M, OnlineCount>) _hud->SetOnline(m.Count);
+        else if constexpr (std::is_same_v<M, SpellList>) {
+            _hud->Take(m);
+            if (_enter.Battle && m.Count == 35) _battleSpellsShown = true;
+        } else if constexpr (std::is_same_v<M, ArenaState>) {
+            _battleFrozen = Core::GameTexts::ArenaFrozen(m.State);
+            if (!m.Title.empty()) _hud->Banner(m.Title, m.Subtitle, BannerColour(m.ColourKind), m.State == 3 ? 0.75 : 1.8);
+            if (!m.ConsoleText.empty()) _hud->System(m.ConsoleText);
+        } else if constexpr (std::is_same_v<M, BattleRating>) _hud->System(Core::GameTexts::BattleRatingLine(m));
+        else if constexpr (std::is_same_v<M, FloatingWords>) {
+            if (auto* v = view(m.Id)) v->SayWords(m.Text);
+        } else if constexpr (std::is_same_v<M, CharacterAction>) {
+            auto* v = view(m.Id);
+            if (!v) return;
+            if (m.Action == 3) v->LevelUp();
+            else if (m.Action == 5) v->Revived();
+            else if (m.Action == 4 && v == _me) _hud->Take(m);
+            else if (v != _me) v->Swing();
+        } else if constexpr (std::is_same_v<M, QuitStatus>) {
+            if (m.State == 3) _leavingToList = true;
+            else if (m.State == 4) {
+                if (_setup.QuitProgram) _setup.QuitProgram();
+            } else _hud->Take(m);
+        } else if constexpr (std::is_same_v<M, CharacterList>) {
+            if (_leavingToList && _setup.LeaveToCharacters) _setup.LeaveToCharacters(m);
+        } else if constexpr (std::is_same_v<M, CastResult>) {
+            if (m.Code == 2) _cast.CastTiming().OnTooEarly();
+            else _cast.CastTiming().OnCastDone();
+        } else if constexpr (std::is_same_v<M, Damage>) {
+            auto* v = view(m.Id);
+            if (!v || !Core::GameTexts::DamageValid(m)) return;
+            const auto d = Core::GameTexts::ReadDamage(m);
+            v->ShowDamage(d.Text, Color8(d.Colour & 0xff, (d.Colour >> 8) & 0xff, (d.Colour >> 16) & 0xff), d.Scale);
+            if (d.Effect == 1) v->Stabbed();
+            else if (d.Effect == 2) {
+                v->CriticalHit();
+                if (auto* audio = Audio::AudioSystem::Instance()) audio->CriticalHit(v->Tile().X, v->Tile().Y);
+            }
+        } else if constexpr (std::is_same_v<M, TileEffect>) OnTileEffect(m);
+        else if constexpr (std::is_same_v<M, CharacterStatus>) {
+            if (m.Id == _enter.Id) _myStatus = m.Status;
+            if (auto* v = view(m.Id)) v->SetStatus(m.Status);
+        } else if constexpr (std::is_same_v<M, CharacterHp>) {
+            if (auto* v = view(m.Id)) v->SetHp(m.Hp);
+        } else if constexpr (std::is_same_v<M, ClanName>) {
+            if (auto* v = view(m.Id)) v->SetClan(m.Clan);
+            if (m.Id == _enter.Id) _hud->Take(m);
+        } else if constexpr (std::is_same_v<M, Gain>) {
+            if (auto* v = view(m.Id)) v->ShowGain(m.Amount, m.Activity);
+            if (m.Id == _enter.Id) _hud->Take(m);
+        } else if constexpr (std::is_same_v<M, Music>) {
+            if (auto* music = Audio::MusicPlayer::Instance()) music->Force(m.Track);
+        } else if constexpr (std::is_same_v<M, Projectile>) {
+            // Needs both ends on screen; the flight itself is the effect node's.
+            (void)m;
+        } else if constexpr (std::is_same_v<M, UserState>) {
+            _state.Take(m);
+            _streamer->World().SetWalkingMode(_state.WalkMode());
+            _streamer->World().SetBlocking(!_state.CannotAct());
+            if (_state.CannotAct()) _cast.Drop();
+            _hud->Take(m);
+        } else if constexpr (std::is_same_v<M, KickNotice>) {
+            if (_setup.BackToLogin) _setup.BackToLogin("Desconectado: " + m.Reason);
+        } else if constexpr (!std::is_same_v<M, std::monostate>) {
+            // Every other in-game kind belongs to the display's models and windows; the rest is not ours.
+            if constexpr (M::KindId >= 1 && M::KindId <= 98) _hud->Take(m);
+        }
+    });
+}
+
+} // namespace Morvek::Game

@@ -1,0 +1,329 @@
+// The player's side of the controller: held-key walking through the predictor, picking under the pointer, the
+// armed modes that take the next click, and the commands and local chat words.
+#include <algorithm>
+#include <cctype>
+
+#include "App/GameData.h"
+#include "Audio/AudioSystem.h"
+#include "Core/Models/Picker.h"
+#include "Game/GameController.h"
+#include "Gfx/Px.h"
+#include "World/WorldStreamer.h"
+#include "engine/core/input/InputEvent.h"
+#include "engine/scene/Viewport.h"
+
+namespace Morvek::Game {
+
+using namespace Core::Protocol;
+
+namespace {
+constexpr uint8_t ConfusedBit = 8, DeadBit = 0x20;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return std::string(text.substr(a, b - a));
+}
+
+Vector2i ToV(Core::Data::WorldTile t) { return {t.X, t.Y}; }
+} // namespace
+
+// ---- Walking ----
+
+std::optional<uint8_t> GameController::HeldDirection() {
+    const bool chat = _hud->ChatFocused();
+    if (auto d = _chatWalk.Direction(chat, _setup.ActionPressed)) return d;
+    if (chat) return std::nullopt;
+    return _autoWalk;
+}
+
+void GameController::HandleMovementInput() {
+    if (_stepping || _transferring || Spectating() || !_me || _me->StepProgress() < 1) return;
+    _stepping = true;
+    if (auto d = HeldDirection()) TryStep(*d);
+    _stepping = false;
+}
+
+bool GameController::TryStep(uint8_t direction) {
+    if (_transferring || Spectating()) return false;
+    if (_state.Flags() & ConfusedBit) direction = uint8_t(std::uniform_int_distribution<int>(1, 4)(_dumbRng));
+    auto turn = [&] {
+        _me->SetHeading(direction);
+        _pred.Face(direction);
+        Send(TurnRequest{Facing{direction}});
+        return false;
+    };
+    if (!_state.AllowsWalking() || _battleFrozen) {
+        if (direction == _me->Heading()) return false;
+        return turn();
+    }
+    if (auto step = _pred.StepRequest(direction)) {
+        Send(StepRequest{Facing{step->Heading}, step->Sequence});
+        _me->MoveTo(_pred.Tile(), direction, _walkSec, false);
+        if (!(_state.Flags() & DeadBit))
+            if (auto* audio = Audio::AudioSystem::Instance())
+                audio->Footstep(_ownFoot, _pred.Tile().X, _pred.Tile().Y, (_state.Flags2() & 2) != 0);
+        return true;
+    }
+    if (direction == _pred.Heading() && direction == _me->Heading()) return false;
+    return turn();
+}
+
+// ---- Picking ----
+
+std::optional<int32_t> GameController::CharUnderMouse(Vector2 point, uint8_t kind) const {
+    auto it = _views.begin();
+    return Core::Picker::Pick(
+        [&](Core::PickCandidate& out) {
+            for (; it != _views.end(); ++it) {
+                const CharacterViewHooks& v = *it->second;
+                if (kind != 0 && v.Kind() != kind) continue;
+                const Vector2 p = v.DrawnPos();
+                out = {v.Id(), p.X, p.Y, v.Tile().X, v.Tile().Y};
+                ++it;
+                return true;
+            }
+            return false;
+        },
+        point, Core::Picker::DefaultCell);
+}
+
+Vector2i GameController::ClickTile(Vector2 point) const {
+    if (auto id = CharUnderMouse(point))
+        if (const auto* v = View(*id)) return v->Tile();
+    return ToV(Gfx::Px::ToTile(point));
+}
+
+namespace {
+template <class Views>
+CharacterViewHooks* AtClick(const Views& views, Vector2i tile, uint8_t kind, int32_t skip) {
+    for (const auto& [id, v] : views) {
+        if (v->Kind() != kind || id == skip) continue;
+        const Vector2i t = v->Tile();
+        if (t.X == tile.X && (t.Y == tile.Y || t.Y == tile.Y + 1)) return v;
+    }
+    return nullptr;
+}
+} // namespace
+
+CharacterViewHooks* GameController::NpcAtClick(Vector2i tile) const { return AtClick(_views, tile, 2, 0); }
+
+CharacterViewHooks* GameController::PlayerAtClick(Vector2i tile) const {
+    return AtClick(_views, tile, 1, _enter.Id);
+}
+
+std::optional<Vector2i> GameController::NearestNpcTile() const {
+    const Vector2i own = _pred.Tile();
+    std::optional<Vector2i> best;
+    int bestD = 0;
+    for (const auto& [id, v] : _views) {
+        if (v->Kind() != 2) continue;
+        const Vector2i t = v->Tile();
+        const int d = std::abs(t.X - own.X) + std::abs(t.Y - own.Y);
+        if (!best || d < bestD) best = t, bestD = d;
+    }
+    return best;
+}
+
+// ---- Armed modes ----
+
+void GameController::BeginCast(int slot) {
+    if (!_cast.ArmSpell(_hud->Spells(), slot)) return;
+}
+
+void GameController::ArmTrap(int slot, uint16_t objectNumber) {
+    if (objectNumber == 0) return;
+    if (Dead()) return Console("¡¡Estás muerto!!");
+    _cast.ArmTrap(slot, objectNumber);
+    Console("Haz click en el piso, donde quieras poner la trampa.");
+}
+
+void GameController::ArmWork(uint8_t skill) {
+    if (Dead()) return Console("¡¡Estás muerto!!");
+    _cast.ArmWork(skill);
+}
+
+void GameController::HideSkill() {
+    if (Dead()) return Console("¡¡Estás muerto!!");
+    if (auto own = ToMapPos(_pred.Tile()))
+        if (auto r = _cast.HideRequest(*own, NowMs())) Send(*r);
+}
+
+bool GameController::CastAt(Vector2i tile) {
+    const auto p = ToMapPos(tile);
+    if (!p) {
+        _cast.Drop();
+        return false;
+    }
+    const uint64_t now = NowMs();
+    bool made = false;
+    switch (_cast.ArmedKind()) {
+    case Core::CastModel::Armed::Trap:
+        if (auto r = _cast.TrapRequest(*p)) Send(*r), made = true;
+        break;
+    case Core::CastModel::Armed::Work:
+        if (auto r = _cast.WorkRequest(*p, now)) Send(*r), made = true;
+        break;
+    case Core::CastModel::Armed::Shot:
+        if (auto r = _cast.ShotRequest(*p, now)) {
+            Send(*r);
+            _me->Swing();
+            made = true;
+        }
+        break;
+    default:
+        if (auto r = _cast.SpellRequest(*p, now)) Send(*r), made = true;
+        break;
+    }
+    if (made) return true;
+    if (_cast.TooEarly()) {
+        Console("No tan rápido.");
+        _cast.Drop();
+    }
+    return false;
+}
+
+void GameController::Attack() {
+    if (_hud->RangedWeaponEquipped()) {
+        if (!Dead()) _cast.ArmShot();
+        return;
+    }
+    if (_cast.AttackAllows(NowMs())) {
+        Send(AttackRequest{});
+        if (!Dead()) _me->Swing();
+    }
+}
+
+// ---- Commands ----
+
+void GameController::LookAtWorld(Vector2i tile) {
+    if (auto* p = PlayerAtClick(tile)) _lastPlayer = p->Id();
+    if (auto pos = ToMapPos(tile)) Send(LookRequest{*pos});
+}
+
+void GameController::InteractWorld(Vector2i tile) {
+    if (auto pos = ToMapPos(tile)) Send(InteractRequest{*pos});
+}
+
+void GameController::WarpTo(Vector2i tile) {
+    if (auto pos = ToMapPos(tile)) Send(WarpRequest{*pos});
+}
+
+void GameController::WarpTo(uint16_t map, int32_t x, int32_t y) {
+    if (!IsStaff()) return;
+    Send(WarpRequest{Pos::Make(map, uint8_t(std::clamp(x, 1, 100)), uint8_t(std::clamp(y, 1, 100)))});
+}
+
+void GameController::RemoveNpc(int32_t id) {
+    const auto* v = View(id);
+    if (!v) return;
+    if (auto pos = ToMapPos(v->Tile())) {
+        Send(LookRequest{*pos});
+        SendChat("/MATA");
+    }
+}
+
+void GameController::RequestTrade(int32_t id) { Send(TradeRequest{id}); }
+
+void GameController::SetTyping(bool on) {
+    if (on == _typing) return;
+    _typing = on;
+    Send(TypingRequest{on});
+    _me->SetTyping(on);
+}
+
+void GameController::SendChat(const std::string& text) {
+    const std::string word = Lower(Trim(text));
+    if (word == "/salir") return _hud->QuitChoice();
+    if (word == "/comerciar") {
+        if (_lastPlayer && View(*_lastPlayer)) return RequestTrade(*_lastPlayer);
+        return Console("Primero hacé click izquierdo sobre el personaje con el que querés comerciar.");
+    }
+    Send(ChatRequest{text});
+}
+
+// ---- Clicks and keys ----
+
+bool GameController::LeftClick(Vector2 point, bool shift, bool doubleClick) {
+    if (_cast.HasArmed()) {
+        CastAt(ClickTile(point));
+        return true;
+    }
+    const Vector2i tile = ToV(Gfx::Px::ToTile(point));
+    if (shift && IsStaff()) {
+        WarpTo(tile);
+        return true;
+    }
+    if (doubleClick) InteractWorld(tile);
+    else LookAtWorld(tile);
+    return false;
+}
+
+bool GameController::RightClick(Vector2 point, Vector2 screenPoint) {
+    if (_cast.HasArmed()) {
+        _cast.Drop();
+        return true;
+    }
+    const Vector2i tile = ClickTile(point);
+    if (auto* npc = NpcAtClick(tile)) {
+        const int32_t id = npc->Id();
+        const Vector2i at = npc->Tile();
+        return _hud->OpenNpcMenu(screenPoint, id, npc->NpcFlags(), [this, at] { InteractWorld(at); }, IsPet(id),
+                                 [this, id] { RemoveNpc(id); });
+    }
+    if (auto* player = PlayerAtClick(tile)) {
+        const int32_t id = player->Id();
+        _hud->OpenPlayerMenu(screenPoint, player->DisplayName(), [this, id] { RequestTrade(id); });
+        return true;
+    }
+    return false;
+}
+
+bool GameController::KeyAction(std::string_view action) {
+    if (_hud->ChatFocused()) return false;
+    if (action == "ui_cancel") {
+        if (_cast.HasArmed()) _cast.Drop();
+        else _hud->QuitToggle();
+        return true;
+    }
+    if (action == "interact") {
+        InteractWorld(_pred.Tile() + Core::MovementPredictor::Offset(_me->Heading()));
+        return false;
+    }
+    if (action == "pickup") return Send(PickupRequest{}), true;
+    if (action == "attack") return Attack(), true;
+    if (action == "meditate") return Send(MeditateRequest{}), true;
+    return false;
+}
+
+void GameController::_UnhandledInput(const Ref<InputEvent>& event) {
+    if (!event) return;
+    bool handled = false;
+    if (Spectating()) {
+        if (event->IsActionPressed("ui_cancel")) handled = true;
+        else if (std::dynamic_pointer_cast<InputEventMouseButton>(event)) handled = true;
+        else if (std::dynamic_pointer_cast<InputEventKey>(event))
+            handled = !_hud->ChatFocused() && !event->IsAction("chat");
+    } else if (auto mb = std::dynamic_pointer_cast<InputEventMouseButton>(event); mb && mb->Pressed()) {
+        const Vector2 point = GetGlobalMousePosition();
+        if (mb->ButtonIndex() == MouseButton::Left) handled = LeftClick(point, mb->ShiftPressed(), mb->DoubleClick());
+        else if (mb->ButtonIndex() == MouseButton::Right) handled = RightClick(point, mb->GlobalPosition());
+    } else {
+        for (std::string_view a : {"ui_cancel", "interact", "pickup", "attack", "meditate"})
+            if (event->IsActionPressed(std::string(a))) {
+                handled = KeyAction(a);
+                break;
+            }
+    }
+    if (handled)
+        if (auto* vp = GetViewport()) vp->SetInputAsHandled();
+}
+
+} // namespace Morvek::Game

@@ -1,0 +1,382 @@
+#include "Game/GameTestUtil.h"
+
+#include "Core/Data/CharTables.h"
+
+namespace gametest {
+namespace {
+
+class Controller : public GameWorld {
+protected:
+    void SetUp() override { Enter(); }
+};
+
+TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {
+    held = {"move_right"};
+    game->Frame(1.0 / 60);
+    auto steps = Sent<StepRequest>();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].Heading.Value, 2);
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{5, 4}));
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(Sent<StepRequest>().size(), 1u) << "no new step inside a step";
+    Me().Finish(); // the next step starts in the frame the last one ends
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{6, 4}));
+    held.clear();
+    Me().Finish();
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+}
+
+TEST_F(Controller, ARefusedStepTurnsOnceAndACorrectionSnapsBack) {
+    Appear(20, 2, 6, 5); // an NPC right of the own character blocks the tile
+    held = {"move_right"};
+    game->Frame(1.0 / 60);
+    EXPECT_TRUE(Sent<StepRequest>().empty());
+    ASSERT_EQ(Sent<TurnRequest>().size(), 1u);
+    Me().Finish();
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(Sent<TurnRequest>().size(), 1u) << "already facing the wall: nothing more is sent";
+
+    held = {"move_down"};
+    game->Frame(1.0 / 60);
+    ASSERT_EQ(Sent<StepRequest>().size(), 1u);
+    const auto seq = Sent<StepRequest>()[0].Sequence;
+    game->OnMessage(PositionCorrection{seq, Pos::Make(1, 5, 5), Facing{1}});
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{4, 4}));
+    EXPECT_TRUE(Me().Called("snap"));
+    EXPECT_EQ(game->MyWorldTile(), (engine::Vector2i{4, 4}));
+}
+
+TEST_F(Controller, FrozenOrTransferringOnlyTurnsOrWaits) {
+    game->SetBattleFrozen(true);
+    held = {"move_left"};
+    game->Frame(1.0 / 60);
+    EXPECT_TRUE(Sent<StepRequest>().empty());
+    EXPECT_EQ(Sent<TurnRequest>().size(), 1u);
+    EXPECT_EQ(Me().Heading(), 4);
+}
+
+TEST_F(Controller, PickingTakesTheFrontCharacterAndTheTileBelowCounts) {
+    Appear(20, 2, 8, 8, "Lobo");
+    Appear(21, 2, 8, 9, "Oso"); // one row lower: drawn in front
+    Appear(22, 1, 10, 10, "Ana");
+    // A point inside both figures: the upper half of Oso's tile above its own.
+    const engine::Vector2 both = Gfx::Px::Tile(7, 7) + engine::Vector2(10, 10);
+    EXPECT_EQ(game->CharUnderMouse(both), 21);
+    EXPECT_EQ(game->CharUnderMouse(both, 1), std::nullopt);
+    EXPECT_EQ(game->NpcAtClick({7, 7})->Id(), 20);
+    EXPECT_EQ(game->NpcAtClick({7, 6})->Id(), 20) << "the tile below counts";
+    EXPECT_EQ(game->NpcAtClick({7, 5}), nullptr) << "two tiles above does not";
+    EXPECT_EQ(game->PlayerAtClick({9, 8})->Id(), 22);
+    EXPECT_EQ(game->PlayerAtClick({4, 3}), nullptr) << "never the own character";
+    EXPECT_EQ(*game->NearestNpcTile(), (engine::Vector2i{7, 7}));
+}
+
+TEST_F(Controller, ClicksLookInteractWarpAndOpenMenus) {
+    Appear(22, 1, 10, 10, "Ana");
+    game->LeftClick(Gfx::Px::Tile(2, 2) + engine::Vector2(5, 5), false, false);
+    ASSERT_EQ(Sent<LookRequest>().size(), 1u);
+    EXPECT_EQ(Sent<LookRequest>()[0].Place, Pos::Make(1, 3, 3));
+    game->LeftClick(Gfx::Px::Tile(2, 2) + engine::Vector2(5, 5), false, true);
+    EXPECT_EQ(Sent<InteractRequest>().size(), 1u);
+    game->LeftClick(Gfx::Px::Tile(2, 2), true, false);
+    EXPECT_TRUE(Sent<WarpRequest>().empty()) << "shift-click by a player is a look";
+    EXPECT_TRUE(game->RightClick(Gfx::Px::Tile(9, 9) + engine::Vector2(5, 5), {}));
+    EXPECT_EQ(hud->playerMenu, "Ana");
+    hud->playerTrade();
+    ASSERT_EQ(Sent<TradeRequest>().size(), 1u);
+    EXPECT_EQ(Sent<TradeRequest>()[0].CharacterId, 22);
+    EXPECT_FALSE(game->RightClick(Gfx::Px::Tile(1, 1), {})) << "an empty tile leaves the click alone";
+    game->LeftClick(Gfx::Px::Tile(100, 100), false, false);
+    EXPECT_EQ(Sent<LookRequest>().size(), 2u) << "a tile in no map sends nothing";
+}
+
+TEST_F(Controller, StaffShiftClickWarpsAndTheMapWarpClamps) {
+    game->OnMessage(CharacterAppear{OwnId, 1, "Eva", Pos::Make(1, 5, 5), Facing{3}, 1, 1, 0, 0, 0, 5});
+    game->LeftClick(Gfx::Px::Tile(2, 2), true, false);
+    ASSERT_EQ(Sent<WarpRequest>().size(), 1u);
+    game->WarpTo(1, 250, 0);
+    EXPECT_EQ(Sent<WarpRequest>().back().Place, Pos::Make(1, 100, 1));
+}
+
+TEST_F(Controller, EachArmModeTakesTheNextClick) {
+    // A trap: armed, fired by a click, then gone.
+    game->ArmTrap(3, 55);
+    EXPECT_TRUE(hud->Has("Haz click en el piso, donde quieras poner la trampa."));
+    game->LeftClick(Gfx::Px::Tile(6, 6), false, false);
+    EXPECT_EQ(Sent<TrapRequest>().size(), 1u);
+    EXPECT_TRUE(Sent<LookRequest>().empty()) << "the armed click does not also look";
+    // A shot: a ranged weapon arms it; the click shoots and swings.
+    hud->ranged = true;
+    game->KeyAction("attack");
+    EXPECT_TRUE(Sent<AttackRequest>().empty());
+    game->LeftClick(Gfx::Px::Tile(6, 6), false, false);
+    EXPECT_EQ(Sent<ShotRequest>().size(), 1u);
+    EXPECT_TRUE(Me().Called("swing"));
+    // A work skill, disarmed by a right click.
+    game->ArmWork(2);
+    EXPECT_TRUE(game->RightClick(Gfx::Px::Tile(6, 6), {}));
+    EXPECT_FALSE(game->Cast().HasArmed());
+    // Armed, then a click in no map: dropped, nothing sent.
+    game->ArmWork(2);
+    EXPECT_FALSE(game->CastAt({500, 500}));
+    EXPECT_FALSE(game->Cast().HasArmed());
+    EXPECT_TRUE(Sent<WorkRequest>().empty());
+    // Melee attacks wait for the attack timer.
+    hud->ranged = false;
+    game->Attack();
+    game->Attack();
+    EXPECT_EQ(Sent<AttackRequest>().size(), 1u);
+    now += 1000;
+    game->Attack();
+    EXPECT_EQ(Sent<AttackRequest>().size(), 2u);
+}
+
+TEST_F(Controller, ADeadCharacterArmsNothing) {
+    game->OnMessage(UserState{0x20, 0, 0});
+    game->ArmTrap(3, 55);
+    game->ArmWork(2);
+    game->HideSkill();
+    EXPECT_EQ(std::count(hud->lines.begin(), hud->lines.end(), "¡¡Estás muerto!!"), 3);
+    EXPECT_FALSE(game->Cast().HasArmed());
+}
+
+TEST_F(Controller, ChatWordsAndTyping) {
+    game->SendChat("  /SALIR ");
+    EXPECT_TRUE(hud->Has("quit choice"));
+    game->SendChat("/salir ya");
+    ASSERT_EQ(Sent<ChatRequest>().size(), 1u);
+    EXPECT_EQ(Sent<ChatRequest>()[0].Text, "/salir ya");
+    game->SendChat("/comerciar");
+    EXPECT_TRUE(hud->Has("Primero hacé click izquierdo sobre el personaje con el que querés comerciar."));
+    Appear(22, 1, 10, 10, "Ana");
+    game->LookAtWorld({9, 8});
+    game->SendChat("/comerciar");
+    EXPECT_EQ(Sent<TradeRequest>().size(), 1u);
+    game->SetTyping(true);
+    game->SetTyping(true);
+    EXPECT_EQ(Sent<TypingRequest>().size(), 1u);
+}
+
+TEST_F(Controller, PingGoesOnTheFirstFrameThenEveryTwoSeconds) {
+    game->Frame(0.5);
+    EXPECT_EQ(Sent<Ping>().size(), 1u);
+    game->Frame(1.0);
+    EXPECT_EQ(Sent<Ping>().size(), 1u);
+    game->Frame(1.0);
+    EXPECT_EQ(Sent<Ping>().size(), 2u);
+    game->OnMessage(Pong{uint32_t(now - 40)});
+    EXPECT_EQ(game->PingMs(), 40);
+}
+
+TEST_F(Controller, TheCameraCentresTheFreeArea) {
+    game->UpdateCameraOffset({800, 600});
+    EXPECT_EQ(game->Camera().Offset(), engine::Vector2(32, -32)) << "no frame: the whole viewport";
+    hud->viewRect = engine::Rect2(200, 0, 800, 600);
+    game->UpdateCameraOffset({800, 600});
+    const float zoom = game->Camera().Zoom().X;
+    EXPECT_FLOAT_EQ(game->Camera().Offset().X, -200 / zoom + 32);
+}
+
+TEST_F(Controller, PlacesConvertBothWays) {
+    Core::Data::WorldLayout named;
+    named.SetChunkSize(data->Layout().ChunkSize());
+    for (auto m : data->Layout().Maps()) {
+        if (m.Number == 1) m.Name = "Villa";
+        named.AddMap(m);
+    }
+    data->SetLayout(std::move(named));
+    EXPECT_EQ(game->W(Pos{0x1E32'0001}), (engine::Vector2i{49, 29}));
+    EXPECT_EQ(game->ToMapPos(game->W(Pos::Make(1, 12, 3))), Pos::Make(1, 12, 3)) << "and back, in the small town";
+    EXPECT_EQ(game->ToMapPos({-5, 3}), std::nullopt) << "a tile in no map";
+    EXPECT_EQ(game->MapName(1), "Villa");
+    EXPECT_EQ(game->MapName(3), "Mapa 3") << "a map without a name";
+    EXPECT_EQ(game->MapName(77), "Mapa 77");
+}
+
+// ---- Dispatch ----
+
+TEST_F(Controller, CharactersAppearMoveTurnAndLeave) {
+    Appear(20, 2, 8, 8);
+    auto& world = game->Stream().World();
+    EXPECT_EQ(world.Occupants({7, 7}, 0), 1);
+    game->OnMessage(CharacterMove{20, Pos::Make(1, 9, 8), Facing{2}});
+    EXPECT_EQ(world.Occupants({7, 7}, 0), 0);
+    EXPECT_EQ(world.Occupants({8, 7}, 0), 1);
+    EXPECT_TRUE(views[20]->Called("move catch-up"));
+    EXPECT_NEAR(views[20]->stepSec, 0.4028, 1e-9) << "an NPC steps at the NPC pace";
+    game->OnMessage(CharacterTurn{20, Facing{4}});
+    EXPECT_EQ(views[20]->Heading(), 4);
+    game->OnMessage(CharacterMove{OwnId, Pos::Make(1, 9, 9), Facing{2}});
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{4, 4})) << "the own character is the predictor's";
+    // A second appearance replaces the view and its occupancy.
+    Appear(20, 2, 3, 3);
+    EXPECT_EQ(world.Occupants({8, 7}, 0), 0);
+    EXPECT_EQ(world.Occupants({2, 2}, 0), 1);
+    game->OnMessage(CharacterRemove{20});
+    EXPECT_EQ(world.Occupants({2, 2}, 0), 0);
+    EXPECT_EQ(game->ViewCount(), 1u);
+    // The own appearance only takes status and clan.
+    game->OnMessage(CharacterAppear{OwnId, 1, "Eva", Pos::Make(1, 2, 2), Facing{3}, 1, 1, 0, 0, 0, 4, "Lobos"});
+    EXPECT_EQ(Me().clan, "Lobos");
+    EXPECT_TRUE(game->IsStaff());
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{4, 4}));
+}
+
+TEST_F(Controller, GhostsAndPetsChangeTheirOccupancyKind) {
+    Appear(20, 2, 8, 8);
+    auto& world = game->Stream().World();
+    game->OnMessage(LookChange{20, 5, 1, 0, 0, 0, true});
+    EXPECT_EQ(world.Occupants({7, 7}, 1), 1);
+    EXPECT_EQ(world.Occupants({7, 7}, 0), 0);
+    game->OnMessage(LookChange{20, 5, 1, 0, 0, 0, false});
+    EXPECT_EQ(world.Occupants({7, 7}, 0), 1);
+    Pets pets;
+    pets.Entries.push_back(PetEntry{20});
+    game->OnMessage(pets);
+    EXPECT_EQ(world.Occupants({7, 7}, 2), 1);
+    game->OnMessage(Pets{});
+    EXPECT_EQ(world.Occupants({7, 7}, 0), 1);
+}
+
+struct ViewCase {
+    const char* name;
+    ServerMessage message;
+    int32_t id;
+    const char* call;
+};
+
+TEST_F(Controller, EachCharacterBranchReachesItsView) {
+    Appear(20, 2, 8, 8);
+    Appear(22, 1, 10, 10, "Ana");
+    const ViewCase cases[] = {
+        {"speech of an NPC types", Speech{20, "hola"}, 20, "typed hola"},
+        {"speech of a player says", Speech{22, "hola"}, 22, "say hola"},
+        {"chat with a colour", ChatLine{22, "buenas", 2}, 22, "say buenas coloured"},
+        {"typing", Typing{22, true}, 22, "typing on"},
+        {"going home", GoingHome{22, 5, 0}, 22, "homing on"},
+        {"dizzy", Dizzy{22, 1000}, 22, "dizzy on"},
+        {"petrified", Petrified{22, 0}, 22, "stone off"},
+        {"power", Power{22, 1, 3000}, 22, "power 1 3000"},
+        {"held", Held{22, 2, 4000}, 22, "held 2 4000"},
+        {"level up", CharacterAction{22, 3}, 22, "level up"},
+        {"revived", CharacterAction{22, 5}, 22, "revived"},
+        {"another action swings", CharacterAction{20, 1}, 20, "swing"},
+        {"effect", CharacterEffect{20, 12, 2}, 20, "fx 12 2"},
+        {"floating words", FloatingWords{20, "¡Ay!", Pos::Make(1, 8, 8)}, 20, "words ¡Ay!"},
+        {"damage", Damage{20, 35, 0}, 20, "damage 35"},
+        {"gain", Gain{22, 10, 300, 1}, 22, "gain 10 1"},
+    };
+    for (const auto& c : cases) {
+        game->OnMessage(c.message);
+        EXPECT_TRUE(views[c.id]->Called(c.call)) << c.name;
+    }
+    game->OnMessage(CharacterStatus{22, 1});
+    game->OnMessage(CharacterHp{22, 40});
+    game->OnMessage(ClanName{22, "Osos"});
+    EXPECT_EQ(views[22]->status, 1);
+    EXPECT_EQ(views[22]->hp, 40);
+    EXPECT_EQ(views[22]->clan, "Osos");
+    EXPECT_TRUE(hud->Has("Ana> buenas"));
+    game->OnMessage(ChatLine{99, "¿quién?", 0});
+    EXPECT_TRUE(hud->Has("?> ¿quién?"));
+    const size_t ownCalls = Me().calls.size();
+    game->OnMessage(Typing{OwnId, true});
+    game->OnMessage(CharacterTurn{OwnId, Facing{1}});
+    EXPECT_EQ(Me().calls.size(), ownCalls) << "typing and turns of the own character are local";
+}
+
+TEST_F(Controller, DisplayBranchesShowWhatTheClientDecides) {
+    game->OnMessage(Toast{7, "Aviso", "texto"});
+    EXPECT_TRUE(hud->Has("toast 0 Aviso"));
+    game->OnMessage(ArenaState{3, "¡Pelea!", "", 2, ""});
+    EXPECT_EQ(hud->bannerColour, engine::Color::FromHtml("14dcaa"));
+    EXPECT_DOUBLE_EQ(hud->bannerSecs, 0.75);
+    game->OnMessage(ArenaState{1, "Espera", "", 9, "Ronda 1"});
+    EXPECT_EQ(hud->bannerColour, engine::Color::FromHtml("f4ead2"));
+    EXPECT_DOUBLE_EQ(hud->bannerSecs, 1.8);
+    EXPECT_TRUE(hud->Has("Ronda 1"));
+    game->OnMessage(SystemLine{"Guardando"});
+    EXPECT_TRUE(hud->Has("Guardando"));
+    game->OnMessage(JailTime{30});
+    game->OnMessage(OnlineCount{12});
+    EXPECT_EQ(hud->jail, 30);
+    EXPECT_EQ(hud->online, 12);
+    // Handed whole to the display's models.
+    for (const ServerMessage& m : std::vector<ServerMessage>{Inventory{}, Gold{5}, Stats{}, CommerceEnd{}, VaultClosed{},
+                                                             TradeEnd{}, PartyInvitation{"Ana"}, QuestList{}, Safety{true}})
+        game->OnMessage(m);
+    EXPECT_EQ(hud->taken, (std::vector<int>{30, 46, 47, 33, 39, 45, 72, 87, 95}));
+}
+
+TEST_F(Controller, LeavingTheWorldIsTwoStepAndADisconnectGoesToLogin) {
+    game->OnMessage(CharacterList{});
+    EXPECT_EQ(left, "") << "a character list alone does nothing";
+    game->OnMessage(QuitStatus{3, 0});
+    game->OnMessage(CharacterList{});
+    EXPECT_EQ(left, "characters");
+    game->OnMessage(KickNotice{"x"});
+    EXPECT_EQ(left, "login: Desconectado: x");
+    game->OnMessage(QuitStatus{4, 0});
+    EXPECT_EQ(left, "quit");
+}
+
+TEST_F(Controller, FloorObjectsChangeInPlaceAndGo) {
+    game->OnMessage(FloorObject{Pos::Make(1, 3, 3), 1, 600, 1, 5});
+    game->OnMessage(FloorObject{Pos::Make(1, 3, 3), 1, 601, 0, 1});
+    EXPECT_EQ(game->FloorObjectCount(), 1u);
+    game->OnMessage(FloorObjectRemove{Pos::Make(1, 3, 3)});
+    EXPECT_EQ(game->FloorObjectCount(), 0u);
+}
+
+TEST_F(Controller, TrapsAreRebuiltFromTheModel) {
+    Core::Protocol::Traps traps;
+    traps.Entries = {TrapEntry{1, 1, 3, 3, 600}, TrapEntry{2, 1, 4, 3, 600}};
+    game->OnMessage(traps);
+    EXPECT_EQ(game->TrapSpriteCount(), 2u);
+    traps.Entries.pop_back();
+    game->OnMessage(traps);
+    EXPECT_EQ(game->TrapSpriteCount(), 1u);
+}
+
+TEST_F(Controller, AMapTransferClearsTheOldAreaAndHoldsTheOwnEffect) {
+    Core::Data::CharTables chars;
+    chars.Fxs[9] = Core::Data::FxRecord{};
+    data->SetChars(std::move(chars));
+    Appear(20, 2, 8, 8);
+    game->OnMessage(FloorObject{Pos::Make(1, 3, 3), 1, 600, 1, 5});
+    game->OnMessage(TileEffect{Pos::Make(1, 6, 6), 9, -1}); // endless
+    game->OnMessage(TileEffect{Pos::Make(1, 7, 6), 9, 70000});
+    EXPECT_EQ(game->TileEffectCount(), 2u);
+    game->OnMessage(MapTransfer{65400, Facing{2}, Pos::Make(1, 2, 2)});
+    EXPECT_EQ(game->ViewCount(), 1u);
+    EXPECT_EQ(game->FloorObjectCount(), 0u);
+    EXPECT_EQ(game->TileEffectCount(), 0u) << "endless tile effects do not pile up across maps";
+    EXPECT_EQ(hud->veils, 1);
+    EXPECT_TRUE(game->Transferring());
+    EXPECT_EQ(game->Predictor().Sequence(), 119);
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{1, 1}));
+    game->OnMessage(CharacterEffect{OwnId, 12, 0});
+    EXPECT_FALSE(Me().Called("fx 12 0")) << "held while the area streams in";
+    held = {"move_down"};
+    game->Frame(1.0 / 60);
+    EXPECT_TRUE(Sent<StepRequest>().empty()) << "no step while transferring";
+    ASSERT_TRUE(FramesUntil([&] {
+        game->Stream().BuildsPerFrame = 8;
+        game->Frame(1.0 / 60);
+        return !game->Transferring();
+    }));
+    EXPECT_TRUE(Me().Called("fx 12 0"));
+}
+
+TEST_F(Controller, UserStateSetsWalkingAndDropsTheCastWhenDead) {
+    game->ArmWork(2);
+    game->OnMessage(UserState{0x20, 0, 2});
+    EXPECT_EQ(game->Stream().World().WalkingMode(), 2);
+    EXPECT_FALSE(game->Cast().HasArmed());
+    EXPECT_FALSE(game->Stream().World().Blocking());
+}
+
+} // namespace
+} // namespace gametest
