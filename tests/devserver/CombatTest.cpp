@@ -178,19 +178,20 @@ TEST(DevServerCombat, StaffRequestsAreCheckedAgainstTheAccountsRank) {
     auto self = p.Player(jefa.Conn, "Jefa");
     ASSERT_TRUE(self);
     EXPECT_EQ(self->Status, 6);
-    // A player's client can forge any of these; the server refuses each one.
-    const std::vector<P::ClientMessage> forged = {
-        P::WarpRequest{P::PackedMapPos::Make(1, 60, 60)},
-        P::SummonNpcRequest{1, 1},
-        P::GotoCharacterRequest{"Jefa"},
-        P::CreateItemRequest{504, 10},
-        P::ChatRequest{"  /MATA "},
+    // A player's client can forge any of these; the server refuses each one (the staff panel's requests
+    // without an answer, the game's own staff commands with a line).
+    const std::vector<std::pair<P::ClientMessage, bool>> forged = {
+        {P::WarpRequest{P::PackedMapPos::Make(1, 60, 60)}, true},
+        {P::SummonNpcRequest{1, 1}, false},
+        {P::GotoCharacterRequest{"Jefa"}, false},
+        {P::CreateItemRequest{504, 10}, false},
+        {P::ChatRequest{"  /MATA "}, true},
     };
-    for (const auto& request : forged) {
+    for (const auto& [request, told] : forged) {
         p.Drop(ana.Conn);
         p.game->Handle(ana.Conn, request);
         auto got = p.TakeAll(ana.Conn);
-        EXPECT_TRUE(SaysLine(got, "No tenés permiso para hacer eso.")) << request.Name();
+        EXPECT_EQ(SaysLine(got, "No tenés permiso para hacer eso."), told) << request.Name();
         EXPECT_TRUE(All<P::MapTransfer>(got).empty()) << request.Name();
         EXPECT_TRUE(All<P::CharacterAppear>(got).empty()) << request.Name();
     }
