@@ -280,6 +280,10 @@ public:
 private:
     void Dispatch(const ServerMessage& message);
     void OnTransfer(const Core::Protocol::MapTransfer& m);
+    void OnSpectate(const Core::Protocol::SpectateState& m);
+    // The camera follows the spectated character once its view is known.
+    void TrackSpectated(bool snap);
+    CharacterViewHooks* SpectatedView() const;
     void OnAppear(const Core::Protocol::CharacterAppear& m);
     void OnMove(const Core::Protocol::CharacterMove& m);
     void OnFloorObject(const Core::Protocol::FloorObject& m);
@@ -329,6 +333,10 @@ private:
     bool _battleSpellsShown = false;
     bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
 };
+
+// The display's stand-in until the heads-up display is part of the build: console lines go to the log, the rest is
+// dropped.
+std::unique_ptr<GameHud> MakePlainHud();
 
 // The drawn character views over the game data's graphics and character tables.
 ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);

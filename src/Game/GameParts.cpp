@@ -52,6 +52,8 @@ private:
 
 } // namespace
 
+std::unique_ptr<GameHud> MakePlainHud() { return std::make_unique<PlainHud>(); }
+
 ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data) {
     return [data](const CharacterLook& look) -> CharacterViewHooks* {
         return new ControlledView(data->Gfx(), data->Chars(), look);
@@ -69,7 +71,7 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     setup.MakeView = MakeViewOf(main.Data());
     setup.MakeHud = []() -> std::unique_ptr<GameHud> {
         NotBuiltYet("Hud");
-        return std::make_unique<PlainHud>();
+        return MakePlainHud();
     };
     setup.LeaveToCharacters = [&main](const Core::Protocol::CharacterList& list) { main.LeaveGameToCharacters(list); };
     setup.BackToLogin = [&main](const std::string& reason) { main.BackToLogin(reason); };

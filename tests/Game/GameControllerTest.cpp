@@ -181,6 +181,29 @@ TEST_F(Controller, TheCameraCentresTheFreeArea) {
     EXPECT_FLOAT_EQ(game->Camera().Offset().X, -200 / zoom + 32);
 }
 
+TEST_F(Controller, SpectatingFollowsTheWatchedCharacterAndLeavingReturnsTheCamera) {
+    Appear(22, 1, 10, 10, "Ana");
+    Appear(23, 1, 12, 10, "Bea");
+    game->ArmWork(2);
+    game->SetAutoWalk(2);
+    game->OnMessage(SpectateState{22, "Ana"});
+    EXPECT_EQ(game->Camera().GetParent(), views[22]->Visual());
+    EXPECT_FALSE(game->Cast().HasArmed()) << "entering drops the armed action";
+    EXPECT_EQ(game->AutoWalk(), std::nullopt);
+    EXPECT_FALSE(game->TryStep(2)) << "no steps while watching";
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 0) << "the own figure is hidden";
+    // The watched one changes: the next frame follows; when it leaves view the camera stays where it was.
+    game->OnMessage(SpectateState{23, "Bea"});
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(game->Camera().GetParent(), views[23]->Visual());
+    game->OnMessage(CharacterRemove{23});
+    EXPECT_EQ(game->Camera().GetParent(), &game->Stream());
+    game->OnMessage(SpectateState{0, ""});
+    EXPECT_EQ(game->Camera().GetParent(), Me().Visual());
+    EXPECT_EQ(game->Camera().Position(), engine::Vector2());
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 1);
+}
+
 TEST_F(Controller, PlacesConvertBothWays) {
     ASSERT_TRUE(FramesUntil([&] { return game->Stream().MapsLoading() == 0; })); // loads read the layout
     Core::Data::WorldLayout named;

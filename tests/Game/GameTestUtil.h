@@ -130,6 +130,7 @@ public:
             if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) return 0;
             else return std::decay_t<decltype(x)>::KindId;
         }));
+        if (auto* s = m.As<SpectateState>()) spectated = s->Id;
         if (auto* p = m.As<Pets>()) {
             pets.clear();
             for (const auto& e : p->Entries) pets.push_back(e.Id);
