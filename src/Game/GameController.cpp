@@ -106,11 +106,14 @@ Vector2 GameController::OwnDrawnPos() const { return _me ? _me->DrawnPos() : Vec
 void GameController::_Process(double delta) {
     UpdateCameraOffset(GetViewportRect().Size);
     Frame(delta);
+    std::optional<Vector2> point;
     std::optional<Vector2i> pointer;
     if (auto* vp = GetViewport(); vp && !vp->GuiGetHoveredControl()) {
-        const auto t = Gfx::Px::ToTile(GetGlobalMousePosition());
+        point = GetGlobalMousePosition();
+        const auto t = Gfx::Px::ToTile(*point);
         pointer = Vector2i{t.X, t.Y};
     }
+    UpdateHover(point);
     AimTrapZone(pointer);
 }
 
@@ -126,6 +129,15 @@ void GameController::Frame(double delta) {
     RunMacros();
     const Vector2i own = _pred.Tile();
     _streamer->SetFocus(own.X, own.Y);
+    // Roofs open over the building the own character stands in.
+    const auto& world = _streamer->World();
+    uint16_t map = 0;
+    int32_t building = 0;
+    if (auto place = world.ToMap(own)) {
+        map = place->Map;
+        if (const auto* record = world.Get(map); record && place->X != 0) building = record->BuildingAt(place->X, place->Y);
+    }
+    _streamer->UpdateRoofs(map, building, Core::Data::Triggers::IsIndoor(world.Trigger(own)), delta);
     if (auto* audio = Audio::AudioSystem::Instance()) {
         const auto* followed = SpectatedView() ? SpectatedView() : _me;
         const auto o = Gfx::Px::Origin();
