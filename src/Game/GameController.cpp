@@ -8,6 +8,7 @@
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
 #include "World/WorldStreamer.h"
+#include "engine/core/GD.h"
 #include "engine/core/Time.h"
 #include "engine/core/input/Input.h"
 #include "engine/scene/Viewport.h"
@@ -43,6 +44,7 @@ void GameController::_Ready() {
     Gfx::Px::SetOrigin(own);
     const Vector2i tile{own.X, own.Y};
     CharacterLook look{_enter.Id, 1, _enter.Name, tile, _enter.Heading.Value, _enter.Body, _enter.Head, 0, 0, 0};
+    GD::Print("[game] " + _enter.Name + " enters the world on map " + std::to_string(_enter.Place.Map()));
     _me = _setup.MakeView(look);
     _views[_enter.Id] = _me;
     _streamer->Entities()->AddChild(_me->AsNode());
