@@ -50,7 +50,10 @@ int GameController::OccOf(const CharacterViewHooks& view) const {
     return Core::WorldModel::KindNormal;
 }
 
-void GameController::RefreshOverlay(CharacterViewHooks& view) { view.SetOverlayVisible(true); }
+// The own name always shows; the others' follow the names setting.
+void GameController::RefreshOverlay(CharacterViewHooks& view) {
+    view.SetOverlayVisible(&view == _me || App::ClientSettings::ShowNames());
+}
 
 void GameController::Despawn(int32_t id) {
     if (id == _enter.Id) return;

@@ -1,5 +1,6 @@
 #include "Game/GameTestUtil.h"
 
+#include "App/ClientSettings.h"
 #include "Core/Data/CharTables.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
@@ -274,6 +275,18 @@ TEST_F(Controller, CharactersAppearMoveTurnAndLeave) {
     EXPECT_EQ(Me().clan, "Lobos");
     EXPECT_TRUE(game->IsStaff());
     EXPECT_EQ(Me().Tile(), (engine::Vector2i{4, 4}));
+}
+
+TEST_F(Controller, OthersShowTheirNamesOnlyWithTheNamesSetting) {
+    App::ClientSettings::ResetForTests();
+    Appear(20, 2, 8, 8);
+    EXPECT_EQ(views[20]->overlay, App::ClientSettings::ShowNames());
+    App::ClientSettings::Set("names", false);
+    Appear(21, 1, 9, 8, "Ana");
+    game->OnMessage(CharacterMove{20, Pos::Make(1, 9, 9), Facing{3}});
+    EXPECT_FALSE(views[21]->overlay);
+    EXPECT_FALSE(views[20]->overlay) << "a move refreshes it";
+    App::ClientSettings::ResetForTests();
 }
 
 TEST_F(Controller, GhostsAndPetsChangeTheirOccupancyKind) {

@@ -69,7 +69,7 @@ public:
     void Stabbed() override { Note("stabbed"); }
     void CriticalHit() override { Note("critical"); }
     void ShowGain(int32_t g, int32_t a) override { Note("gain " + std::to_string(g) + " " + std::to_string(a)); }
-    void SetOverlayVisible(bool) override {}
+    void SetOverlayVisible(bool on) override { overlay = on; }
     void SetHovered(bool on) override { hovered = on; }
     void SetBoostPulse(float) override {}
     void SetTrapZone(bool on, std::optional<engine::Vector2i> h) override {
@@ -89,7 +89,7 @@ public:
     engine::Node2D* visual;
     double progress = 1, stepSec = 0;
     uint8_t npcFlags = 0, status = 0, hp = 255;
-    bool ghost = false, hidden = false, foot = false, trapZone = false, hovered = false;
+    bool ghost = false, hidden = false, foot = false, trapZone = false, hovered = false, overlay = false;
     std::optional<engine::Vector2i> trapHover;
     std::string clan;
     std::vector<std::string> calls;
