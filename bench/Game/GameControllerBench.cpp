@@ -3,6 +3,8 @@
 // recorded busy stream of in-game messages, per message.
 #include <benchmark/benchmark.h>
 
+#include "bench/PackScene.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +33,7 @@ constexpr double Frame = 1.0 / 60;
 constexpr int32_t OwnId = 1, FirstId = 100, Characters = 200;
 constexpr int32_t StreamLength = 20000;
 
-std::shared_ptr<App::GameData> PackData() {
-    static std::shared_ptr<App::GameData> data = [] {
-        GD::SetQuiet(true);
-        ProjectSettings::SetResourcePathInternal(MORVEK_PACK_DIR);
-        auto loaded = App::GameData::Load(Core::Data::DataSet::Folder(std::string(MORVEK_PACK_DIR) + "/data"));
-        return loaded ? loaded.Value() : nullptr;
-    }();
-    return data;
-}
+using benchpack::PackData;
 
 // A character of the crowd: it paces between two open cells of the town.
 struct Walker {
@@ -93,16 +87,7 @@ public:
         DisplayServer::Shutdown();
     }
     void Step() { _tree->ProcessFrame(Frame); }
-    void Settle() {
-        for (int i = 0; i < 100000; ++i) {
-            Step();
-            auto& s = Game->Stream();
-            if (s.AreaReady() && s.PendingChunks() == 0 && s.MapsLoading() == 0 && Gfx::TextureStore::PendingCount() == 0)
-                break;
-            ResourceLoader::WaitForAllInternal();
-        }
-        for (int i = 0; i < 5; ++i) Step();
-    }
+    void Settle() { benchpack::Settle(Game->Stream(), [this] { Step(); }); }
     // The next pace of one walker, as the server sends it.
     CharacterMove Pace(Walker& w) {
         w.Out = !w.Out;
