@@ -19,7 +19,7 @@
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
 
-#include "PackWorld.h"
+#include "bench/PackScene.h"
 
 using namespace Morvek;
 using UI::PlaceStage;
@@ -31,7 +31,7 @@ constexpr double Frame = 1.0 / 60;
 constexpr Rect2 Lens{297, 93, 686, 334}; // the character list's diorama at this size
 constexpr Vector2 Feet{640, 287};
 
-using benchworld::PackData;
+using benchpack::PackData;
 
 // A stage filling an offscreen window, aimed like the character list aims it.
 class Scene {

@@ -4,6 +4,8 @@
 // beside the same view with every item drawing again.
 #include <benchmark/benchmark.h>
 
+#include "bench/PackScene.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -26,7 +28,6 @@
 #include "engine/scene/Viewport.h"
 #include "engine/servers/DisplayServer.h"
 
-#include "PackWorld.h"
 
 using namespace Morvek;
 using World::WorldStreamer;
@@ -38,7 +39,7 @@ constexpr Vector2i ViewSize{1280, 720};
 constexpr double Frame = 1.0 / 60;
 constexpr int StepFrames = 12;  // one tile per 200 ms at 60 frames a second
 
-using benchworld::PackData;
+using benchpack::PackData;
 
 // The pack's tables over a world of one generated 100 x 100 map: ground of the pack's kinds, a tree or a rock
 // on every seventh tile, a house roof block now and then and a lake.
@@ -97,16 +98,7 @@ public:
     }
     void Step() { _tree->ProcessFrame(Frame); }
     // Frames until the area is built and nothing loads any more.
-    void Settle() {
-        for (int i = 0; i < 100000; ++i) {
-            Step();
-            if (Streamer->AreaReady() && Streamer->PendingChunks() == 0 && Streamer->MapsLoading() == 0 &&
-                Gfx::TextureStore::PendingCount() == 0)
-                break;
-            ResourceLoader::WaitForAllInternal();
-        }
-        for (int i = 0; i < 5; ++i) Step();
-    }
+    void Settle() { benchpack::Settle(*Streamer, [this] { Step(); }); }
     WorldStreamer* Streamer;
     Camera2D* Camera;
 

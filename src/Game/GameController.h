@@ -18,6 +18,8 @@
 #include "App/ShellParts.h"
 #include "Core/Models/CastModel.h"
 #include "Core/Models/ChatWalk.h"
+#include "Core/Models/CooldownsModel.h"
+#include "Core/Models/MacrosModel.h"
 #include "Core/Models/MovementPredictor.h"
 #include "Core/Models/SpellListModel.h"
 #include "Core/Models/TrapsModel.h"
@@ -90,9 +92,10 @@ public:
     virtual void SayWords(const std::string& text) = 0;
     virtual void SetTyping(bool on) = 0;
     virtual void SetHoming(bool on, const std::string& text) = 0;
-    virtual void SetDizzy(bool on) = 0;
-    virtual void SetPetrified(bool on) = 0;
-    virtual void SetPower(int32_t first, int32_t second) = 0;
+    // The status looks take the message's milliseconds (0 ends the look).
+    virtual void SetDizzy(int32_t ms) = 0;
+    virtual void SetPetrified(int32_t ms) = 0;
+    virtual void SetPower(uint8_t kind, int32_t ms) = 0;
     virtual void SetHeld(int32_t first, int32_t second) = 0;
     virtual void LevelUp() = 0;
     virtual void Revived() = 0;
@@ -101,9 +104,15 @@ public:
     virtual void ShowDamage(const std::string& text, Color colour, float scale) = 0;
     virtual void Stabbed() = 0;
     virtual void CriticalHit() = 0;
-    virtual void ShowGain(int32_t amount, uint8_t kind) = 0;
+    virtual void ShowGain(int32_t gfx, int32_t amount) = 0;
     virtual void SetOverlayVisible(bool on) = 0;
     virtual void SetHovered(bool on) = 0;
+    // -1 ends the pulse.
+    virtual void SetBoostPulse(float pulse) = 0;
+    // The trap zone around the character; hover is the hovered cell relative to the character's tile.
+    virtual void SetTrapZone(bool on, std::optional<Vector2i> hover) = 0;
+    // The footstep sound's alternating foot.
+    virtual bool& Foot() = 0;
 
     // Raised by the view in the frame its step ends.
     std::function<void()> StepEnded;
@@ -204,12 +213,18 @@ public:
     void SetAutoWalk(std::optional<uint8_t> heading) { _autoWalk = heading; }
     Core::UserStateModel& State() { return _state; }
     Core::CastModel& Cast() { return _cast; }
+    Core::CooldownsModel& Cooldowns() { return _cooldowns; }
+    Core::MacrosModel& Macros() { return _macros; }
     Core::TrapsModel& Traps() { return _traps; }
     World::WorldStreamer& Stream() const { return *_streamer; }
     GameHud& Hud() const { return *_hud; }
     Camera2D& Camera() const { return *_cam; }
     size_t ViewCount() const { return _views.size(); }
     size_t FloorObjectCount() const { return _objs.size(); }
+    Gfx::GfxSprite* FloorObjectAt(Vector2i tile) const {
+        auto it = _objs.find(TileKey(tile));
+        return it == _objs.end() ? nullptr : it->second;
+    }
     size_t TrapSpriteCount() const { return _trapSprites.size(); }
     size_t TileEffectCount() const;
 
@@ -217,6 +232,14 @@ public:
     void HandleMovementInput();
     bool TryStep(uint8_t direction);
     std::optional<uint8_t> HeldDirection();
+    // The auto-hit and auto-spell macros, every frame.
+    void RunMacros();
+    // The creature and the pickable floor object under the pointer (world pixels; none over a control) are
+    // marked hovered.
+    void UpdateHover(std::optional<Vector2> point);
+    std::optional<int32_t> HoveredId() const { return _hovered; }
+    // The trap zone follows the pointer while a trap is armed; the tile under the pointer, none over a control.
+    void AimTrapZone(std::optional<Vector2i> pointerTile);
 
     // Picking: world pixel point in, character id out; kind 0 = any.
     std::optional<int32_t> CharUnderMouse(Vector2 point, uint8_t kind = 0) const;
@@ -231,6 +254,7 @@ public:
     void ArmWork(uint8_t skill);
     void HideSkill();
     void DisarmCast() { _cast.Drop(); }
+    bool AimAutoSpellAt(Vector2i tile);
     bool CastAt(Vector2i tile);
     void Attack();
     void LookAtWorld(Vector2i tile);
@@ -264,6 +288,10 @@ public:
 private:
     void Dispatch(const ServerMessage& message);
     void OnTransfer(const Core::Protocol::MapTransfer& m);
+    void OnSpectate(const Core::Protocol::SpectateState& m);
+    // The camera follows the spectated character once its view is known.
+    void TrackSpectated(bool snap);
+    CharacterViewHooks* SpectatedView() const;
     void OnAppear(const Core::Protocol::CharacterAppear& m);
     void OnMove(const Core::Protocol::CharacterMove& m);
     void OnFloorObject(const Core::Protocol::FloorObject& m);
@@ -291,6 +319,8 @@ private:
     Core::MovementPredictor _pred;
     Core::UserStateModel _state;
     Core::CastModel _cast;
+    Core::CooldownsModel _cooldowns;
+    Core::MacrosModel _macros;
     Core::TrapsModel _traps;
     Core::ChatWalk _chatWalk;
     std::mt19937 _dumbRng{std::random_device{}()};
@@ -298,6 +328,8 @@ private:
     std::optional<Core::Protocol::CharacterEffect> _myFx;
     std::optional<uint8_t> _autoWalk;
     std::optional<int32_t> _lastPlayer;
+    std::optional<int32_t> _hovered;
+    std::optional<uint64_t> _hoveredObj; // tile key in _objs
     Rect2 _viewRect;
     Vector2 _viewScreen;
     double _walkSec = 0.2, _npcStepSec = 0.4028;
@@ -309,13 +341,18 @@ private:
     bool _transferring = false;
     bool _battleFrozen = false;
     bool _battleSpellsShown = false;
-    bool _ownFoot = false;
-    std::map<int32_t, bool> _feet; // alternating foot of the others' footsteps
     bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
 };
 
-// The controller with the real parts of the running client. The heads-up display and the character views are
-// built by their own areas; until they are part of the build the controller runs with stand-ins that log once.
+// The display's stand-in until the heads-up display is part of the build: console lines go to the log, the rest is
+// dropped.
+std::unique_ptr<GameHud> MakePlainHud();
+
+// The drawn character views over the game data's graphics and character tables.
+ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);
+
+// The controller with the real parts of the running client. The heads-up display is built by its own area; until
+// it is part of the build the controller runs with a stand-in that logs once.
 GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter);
 
 } // namespace Morvek::Game

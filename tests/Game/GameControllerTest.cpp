@@ -1,6 +1,10 @@
 #include "Game/GameTestUtil.h"
 
+#include "App/ClientSettings.h"
 #include "Core/Data/CharTables.h"
+#include "Core/Models/GameTexts.h"
+#include "Game/ControlledView.h"
+#include "Gfx/GfxSprite.h"
 
 namespace gametest {
 namespace {
@@ -71,6 +75,31 @@ TEST_F(Controller, PickingTakesTheFrontCharacterAndTheTileBelowCounts) {
     EXPECT_EQ(game->PlayerAtClick({9, 8})->Id(), 22);
     EXPECT_EQ(game->PlayerAtClick({4, 3}), nullptr) << "never the own character";
     EXPECT_EQ(*game->NearestNpcTile(), (engine::Vector2i{7, 7}));
+}
+
+TEST_F(Controller, ThePointerHoversCreaturesAndPickableObjectsOnly) {
+    Appear(20, 2, 8, 8, "Lobo");
+    Appear(21, 2, 11, 8, "Oso");
+    Appear(22, 1, 10, 10, "Ana");
+    game->OnMessage(FloorObject{Pos::Make(1, 3, 3), 1, 600, 1, 5});
+    game->OnMessage(FloorObject{Pos::Make(1, 4, 3), 1, 600, 0, 5});
+    game->UpdateHover(Gfx::Px::Tile(7, 6) + engine::Vector2(30, 30)); // a figure rises above its tile
+    EXPECT_TRUE(views[20]->hovered);
+    game->UpdateHover(Gfx::Px::Tile(10, 6) + engine::Vector2(30, 30));
+    EXPECT_FALSE(views[20]->hovered) << "the one left behind is no longer hovered";
+    EXPECT_TRUE(views[21]->hovered);
+    game->OnMessage(CharacterRemove{21});
+    game->UpdateHover(Gfx::Px::Tile(9, 8) + engine::Vector2(30, 30));
+    EXPECT_EQ(game->HoveredId(), std::nullopt) << "a player is not hovered; a gone creature is skipped";
+    EXPECT_FALSE(views[22]->hovered);
+    game->UpdateHover(Gfx::Px::Tile(2, 2) + engine::Vector2(30, 30));
+    EXPECT_TRUE(game->FloorObjectAt({2, 2})->Hovered());
+    game->UpdateHover(Gfx::Px::Tile(3, 2) + engine::Vector2(30, 30));
+    EXPECT_FALSE(game->FloorObjectAt({2, 2})->Hovered());
+    EXPECT_FALSE(game->FloorObjectAt({3, 2})->Hovered()) << "not pickable";
+    game->UpdateHover(Gfx::Px::Tile(2, 2) + engine::Vector2(30, 30));
+    game->UpdateHover(std::nullopt);
+    EXPECT_FALSE(game->FloorObjectAt({2, 2})->Hovered()) << "over a control nothing is hovered";
 }
 
 TEST_F(Controller, ClicksLookInteractWarpAndOpenMenus) {
@@ -179,7 +208,31 @@ TEST_F(Controller, TheCameraCentresTheFreeArea) {
     EXPECT_FLOAT_EQ(game->Camera().Offset().X, -200 / zoom + 32);
 }
 
+TEST_F(Controller, SpectatingFollowsTheWatchedCharacterAndLeavingReturnsTheCamera) {
+    Appear(22, 1, 10, 10, "Ana");
+    Appear(23, 1, 12, 10, "Bea");
+    game->ArmWork(2);
+    game->SetAutoWalk(2);
+    game->OnMessage(SpectateState{22, "Ana"});
+    EXPECT_EQ(game->Camera().GetParent(), views[22]->Visual());
+    EXPECT_FALSE(game->Cast().HasArmed()) << "entering drops the armed action";
+    EXPECT_EQ(game->AutoWalk(), std::nullopt);
+    EXPECT_FALSE(game->TryStep(2)) << "no steps while watching";
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 0) << "the own figure is hidden";
+    // The watched one changes: the next frame follows; when it leaves view the camera stays where it was.
+    game->OnMessage(SpectateState{23, "Bea"});
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(game->Camera().GetParent(), views[23]->Visual());
+    game->OnMessage(CharacterRemove{23});
+    EXPECT_EQ(game->Camera().GetParent(), &game->Stream());
+    game->OnMessage(SpectateState{0, ""});
+    EXPECT_EQ(game->Camera().GetParent(), Me().Visual());
+    EXPECT_EQ(game->Camera().Position(), engine::Vector2());
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 1);
+}
+
 TEST_F(Controller, PlacesConvertBothWays) {
+    ASSERT_TRUE(FramesUntil([&] { return game->Stream().MapsLoading() == 0; })); // loads read the layout
     Core::Data::WorldLayout named;
     named.SetChunkSize(data->Layout().ChunkSize());
     for (auto m : data->Layout().Maps()) {
@@ -224,6 +277,18 @@ TEST_F(Controller, CharactersAppearMoveTurnAndLeave) {
     EXPECT_EQ(Me().Tile(), (engine::Vector2i{4, 4}));
 }
 
+TEST_F(Controller, OthersShowTheirNamesOnlyWithTheNamesSetting) {
+    App::ClientSettings::ResetForTests();
+    Appear(20, 2, 8, 8);
+    EXPECT_EQ(views[20]->overlay, App::ClientSettings::ShowNames());
+    App::ClientSettings::Set("names", false);
+    Appear(21, 1, 9, 8, "Ana");
+    game->OnMessage(CharacterMove{20, Pos::Make(1, 9, 9), Facing{3}});
+    EXPECT_FALSE(views[21]->overlay);
+    EXPECT_FALSE(views[20]->overlay) << "a move refreshes it";
+    App::ClientSettings::ResetForTests();
+}
+
 TEST_F(Controller, GhostsAndPetsChangeTheirOccupancyKind) {
     Appear(20, 2, 8, 8);
     auto& world = game->Stream().World();
@@ -256,8 +321,8 @@ TEST_F(Controller, EachCharacterBranchReachesItsView) {
         {"chat with a colour", ChatLine{22, "buenas", 2}, 22, "say buenas coloured"},
         {"typing", Typing{22, true}, 22, "typing on"},
         {"going home", GoingHome{22, 5, 0}, 22, "homing on"},
-        {"dizzy", Dizzy{22, 1000}, 22, "dizzy on"},
-        {"petrified", Petrified{22, 0}, 22, "stone off"},
+        {"dizzy", Dizzy{22, 1000}, 22, "dizzy 1000"},
+        {"petrified", Petrified{22, 0}, 22, "stone 0"},
         {"power", Power{22, 1, 3000}, 22, "power 1 3000"},
         {"held", Held{22, 2, 4000}, 22, "held 2 4000"},
         {"level up", CharacterAction{22, 3}, 22, "level up"},
@@ -266,7 +331,7 @@ TEST_F(Controller, EachCharacterBranchReachesItsView) {
         {"effect", CharacterEffect{20, 12, 2}, 20, "fx 12 2"},
         {"floating words", FloatingWords{20, "¡Ay!", Pos::Make(1, 8, 8)}, 20, "words ¡Ay!"},
         {"damage", Damage{20, 35, 0}, 20, "damage 35"},
-        {"gain", Gain{22, 10, 300, 1}, 22, "gain 10 1"},
+        {"gain shows the graphic and the amount", Gain{22, 10, 300, 1}, 22, "gain 300 10"},
     };
     for (const auto& c : cases) {
         game->OnMessage(c.message);
@@ -376,6 +441,196 @@ TEST_F(Controller, UserStateSetsWalkingAndDropsTheCastWhenDead) {
     EXPECT_EQ(game->Stream().World().WalkingMode(), 2);
     EXPECT_FALSE(game->Cast().HasArmed());
     EXPECT_FALSE(game->Stream().World().Blocking());
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+// ---- Macros and the auto-spell ----
+
+class Macros : public GameWorld {
+protected:
+    void SetUp() override {
+        Enter();
+        SpellList list;
+        list.Count = 2;
+        list.Slots.resize(35);
+        list.Slots[0] = SpellSlot{"Dardo", 1, 5};
+        list.Slots[1] = SpellSlot{"Curar", 2, 6, 0, 0, 0, true};
+        hud->spells.Take(list);
+        Appear(20, 2, 8, 8, "Lobo");
+        Appear(22, 1, 10, 10, "Ana");
+    }
+    size_t Lines(const std::string& line) const { return std::count(hud->lines.begin(), hud->lines.end(), line); }
+};
+
+TEST_F(Macros, AimingTakesTheNextClickBeforeAnArmedCastAndOnlyACreature) {
+    game->ArmWork(2);
+    ASSERT_TRUE(game->Macros().ToggleAutoSpell(1));
+    EXPECT_TRUE(game->LeftClick(Gfx::Px::Tile(9, 9), false, false)) << "a player is no target";
+    EXPECT_EQ(Lines("Haz click sobre una criatura."), 1u);
+    EXPECT_TRUE(game->Macros().Aiming());
+    EXPECT_TRUE(Sent<WorkRequest>().empty()) << "the aiming took the click, not the armed work";
+    EXPECT_TRUE(game->LeftClick(Gfx::Px::Tile(7, 6), false, false)) << "the tile above a creature counts";
+    EXPECT_FALSE(game->Macros().Aiming());
+    EXPECT_EQ(game->Macros().Target(), 20);
+    // Esc and a right click stop a new aiming; a trap being armed stops it too.
+    for (int way = 0; way < 3; ++way) {
+        game->Macros().StopAll();
+        game->Macros().ToggleAutoSpell(1);
+        const bool handled = way == 0   ? game->KeyAction("ui_cancel")
+                             : way == 1 ? game->RightClick(Gfx::Px::Tile(1, 1), {})
+                                        : (game->ArmTrap(3, 55), true);
+        EXPECT_TRUE(handled) << way;
+        EXPECT_FALSE(game->Macros().Aiming()) << way;
+    }
+    EXPECT_FALSE(hud->Has("quit toggle")) << "Esc only stopped the aiming";
+}
+
+TEST_F(Macros, TheAutoSpellCastsOnItsCreatureAndStopsWhenItIsGone) {
+    game->Macros().ToggleAutoSpell(1);
+    game->Macros().AimAt(20);
+    game->RunMacros();
+    ASSERT_EQ(Sent<AutoSpellRequest>().size(), 1u);
+    game->OnMessage(CharacterRemove{20});
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoSpell());
+    EXPECT_EQ(Lines("Automagia: la criatura ya no está."), 1u);
+    // A slot that lost its spell stops the auto-spell without a word.
+    game->Macros().ToggleAutoSpell(3);
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoSpell());
+}
+
+TEST_F(Macros, AutoHitAttacksOnTheTimerAndStopsForARangedWeaponDeathOrAStep) {
+    game->Macros().ToggleAutoHit();
+    game->RunMacros();
+    game->RunMacros();
+    EXPECT_EQ(Sent<AttackRequest>().size(), 1u) << "the attack timer holds the second";
+    EXPECT_TRUE(Me().Called("swing"));
+    hud->ranged = true;
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoHit());
+    hud->ranged = false;
+    game->Macros().ToggleAutoHit();
+    game->OnMessage(UserState{0x20, 0, 0});
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoHit()) << "dead";
+    game->OnMessage(UserState{0, 0, 0});
+    game->Macros().ToggleAutoHit();
+    EXPECT_TRUE(game->TryStep(2));
+    EXPECT_FALSE(game->Macros().AutoHit()) << "a step stops the macros";
+    game->Macros().ToggleAutoHit();
+    game->OnMessage(UserState{64, 0, 0});
+    EXPECT_FALSE(game->Macros().AutoHit()) << "the server's stop flag";
+}
+
+TEST_F(Macros, CastResultsReachTheCastTimingAndTheAutoSpell) {
+    game->Macros().ToggleAutoSpell(1);
+    game->Macros().AimAt(20);
+    game->OnMessage(CastResult{1});
+    EXPECT_TRUE(game->Macros().AutoSpell());
+    game->OnMessage(CastResult{2});
+    EXPECT_TRUE(game->Macros().AutoSpell()) << "too early is the cast timing's";
+    game->OnMessage(CastResult{3});
+    EXPECT_FALSE(game->Macros().AutoSpell());
+    EXPECT_EQ(Lines("Automagia: te quedaste sin maná."), 1u);
+    game->OnMessage(CastResult{3});
+    EXPECT_EQ(Lines("Automagia: te quedaste sin maná."), 1u) << "without an auto-spell nothing is said";
+}
+
+TEST_F(Macros, ASpellOnCooldownOnlySaysSoAndASelfSpellCastsAtOnce) {
+    SpellCooldown cd{5, 1500, 3000};
+    game->OnMessage(Cooldowns{{cd}});
+    game->BeginCast(1);
+    EXPECT_FALSE(game->Cast().HasArmed());
+    EXPECT_EQ(hud->lines.back(), Core::GameTexts::CooldownLine("Dardo", 1500));
+    now += 2000;
+    game->BeginCast(1);
+    EXPECT_TRUE(game->Cast().HasArmed());
+    EXPECT_TRUE(Sent<SpellRequest>().empty());
+    game->DisarmCast();
+    game->BeginCast(2);
+    ASSERT_EQ(Sent<SpellRequest>().size(), 1u) << "a self-targeted spell goes at the own tile";
+    EXPECT_EQ(Sent<SpellRequest>()[0].Place, Pos::Make(1, 5, 5));
+    game->BeginCast(9);
+    EXPECT_FALSE(game->Cast().HasArmed()) << "an empty slot arms nothing";
+}
+
+TEST_F(Macros, TheTrapZoneFollowsThePointerWhileATrapIsArmed) {
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_FALSE(Me().trapZone);
+    game->ArmTrap(3, 55);
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_TRUE(Me().trapZone);
+    EXPECT_EQ(Me().trapHover, (engine::Vector2i{2, -1}));
+    game->AimTrapZone(std::nullopt);
+    EXPECT_EQ(Me().trapHover, std::nullopt) << "over a control no cell is marked";
+    game->DisarmCast();
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_FALSE(Me().trapZone);
+}
+
+// ---- The drawn views ----
+
+class DrawnViews : public GameWorld {
+protected:
+    void SetUp() override { Enter(0, true); }
+};
+
+TEST_F(DrawnViews, AHeldKeyChainsDrawnStepsThroughTheirEnd) {
+    held = {"move_right"};
+    tree.ProcessFrame(1.0 / 60);
+    ASSERT_EQ(Sent<StepRequest>().size(), 1u);
+    // Frames of the walk time: each step ends in a frame that already starts the next one.
+    for (int i = 0; i < 24; ++i) tree.ProcessFrame(1.0 / 60);
+    const size_t steps = Sent<StepRequest>().size();
+    EXPECT_GE(steps, 2u);
+    EXPECT_LT(game->Me()->StepProgress(), 1) << "still inside a step: no idle frame between steps";
+    held.clear();
+    for (int i = 0; i < 30; ++i) tree.ProcessFrame(1.0 / 60);
+    EXPECT_EQ(game->Me()->StepProgress(), 1);
+    EXPECT_EQ(game->Me()->Tile(), game->MyWorldTile());
+    EXPECT_LE(Sent<StepRequest>().size(), steps + 1) << "the step under way finishes, no new one";
+}
+
+TEST_F(DrawnViews, TheHooksReachTheDrawnView) {
+    game->OnMessage(CharacterAppear{20, 2, "Lobo", Pos::Make(1, 8, 8), Facing{3}, 5, 1, 0, 0, 0, 0, "", 80, 0, false, true});
+    auto* v = dynamic_cast<Game::ControlledView*>(game->View(20));
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->SelfModulate().A, 0.45f) << "hidden";
+    EXPECT_EQ(v->Hp, 80);
+    game->OnMessage(Dizzy{20, 1500});
+    game->OnMessage(Petrified{20, 800});
+    EXPECT_TRUE(v->Dizzy());
+    EXPECT_TRUE(v->Petrified());
+    game->OnMessage(Dizzy{20, 0});
+    EXPECT_FALSE(v->Dizzy());
+    game->OnMessage(Gain{20, 3, 600, 1});
+    EXPECT_EQ(v->GainShown, 1);
+    game->OnMessage(CharacterTurn{20, Facing{1}});
+    EXPECT_EQ(v->CharacterView::Heading, 1);
+    game->OnMessage(CharacterMove{20, Pos::Make(1, 9, 8), Facing{2}});
+    EXPECT_TRUE(v->Moving());
+    EXPECT_EQ(v->CharacterView::Tile, (engine::Vector2i{8, 7}));
+    game->OnMessage(LookChange{20, 5, 1, 0, 0, 0, true});
+    EXPECT_TRUE(v->CharacterView::Ghost);
+    game->OnMessage(ChatLine{20, "auu", 2});
+    EXPECT_TRUE(v->Bubble()->Visible());
+}
+
+TEST_F(DrawnViews, WordsOverAnUnknownCharacterStillShowOnTheirTile) {
+    const size_t before = game->Entities()->GetChildCount();
+    game->OnMessage(FloatingWords{99, "¡Ay!", Pos::Make(1, 8, 8)});
+    game->OnMessage(FloatingWords{99, "nada", Pos::Make(77, 8, 8)});
+    EXPECT_EQ(game->Entities()->GetChildCount(), before + 1) << "a map the layout does not know shows nothing";
+    game->OnMessage(CharacterAppear{20, 2, "Lobo", Pos::Make(1, 8, 8), Facing{3}, 5, 1});
+    game->OnMessage(Projectile{OwnId, 20, 600});
+    game->OnMessage(Projectile{OwnId, 99, 600});
+    EXPECT_EQ(game->Entities()->GetChildCount(), before + 3) << "the view, one projectile between known ends";
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # character_list.sh HOST DEVSERVER PACK RUNDIR: a player registers an account that the development server seeds
 # with three characters, sees them on the character list, deletes one with the account password and plays
-# another, which enters the world (the game's console greets it). Typed and clicked through the host's input
-# script, offscreen.
+# another, which enters the game. Typed and clicked through the host's input script, offscreen.
 host="$1"; devserver="$2"; pack="$3"; run="$4"
 devserver_cmd=("$devserver" --seed-characters Aldric,Brisa,Corvo)
 source "$(dirname "$0")/road_server.sh"
@@ -36,7 +35,7 @@ fail=0
 grep -q "character Aldric seeded for lia@correo.com" "$run/server.txt" || { echo "the account was not seeded"; fail=1; }
 grep -q "character Brisa deleted" "$run/server.txt" || { echo "Brisa was not deleted"; fail=1; }
 grep -q "Aldric entered the world" "$run/server.txt" || { echo "Aldric did not enter the world"; fail=1; }
-grep -q "\[game\] Bienvenido a Morvek, Aldric\." "$run/client.txt" ||
+grep -q "\[game\] .* enters the world on map " "$run/client.txt" ||
   { echo "the client did not reach the game"; fail=1; }
 if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
 [ -s "$run/list.png" ] && [ -s "$run/deleted.png" ] || { echo "no screenshots"; fail=1; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # character_road.sh HOST DEVSERVER PACK RUNDIR: a player registers, finds the character list empty and opens the
 # creation screen, types a name, picks race, gender, class, head, home city and realm and spreads skill points by
-# clicks, and creates with Enter: the new character enters the world (the game's console greets her). The next
+# clicks, and creates with Enter: the new character enters the world (the client reaches the game). The next
 # start logs in and finds it on the list, and Enter plays it into the world; the last start deletes it with the
 # account password and the list is empty again. Typed and clicked through the host's input script, offscreen.
 host="$1"; devserver="$2"; pack="$3"; run="$4"
@@ -69,7 +69,7 @@ grep -q "character Brunilda created" "$run/server.txt" || { echo "Brunilda was n
 [ "$(grep -c "Brunilda entered the world" "$run/server.txt")" = 2 ] ||
   { echo "Brunilda did not enter the world on creation and from the list"; fail=1; }
 for step in create play; do
-  grep -q "\[game\] Bienvenido a Morvek, Brunilda\." "$run/$step-client.txt" ||
+  grep -q "\[game\] .* enters the world on map " "$run/$step-client.txt" ||
     { echo "the $step run did not reach the game"; fail=1; }
 done
 grep -q "character Brunilda deleted" "$run/server.txt" || { echo "Brunilda was not deleted"; fail=1; }
