@@ -111,11 +111,15 @@ public:
 
 using ViewFactory = std::function<CharacterViewHooks*(const CharacterLook&)>;
 
+class GameController;
+
 // What the controller hands to and reads of the heads-up display.
 class GameHud {
 public:
     virtual ~GameHud() = default;
     virtual Node* AsNode() = 0; // added as the controller's child; may be null
+    // Called once, right after the display is made, with the controller it serves.
+    virtual void Bind(GameController&) {}
     virtual void System(const std::string& text) = 0;
     virtual void Chat(const std::string& speaker, const std::string& text, int32_t colourCode) = 0;
     virtual bool ChatFocused() const = 0;
@@ -205,6 +209,7 @@ public:
     Core::UserStateModel& State() { return _state; }
     Core::CastModel& Cast() { return _cast; }
     Core::TrapsModel& Traps() { return _traps; }
+    Core::ChatWalk& ChatWalkFilter() { return _chatWalk; }
     World::WorldStreamer& Stream() const { return *_streamer; }
     GameHud& Hud() const { return *_hud; }
     Camera2D& Camera() const { return *_cam; }

@@ -1,13 +1,14 @@
 // The controller as the running client makes it: requests go to Main's connection, leaving the world goes back
-// through Main. The heads-up display and the drawn character views are built by their own areas; until they are
-// part of the build, the stand-ins below keep the game playable (a view walks its tile without a figure, the
-// display drops what it is handed) and each says so once in the log.
+// through Main, and the heads-up display is the real one. The drawn character views are built by their own area;
+// until they are part of the build, the stand-in below keeps the game playable (a view walks its tile without a
+// figure) and says so once in the log.
 #include <set>
 
 #include "App/GameData.h"
 #include "App/Main.h"
 #include "Game/GameController.h"
 #include "Gfx/Px.h"
+#include "UI/Hud/Hud.h"
 #include "engine/core/GD.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneTree.h"
@@ -104,35 +105,6 @@ private:
     bool _ghost = false;
 };
 
-// Drops what it is handed; the console lines go to the log so a session can still be followed.
-class PlainHud : public GameHud {
-public:
-    Node* AsNode() override { return nullptr; }
-    void System(const std::string& text) override { GD::Print("[game] " + text); }
-    void Chat(const std::string& speaker, const std::string& text, int32_t) override {
-        GD::Print("[game] " + speaker + "> " + text);
-    }
-    bool ChatFocused() const override { return false; }
-    Rect2 ViewRect() const override { return {}; }
-    void Toast(int, const std::string& title, const std::string& text) override { System(title + ": " + text); }
-    void Banner(const std::string& title, const std::string&, Color, double) override { System(title); }
-    void SetJailTime(int32_t) override {}
-    void SetOnline(int32_t) override {}
-    void TransferVeil() override {}
-    void QuitToggle() override {}
-    void QuitChoice() override {}
-    std::vector<int32_t> PetIds() const override { return {}; }
-    int32_t SpectatedId() const override { return 0; }
-    bool RangedWeaponEquipped() const override { return false; }
-    const Core::SpellListModel& Spells() const override { return _spells; }
-    bool OpenNpcMenu(Vector2, int32_t, uint8_t, std::function<void()>, bool, std::function<void()>) override { return false; }
-    void OpenPlayerMenu(Vector2, const std::string&, std::function<void()>) override {}
-    void Take(const ServerMessage&) override {}
-
-private:
-    Core::SpellListModel _spells;
-};
-
 } // namespace
 
 GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter) {
@@ -147,9 +119,13 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
         NotBuiltYet("CharacterView");
         return new PlainView(look);
     };
-    setup.MakeHud = []() -> std::unique_ptr<GameHud> {
-        NotBuiltYet("Hud");
-        return std::make_unique<PlainHud>();
+    setup.MakeHud = [&main, enter]() -> std::unique_ptr<GameHud> {
+        UI::HudSetup hud;
+        hud.Data = main.Data();
+        hud.Enter = enter;
+        hud.Account = &main.Account();
+        hud.Entering = [&main] { return main.Entering(); };
+        return std::make_unique<UI::Hud>(std::move(hud));
     };
     setup.LeaveToCharacters = [&main](const Core::Protocol::CharacterList& list) { main.LeaveGameToCharacters(list); };
     setup.BackToLogin = [&main](const std::string& reason) { main.BackToLogin(reason); };
