@@ -2,6 +2,7 @@
 
 #include "Core/Data/DataFile.h"
 #include "Morvek.h"
+#include "UI/Hud/MinimapTextures.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
@@ -32,6 +33,11 @@ GameData::Result<std::shared_ptr<GameData>> GameData::Load() {
     if (data) {
         data.Value()->_files = nullptr;
         data.Value()->_fromPack = true;
+        std::weak_ptr<GameData> weak = data.Value();
+        UI::MinimapTextures::SetDesignOf([weak](std::uint16_t map) -> std::uint32_t {
+            auto live = weak.lock();
+            return live ? live->DesignOf(map) : map;
+        });
     }
     return data;
 }

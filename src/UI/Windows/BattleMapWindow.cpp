@@ -1,8 +1,8 @@
 #include "UI/Windows/BattleMapWindow.h"
 
+#include "UI/Hud/MinimapTextures.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/WindowParts.h"
-#include "engine/core/GD.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/PanelContainer.h"
 #include "engine/scene/gui/TextureRect.h"
@@ -25,13 +25,7 @@ BattleMapWindow::~BattleMapWindow() {
 }
 
 Ref<Texture2D> BattleMapWindow::Picture(uint16_t map) const {
-    if (_pictures) return _pictures(map);
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        engine::GD::Print("[ui] battle map: minimap pictures are not built yet");
-    }
-    return nullptr;
+    return _pictures ? _pictures(map) : MinimapTextures::Get(map);
 }
 
 void BattleMapWindow::_Ready() {

@@ -31,7 +31,7 @@ public:
     BattleMapWindow(const Core::Data::BattleConfig& battle, const Core::Data::WorldLayout& layout, PositionFn position);
     ~BattleMapWindow() override;
 
-    // The minimap picture of a map, or null; none set means no pictures.
+    // The minimap picture of a map, or null; unset, the shared minimap pictures.
     void SetPictures(PictureFn pictures) { _pictures = std::move(pictures); }
 
     void DrawHall();
