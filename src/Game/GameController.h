@@ -67,6 +67,8 @@ public:
     virtual std::string DisplayName() const = 0;
     virtual Vector2i Tile() const = 0;
     virtual uint8_t Heading() const = 0;
+    // The head number shown now (the face portrait follows it); 0 when the view does not say.
+    virtual uint16_t Head() const { return 0; }
     virtual bool Ghost() const = 0;
     virtual uint8_t NpcFlags() const = 0;
     virtual uint8_t Status() const = 0;
@@ -202,6 +204,8 @@ public:
     bool Transferring() const { return _transferring; }
     bool Spectating() const;
     int32_t PingMs() const { return _pingMs; }
+    // The game clock (milliseconds) the cast timers run on.
+    uint64_t Clock() const { return _setup.Now(); }
     bool BattleFrozen() const { return _battleFrozen; }
     void SetBattleFrozen(bool on) { _battleFrozen = on; }
     std::optional<uint8_t> AutoWalk() const { return _autoWalk; }

@@ -42,6 +42,8 @@
 #include "Morvek.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/gui/Control.h"
+#include "UI/Hud/GameConsole.h"
+#include "UI/Hud/SidePanel.h"
 
 namespace Morvek::App {
 class GameData;
@@ -66,6 +68,10 @@ using Core::Protocol::ClientMessage;
 using Core::Protocol::ServerMessage;
 
 class AccountDialog;
+class Minimap;
+class PendingSystemWindow;
+class QuestTrackerView;
+class TransferVeil;
 class AmountDialog;
 class Announcement;
 class BattleBanner;
@@ -171,15 +177,15 @@ public:
     void QuitChoice() override { ShowQuit(); }
     std::vector<int32_t> PetIds() const override;
     int32_t SpectatedId() const override { return _spectate.SpectatedId(); }
-    bool RangedWeaponEquipped() const override { return _inventory.RangedWeaponEquipped(); }
-    const Core::SpellListModel& Spells() const override { return _spells; }
+    bool RangedWeaponEquipped() const override { return _side->Inventory().RangedWeaponEquipped(); }
+    const Core::SpellListModel& Spells() const override { return _side->Spells(); }
     bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
                      std::function<void()> remove) override;
     void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) override;
     void Take(const ServerMessage& message) override;
 
     // ---- Models and views ----
-    const Core::ConsoleModel& ConsoleLog() const { return _console; }
+    const Core::ConsoleModel& ConsoleLog() const { return _gameConsole->Model(); }
     Core::ClanFeedModel& Clan() { return _clan; }
     Toasts* Notices() const { return _toasts; }
     UI::Announcement* AnnouncementPanel() const { return _announcement; }
@@ -203,15 +209,14 @@ public:
     Core::GoHomeModel& Home() { return _home; }
     OnlineBadge* Online() const { return _online; }
     Core::QuestTrackerModel& QuestTrack() { return _questTrack; }
-    Core::InventoryModel& Inventory() { return _inventory; }
-    Core::SpellListModel& SpellList() { return _spells; }
-    Core::PurseModel& Purse() { return _purse; }
-    Core::StatsModel& Stats() { return _stats; }
+    GameConsole* Console() const { return _gameConsole; }
+    SidePanel* Side() const { return _side; }
+    Core::InventoryModel& Inventory() { return _side->Inventory(); }
+    Core::SpellListModel& SpellList() { return _side->Spells(); }
+    Core::PurseModel& Purse() { return _side->Purse(); }
+    Core::StatsModel& Stats() { return _side->Stats(); }
     Core::MacrosModel& Macros() { return _macros; }
     Core::CooldownsModel& Cooldowns() { return _cooldowns; }
-    // The control that would hold the selected spell (0: none); the side panel sets it.
-    int SelectedSpell() const { return _selectedSpell; }
-    void SetSelectedSpell(int slot) { _selectedSpell = slot; }
 
     // ---- Layout ----
     void Relayout();
@@ -345,6 +350,10 @@ public:
     SpectateCurtain* SpectateCurtainForTests() const { return _spectateCurtain; }
     void OpenMenuWindowForTests(const std::string& key) { OpenMenuWindow(key); }
     void SubmitChat(const std::string& text) { OnChatSubmit(text); }
+    UI::TransferVeil* VeilForTests() const { return _transfer; }
+    PendingSystemWindow* PendingForTests() const { return _pending; }
+    Minimap* MinimapForTests() const { return _minimap; }
+    QuestTrackerView* TrackerForTests() const { return _tracker; }
     void CloseWindowsForTests();
 
 private:
@@ -358,6 +367,8 @@ private:
     void BuildWindows();
     void WireSideAndInventory();
     void OpenMap();
+    std::tuple<uint16_t, int32_t, int32_t> MyMapPos() const;
+    bool IsSafeHere() const;
     bool Staff() const;
     std::string OwnName() const { return _setup.Enter.Name; }
     std::optional<std::string> ClassName(int32_t classId) const;
@@ -380,7 +391,6 @@ private:
     Game::GameController* _g = nullptr;
 
     // Models.
-    Core::ConsoleModel _console;
     Core::ClanFeedModel _clan;
     Core::CommerceModel _commerce;
     Core::VaultModel _vault;
@@ -400,15 +410,16 @@ private:
     Core::SpectateDirector _spectateDirector;
     Core::GoHomeModel _home;
     Core::QuestTrackerModel _questTrack;
-    Core::InventoryModel _inventory;
-    Core::SpellListModel _spells;
-    Core::PurseModel _purse;
-    Core::StatsModel _stats;
     Core::MacrosModel _macros;
     Core::CooldownsModel _cooldowns;
-    int _selectedSpell = 0;
 
     // Views and windows (all descendants of _root once ready; until then owned here).
+    GameConsole* _gameConsole = nullptr;
+    SidePanel* _side = nullptr;
+    UI::TransferVeil* _transfer = nullptr;
+    PendingSystemWindow* _pending = nullptr;
+    Minimap* _minimap = nullptr;
+    QuestTrackerView* _tracker = nullptr;
     Control* _root = nullptr;
     WindowLayer* _windows = nullptr;
     HudFrame* _frame = nullptr;

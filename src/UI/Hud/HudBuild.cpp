@@ -8,6 +8,12 @@
 #include "Core/Models/AccountState.h"
 #include "Core/Models/GameTexts.h"
 #include "UI/Hud/Hud.h"
+#include "UI/Hud/InventoryGrid.h"
+#include "UI/Hud/Minimap.h"
+#include "UI/Hud/PendingSystemWindow.h"
+#include "UI/Hud/QuestTrackerView.h"
+#include "UI/Hud/TransferVeil.h"
+#include "UI/Kit/FacePortrait.h"
 #include "UI/Kit/Announcement.h"
 #include "UI/Kit/BattleBanner.h"
 #include "UI/Kit/ConfirmDialog.h"
@@ -83,6 +89,7 @@ Hud::Hud(HudSetup setup) : _setup(std::move(setup)) {
         return node;
     };
     // 1. Console, clan feed, notices and the trade models (members above).
+    _gameConsole = keep(new GameConsole());
     _toasts = keep(new Toasts());
     _announcement = keep(new UI::Announcement());
     _battleBanner = keep(new UI::BattleBanner());
@@ -94,6 +101,7 @@ Hud::Hud(HudSetup setup) : _setup(std::move(setup)) {
     // 3. The dialogs and the menu window.
     _amount = keep(new AmountDialog());
     _confirm = keep(new ConfirmDialog());
+    _pending = keep(new PendingSystemWindow());
     _gameMenu = keep(new GameMenuWindow());
     // 4. The quit seal.
     _quitButton = keep(new TextureButton());
@@ -119,6 +127,7 @@ Hud::Hud(HudSetup setup) : _setup(std::move(setup)) {
     _frame = keep(new HudFrame());
     _menu = keep(new PopupMenu());
     _loading = keep(new Control());
+    _transfer = keep(new UI::TransferVeil());
     // 8. Blindness.
     _blind = keep(new ColorRect());
     _blind->SetColor(Color(0, 0, 0, 0.94f));
@@ -145,9 +154,11 @@ Hud::Hud(HudSetup setup) : _setup(std::move(setup)) {
     // 11. The layer.
     SetName("Hud");
     SetLayer(Layer);
-    // 12-14. The side panel and the windows.
+    // 12. The side panel, which owns the inventory, spell, purse and statistics models the windows read.
+    _side = keep(new SidePanel(data.Gfx(), data.Chars()));
+    _side->SetBalance(&data.Balance());
+    // 13-14. The windows.
     BuildWindows();
-    (void)data;
 }
 
 Hud::~Hud() {
@@ -164,13 +175,25 @@ void Hud::Send(const ClientMessage& request) const {
     if (_g) _g->Send(request);
 }
 
-uint64_t Hud::NowMs() const { return Time::GetTicksMsec(); }
+uint64_t Hud::NowMs() const { return _g ? _g->Clock() : Time::GetTicksMsec(); }
 
 bool Hud::Staff() const { return _g && Core::GameTexts::IsStaff(_g->MyStatus()); }
 
 std::optional<std::string> Hud::ClassName(int32_t classId) const {
     if (const auto* c = _setup.Data->Balance().Class(classId)) return c->Name;
     return std::nullopt;
+}
+
+std::tuple<uint16_t, int32_t, int32_t> Hud::MyMapPos() const {
+    if (!_g) return {0, 0, 0};
+    const auto p = _g->ToMapPos(_g->MyWorldTile());
+    if (!p) return {0, 0, 0};
+    return {p->Map(), p->X(), p->Y()};
+}
+
+bool Hud::IsSafeHere() const {
+    const auto* m = _setup.Data->Layout().Map(std::get<0>(MyMapPos()));
+    return m && m->Safe;
 }
 
 Hud::ConfirmFn Hud::ConfirmWith(bool danger) {
@@ -186,17 +209,12 @@ void Hud::BuildWindows() {
     };
     auto myName = [this] { return OwnName(); };
     auto send = [this](const ClientMessage& m) { Send(m); };
-    auto myPos = [this]() -> std::tuple<uint16_t, int32_t, int32_t> {
-        if (!_g) return {0, 0, 0};
-        const auto p = _g->ToMapPos(_g->MyWorldTile());
-        if (!p) return {0, 0, 0};
-        return {p->Map(), p->X(), p->Y()};
-    };
+    auto myPos = [this] { return MyMapPos(); };
     auto staff = [this] { return Staff(); };
 
-    _commerceWin = keep(new CommerceWindow(_commerce, _inventory, _purse, data.Gfx()));
+    _commerceWin = keep(new CommerceWindow(_commerce, _side->Inventory(), _side->Purse(), data.Gfx()));
     _commerceWin->SetSend(send);
-    _vaultWin = keep(new VaultWindow(_vault, _inventory, _purse, data.Gfx()));
+    _vaultWin = keep(new VaultWindow(_vault, _side->Inventory(), _side->Purse(), data.Gfx()));
     _vaultWin->SetSend(send);
     _vaultWin->SetOpenTransfer([this] {
         if (auto r = _vault.TransferInfoRequest()) Send(*r);
@@ -204,7 +222,7 @@ void Hud::BuildWindows() {
     _transferWin = keep(new GoldTransferWindow(_goldTransfer, myName));
     _transferWin->SetSend(send);
     _transferWin->SetConfirm(ConfirmWith(false));
-    _userTradeWin = keep(new UserTradeWindow(_userTrade, _inventory, _purse, data.Gfx()));
+    _userTradeWin = keep(new UserTradeWindow(_userTrade, _side->Inventory(), _side->Purse(), data.Gfx()));
     _userTradeWin->SetSend(send);
     _worldMap = keep(new WorldMapWindow(data.Atlas() ? &*data.Atlas() : nullptr, data.Layout(), data.Gfx(),
                                         data.Chars(), myPos));
@@ -220,9 +238,24 @@ void Hud::BuildWindows() {
         (void)this;
         return std::nullopt; // the own figure comes from the character view once it is built
     };
-    _statsWin = keep(new StatsWindow(_stats, OwnName(), data.Balance(), data.Gfx(), data.Chars(), ownLook));
+    _statsWin = keep(new StatsWindow(_side->Stats(), OwnName(), data.Balance(), data.Gfx(), data.Chars(), ownLook));
     _statsWin->SetRefresh([this] { Send(P::StatisticsRequest{}); });
     _statsWin->SetSend(send);
+    _minimap = keep(new Minimap([this] {
+        const auto [map, x, y] = MyMapPos();
+        return Minimap::Position{x, y, map};
+    }));
+    _minimap->MapName = [this](uint16_t map) { return _g ? _g->MapName(map) : std::string(); };
+    _minimap->Party = &_party;
+    _minimap->MyName = myName;
+    _minimap->Gfx = &data.Gfx();
+    _minimap->Chars = &data.Chars();
+    _minimap->MateToward = [this](const P::PartyMember& m) -> std::optional<Vector2> {
+        const auto t = MateToward(m);
+        if (!t.Found) return std::nullopt;
+        return Vector2(t.Dx, t.Dy);
+    };
+    _minimap->IsSafe = [this] { return IsSafeHere(); };
     _worldMap->ShowParty(&_party, myName);
     auto className = [this](uint8_t id) { return ClassName(id); };
     _guildWin = keep(new GuildWindow(_guilds));
@@ -235,11 +268,12 @@ void Hud::BuildWindows() {
     _factionWin->SetConfirm(ConfirmWith(false));
     // The staff panel and its jail dialog are built by their own area; the staff button opens it once it is.
     static const Core::Data::WorkCatalog noWork;
-    _workshopWin = keep(new WorkshopWindow(_workshop, _inventory, data.Gfx(), data.Work() ? *data.Work() : noWork));
+    _workshopWin = keep(new WorkshopWindow(_workshop, _side->Inventory(), data.Gfx(), data.Work() ? *data.Work() : noWork));
     _workshopWin->SetSend(send);
     _workshopWin->Warn = [this](const std::string& title, const std::string& text) {
         _toasts->Show(ToastKind::Warning, title, text);
     };
+    _tracker = keep(new QuestTrackerView(_questTrack));
     _questWin = keep(new QuestWindow(_quests, data.Gfx()));
     _questWin->Panel()->Send = send;
     _questWin->Panel()->NameOf = [this](int32_t id) { return _g ? _g->CharNameOf(id) : std::string(); };
@@ -285,7 +319,7 @@ void Hud::Place(Control* c, float x, float y, float w, float h) {
 
 int32_t Hud::ToolGraphic() const {
     for (int n = 1; n <= Core::InventoryModel::SlotCount; ++n) {
-        const auto& s = _inventory.Slot(n);
+        const auto& s = _side->Inventory().Slot(n);
         if (s.ItemId > 0 && s.Amount > 0 && s.Equipped && s.Kind == ObjTypeWeapon) return s.Graphic;
     }
     return 0;
@@ -303,18 +337,26 @@ void Hud::_Ready() {
     _root->SetAnchorsAndOffsetsPreset(Control::LayoutPreset::FullRect);
     AddChild(_root);
     // 3. Veil, blindness, frame and console.
-    NotBuiltYet("TransferVeil");
-    _root->AddChild(_blind);
-    _root->AddChild(_frame);
-    NotBuiltYet("GameConsole");
-    // 4. Chat line: until the console holds it, it sits on the root above the console box.
+    _transfer->SetAreaReady([this] { return _g && _g->AreaReady(); });
+    for (Control* c : std::initializer_list<Control*>{_transfer, _blind, _frame, _gameConsole}) _root->AddChild(c);
+    // 4. The chat line, the last line of the console.
     _chat->SetMaxLength(200);
     _chat->SetCustomMinimumSize({0, 30});
-    _root->AddChild(_chat);
+    _gameConsole->AttachInput(_chat);
     _chat->TextSubmitted.Connect([this](const std::string& t) { OnChatSubmit(t); }, this);
-    // 5. Map, minimap and side panel.
-    NotBuiltYet("Minimap");
-    NotBuiltYet("SidePanel");
+    _gameConsole->TabChanged.Connect([this](int tab) { _chat->SetPlaceholderText(Core::GameTexts::ChatPlaceholder(tab)); },
+                                     this);
+    // 5. Minimap, maps and the side panel.
+    _minimap->Clicked.Connect([this] { OpenMap(); }, this);
+    _minimap->CanWarp = [this] { return Staff(); };
+    _minimap->WarpRequested.Connect(
+        [this](uint16_t map, int32_t x, int32_t y) {
+            if (_g) _g->WarpTo(map, x, y);
+        },
+        this);
+    _root->AddChild(_minimap);
+    _root->AddChild(_side);
+    _side->CharName()->SetText(OwnName());
     // 6. Side panel and inventory events.
     WireSideAndInventory();
     _gameMenu->OpenRequested.Connect([this](const std::string& key) { OpenMenuWindow(key); }, this);
@@ -366,7 +408,7 @@ void Hud::_Ready() {
     _windows->SetFocus(ViewRect());
     for (Control* w : std::initializer_list<Control*>{
              _battleMap, _commerceWin, _vaultWin, _userTradeWin, _worldMap, _statsWin, _guildWin, _partyWin,
-             _factionWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _accountDlg, _gameMenu, _amount,
+             _factionWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _accountDlg, _pending, _gameMenu, _amount,
              _transferWin, _confirm, _quit})
         if (w) _windows->AddChild(w);
     // 13. Labels and feeds under the windows.
@@ -374,11 +416,10 @@ void Hud::_Ready() {
     _jail->AddChild(new JailIcon(18));
     _jail->AddChild(_jailText);
     _clanView = new ClanFeedView(_clan);
-    for (Control* c : std::initializer_list<Control*>{_netStats, _jail, _online, _clanView}) {
+    for (Control* c : std::initializer_list<Control*>{_netStats, _jail, _online, _tracker, _clanView}) {
         _root->AddChild(c);
         _root->MoveChild(c, _windows->GetIndex());
     }
-    NotBuiltYet("QuestTrackerView");
     Relayout();
     // 14. Above the windows: banners, then the notices on top.
     _root->AddChild(_announcement);
@@ -424,7 +465,48 @@ void Hud::_ExitTree() {
 }
 
 void Hud::WireSideAndInventory() {
-    // The side panel and the inventory grid raise these once they are built; see SidePanel.
+    auto* grid = _side->Grid();
+    grid->MoveRequested.Connect([this](const P::InventoryMoveRequest& r) { Send(r); }, this);
+    grid->DroppedOnWorld.Connect([this](int slot) { RequestDrop(slot); }, this);
+    grid->Activated.Connect([this](int slot) { UseOrEquip(slot, false, true, false); }, this);
+    grid->ContextRequested.Connect([this](int slot, Vector2 at) { OpenItemMenu(slot, at); }, this);
+    _side->SpellInfoRequested.Connect([this](int slot) { Send(P::SpellInfoRequest{uint8_t(slot)}); }, this);
+    _side->SpellMoveRequested.Connect([this](int slot, bool up) { Send(P::SpellMoveRequest{uint8_t(slot), up}); }, this);
+    _side->SpellCastRequested.Connect(
+        [this](int slot) {
+            _macros.StopAutoSpell();
+            if (_g) _g->BeginCast(slot);
+        },
+        this);
+    _side->MenuRequested.Connect([this] { _gameMenu->Toggle(); }, this);
+    _side->StatsRequested.Connect([this] { _statsWin->Toggle(); }, this);
+    _side->DropGoldRequested.Connect([this] { RequestDropGold(); }, this);
+    _side->AutoHitToggled.Connect([this] { ToggleAutoHit(); }, this);
+    _side->AutoSpellToggled.Connect([this] { ToggleAutoSpell(); }, this);
+    _side->SpellSelected.Connect(
+        [this](int slot) {
+            if (_macros.AutoSpell() && _macros.AutoSpellSlot() != slot) _macros.StopAutoSpell();
+        },
+        this);
+    _side->SafeToggleRequested.Connect([this](std::string command) {
+        if (_g) _g->SendChat(command);
+    }, this);
+    _side->SetMacros(&_macros);
+    _side->SetCastWait([this] {
+        const uint64_t now = NowMs();
+        float wait = _g ? _g->Cast().CastWaitFraction(now) : 0;
+        const int slot = _side->SelectedSpell();
+        const uint16_t spell = slot > 0 ? _side->Spells().Slot(slot).Spell : 0;
+        if (spell != 0) wait = std::max(wait, _cooldowns.Fraction(spell, now));
+        return wait;
+    });
+    _side->SetCastWaitSeconds([this] {
+        const int slot = _side->SelectedSpell();
+        const uint16_t spell = slot > 0 ? _side->Spells().Slot(slot).Spell : 0;
+        if (spell == 0) return int32_t(0);
+        const uint64_t ms = _cooldowns.TimeLeftMs(spell, NowMs());
+        return int32_t((ms + 999) / 1000);
+    });
 }
 
 void Hud::OpenMap() {

@@ -3,6 +3,9 @@
 #include "Core/Models/GameTexts.h"
 #include "Core/Models/UserStateModel.h"
 #include "UI/Hud/Hud.h"
+#include "UI/Hud/PendingSystemWindow.h"
+#include "UI/Hud/QuestTrackerView.h"
+#include "UI/Hud/TransferVeil.h"
 #include "UI/Kit/BattleBanner.h"
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/OnlineBadge.h"
@@ -36,15 +39,15 @@ void Hud::Take(const ServerMessage& message) {
         using M = std::decay_t<decltype(m)>;
         const uint64_t now = NowMs();
         if constexpr (std::is_same_v<M, P::SpectateState>) OnSpectate(m);
-        else if constexpr (std::is_same_v<M, P::ConsoleLine> || std::is_same_v<M, P::ConsoleNotice>) _console.Take(m);
+        else if constexpr (std::is_same_v<M, P::ConsoleLine> || std::is_same_v<M, P::ConsoleNotice>) _gameConsole->Model().Take(m);
         else if constexpr (std::is_same_v<M, P::ChannelLine>) {
             if (m.Channel == Core::ConsoleModel::ChannelClan) _clan.Add(m.Sender, m.Text, double(now) / 1000.0);
-            else _console.Take(m);
+            else _gameConsole->Model().Take(m);
         } else if constexpr (std::is_same_v<M, P::GoingHome>) {
             _home.Take(m);
             OnHomeChanged();
         } else if constexpr (std::is_same_v<M, P::Cooldowns>) _cooldowns.Take(m, now);
-        else if constexpr (std::is_same_v<M, P::Inventory>) _inventory.Take(m);
+        else if constexpr (std::is_same_v<M, P::Inventory>) _side->Inventory().Take(m);
         else if constexpr (std::is_same_v<M, P::CommerceStart>) OnCommerceInit(m);
         else if constexpr (std::is_same_v<M, P::CommerceUpdate>) _commerce.Take(m);
         else if constexpr (std::is_same_v<M, P::CommerceEnd>) OnCommerceEnded();
@@ -64,11 +67,11 @@ void Hud::Take(const ServerMessage& message) {
         else if constexpr (std::is_same_v<M, P::TradeEnd>) OnTradeEnded();
         else if constexpr (std::is_same_v<M, P::Gold>) OnGold(m);
         else if constexpr (std::is_same_v<M, P::Stats>) OnStats(m);
-        else if constexpr (std::is_same_v<M, P::StatsBoost>) _stats.Take(m, now);
-        else if constexpr (std::is_same_v<M, P::StatsDetail> || std::is_same_v<M, P::StatsSkills>) _stats.Take(m);
-        else if constexpr (std::is_same_v<M, P::CharacterAction>) _stats.OnLevelChange(now);
+        else if constexpr (std::is_same_v<M, P::StatsBoost>) _side->Stats().Take(m, now);
+        else if constexpr (std::is_same_v<M, P::StatsDetail> || std::is_same_v<M, P::StatsSkills>) _side->Stats().Take(m);
+        else if constexpr (std::is_same_v<M, P::CharacterAction>) _side->Stats().OnLevelChange(now);
         else if constexpr (std::is_same_v<M, P::Pets>) OnPets(m);
-        else if constexpr (std::is_same_v<M, P::SpellList>) _spells.Take(m);
+        else if constexpr (std::is_same_v<M, P::SpellList>) _side->Spells().Take(m);
         else if constexpr (std::is_same_v<M, P::QuitStatus>) OnQuitStatus(m);
         else if constexpr (std::is_same_v<M, P::ClanName>) _guilds.SetOwnClanName(m.Clan);
         else if constexpr (std::is_same_v<M, P::Gain>) _gather.Take(m);
@@ -99,7 +102,7 @@ void Hud::Take(const ServerMessage& message) {
 
 // ---- Console and notices ----
 
-void Hud::Line(int kind, const std::string& text) { _console.Add(kind, text); }
+void Hud::Line(int kind, const std::string& text) { _gameConsole->Model().Add(kind, text); }
 
 void Hud::System(const std::string& text) { Line(Core::ConsoleModel::KindSystem, text); }
 
@@ -108,7 +111,7 @@ void Hud::Chat(const std::string& who, const std::string& text) { Line(Core::Con
 void Hud::Chat(const std::string& speaker, const std::string& text, int32_t colourCode) {
     const auto rgb = colourCode >= 0 && colourCode <= 255 ? Core::GameTexts::ChatColour(uint8_t(colourCode)) : std::nullopt;
     if (!rgb) return Chat(speaker, text);
-    _console.Add(Core::ConsoleModel::KindChat, speaker.empty() ? text : speaker + "> " + text, (*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    _gameConsole->Model().Add(Core::ConsoleModel::KindChat, speaker.empty() ? text : speaker + "> " + text, (*rgb)[0], (*rgb)[1], (*rgb)[2]);
 }
 
 void Hud::Toast(int kind, const std::string& title, const std::string& text) {
@@ -128,19 +131,9 @@ std::vector<int32_t> Hud::PetIds() const {
     return ids;
 }
 
-void Hud::Pending(const std::string& title, const std::string& text) {
-    (void)title;
-    (void)text;
-    static bool logged = false;
-    if (!logged) GD::Print("[hud] PendingSystemWindow not built yet");
-    logged = true;
-}
+void Hud::Pending(const std::string& title, const std::string& text) { _pending->Present(title, text); }
 
-void Hud::ShowTransfer() {
-    static bool logged = false;
-    if (!logged) GD::Print("[hud] TransferVeil not built yet");
-    logged = true;
-}
+void Hud::ShowTransfer() { _transfer->Begin(); }
 
 void Hud::ToggleQuit() { _quit->Toggle(); }
 
@@ -153,18 +146,16 @@ void Hud::SetLastPartyAsk(Control* toast) { _lastPartyAsk = toast ? toast->GetIn
 // ---- Character state ----
 
 void Hud::OnStats(const P::Stats& stats) {
-    const int fell = _stats.Take(stats);
+    const int fell = _side->Stats().Take(stats);
     if (fell & Core::StatsModel::HungerReachedZero)
         _toasts->Show(ToastKind::Warning, "Tenés hambre", std::string("No vas a recuperar vida ni energía hasta que comas."));
     if (fell & Core::StatsModel::ThirstReachedZero)
         _toasts->Show(ToastKind::Warning, "Tenés sed", std::string("No vas a recuperar vida ni energía hasta que bebas."));
 }
 
-void Hud::OnGold(const P::Gold& m) { _purse.Take(m); }
+void Hud::OnGold(const P::Gold& m) { _side->Purse().Take(m); }
 
-void Hud::OnSafety(const P::Safety& m) {
-    (void)m; // the side panel's safety toggle shows it once the panel is built
-}
+void Hud::OnSafety(const P::Safety& m) { _side->ShowSafety(m.On); }
 
 void Hud::OnUserState(const P::UserState& state) {
     Core::UserStateModel s;
@@ -202,7 +193,7 @@ void Hud::OnWorking(const P::Working& m) { _gather.Take(m); }
 
 void Hud::OnQuestList(const P::QuestList& list) {
     _quests.Take(list);
-    _questTrack.Apply(list, double(NowMs()) / 1000.0);
+    _tracker->Apply(list);
 }
 
 void Hud::OnQuestDetails(const P::QuestDetails& details) {

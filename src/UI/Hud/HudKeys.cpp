@@ -94,7 +94,7 @@ bool Hud::KeyAction(const InputEvent& event) {
     }
     // A spectator only talks.
     if (_spectate.Spectating()) return false;
-    const int selected = _inventory.Selected();
+    const int selected = _side->Inventory().Selected();
     if (pressed("drop")) return RequestDrop(selected), true;
     if (pressed("use")) return UseOrEquip(selected, false, false, true), true;
     if (pressed("equip")) return UseOrEquip(selected, true, false, true), true;
@@ -143,7 +143,7 @@ void Hud::OpenChat(const std::string& text) {
 }
 
 void Hud::OnChatSubmit(const std::string& text) {
-    const std::string line = Core::GameTexts::ChatSubmitLine(text, _console.Selected());
+    const std::string line = Core::GameTexts::ChatSubmitLine(text, _gameConsole->Model().Selected());
     if (!line.empty() && _g) _g->SendChat(line);
     _chat->SetText("");
     _chat->ReleaseFocus();
@@ -175,7 +175,7 @@ void Hud::ToggleOptions() {
 }
 
 void Hud::ToggleAutoHit() {
-    if (!_macros.AutoHit() && !_inventory.AutoHitAllowed()) {
+    if (!_macros.AutoHit() && !_side->Inventory().AutoHitAllowed()) {
         _toasts->Show(ToastKind::Warning, "Autogolpe", std::string("Es para armas cuerpo a cuerpo."));
         return;
     }
@@ -183,7 +183,7 @@ void Hud::ToggleAutoHit() {
 }
 
 void Hud::ToggleAutoSpell() {
-    if (!_macros.ToggleAutoSpell(_selectedSpell)) {
+    if (!_macros.ToggleAutoSpell(_side->SelectedSpell())) {
         SelectSpellsPage();
         _toasts->Show(ToastKind::Warning, "Automagia", std::string("Elegí primero un hechizo de la lista."));
         return;
@@ -193,9 +193,7 @@ void Hud::ToggleAutoSpell() {
     System("Haz click sobre la criatura...");
 }
 
-void Hud::SelectSpellsPage() {
-    // The side panel shows its spell page once it is built.
-}
+void Hud::SelectSpellsPage() { _side->ShowTab(true); }
 
 std::string Hud::CaptureName(const std::string& dir, int64_t localUnixSeconds) {
     const std::time_t t = std::time_t(localUnixSeconds);

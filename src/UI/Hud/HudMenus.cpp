@@ -42,7 +42,7 @@ void Hud::PopupAt(Vector2 at) {
 // ---- Opening ----
 
 void Hud::OpenItemMenu(int slot, Vector2 at) {
-    const auto& s = slot >= 1 && slot <= Core::InventoryModel::SlotCount ? _inventory.Slot(slot) : EmptySlot();
+    const auto& s = slot >= 1 && slot <= Core::InventoryModel::SlotCount ? _side->Inventory().Slot(slot) : EmptySlot();
     if (Core::InventoryModel::IsEmpty(s)) return;
     _menuSlot = slot;
     _menu->Clear();
@@ -107,11 +107,12 @@ void Hud::OpenPetMenu(const P::PetEntry& pet, Rect2 disc) {
     _menu->AddSeparator(pet.Name);
     _menu->AddItem("Invocar", PetCallId);
     _menu->AddItem("Liberar", PetReleaseId);
-    _menu->ResetSize();
+    // Placed once it has its size.
+    _menu->Popup();
     const Vector2 size = _menu->Size();
     const float rootW = _root ? _root->Size().X : size.X;
     const float x = std::min(disc.Position.X + float(int(disc.Size.X) / 2) - float(int(size.X) / 2), rootW - size.X - 4);
-    _menu->PopupAt({x, disc.Position.Y - size.Y - 6});
+    _menu->SetPosition({x, disc.Position.Y - size.Y - 6});
     _menuKind = MenuKind::Pet;
 }
 
@@ -121,12 +122,12 @@ void Hud::OpenMateMenu(const P::PartyMember& member, Rect2 disc) {
     _menu->AddSeparator(member.Name);
     const bool leads = _party.Count() > 0 && Str::EqualsIgnoreCase(_party.Leader(), OwnName());
     for (const auto& e : MenuCatalog::MateEntries(leads)) _menu->AddItem(e.Text, e.Id);
-    _menu->ResetSize();
+    _menu->Popup();
     const Vector2 size = _menu->Size();
     const float rootW = _root ? _root->Size().X : size.X;
     const float high = std::max(4.0f, rootW - size.X - 4);
     const float x = std::clamp(disc.Position.X + disc.Size.X / 2 - size.X / 2, 4.0f, high);
-    _menu->PopupAt({x, disc.Position.Y - size.Y - 6});
+    _menu->SetPosition({x, disc.Position.Y - size.Y - 6});
     _menuKind = MenuKind::Mate;
 }
 
@@ -136,13 +137,13 @@ void Hud::OnMenuId(int id) {
     if (!((id >= 1 && id <= 31) || (id >= 300 && id <= 304))) return;
     const std::string name = _menuPlayer;
     const auto prepared = Core::GameTexts::PrepareName(name);
-    const auto& slot = _menuSlot >= 1 && _menuSlot <= Core::InventoryModel::SlotCount ? _inventory.Slot(_menuSlot) : EmptySlot();
+    const auto& slot = _menuSlot >= 1 && _menuSlot <= Core::InventoryModel::SlotCount ? _side->Inventory().Slot(_menuSlot) : EmptySlot();
     switch (id) {
     case 1: return UseOrEquip(_menuSlot, false, false, false);
     case 2: return UseOrEquip(_menuSlot, true, false, false);
     case 3: return RequestDrop(_menuSlot);
     case 4: {
-        const auto sale = _commerce.BuildSale(_inventory, _menuSlot);
+        const auto sale = _commerce.BuildSale(_side->Inventory(), _menuSlot);
         if (!sale) return;
         Ask("Vender", "¿Cuántos «" + slot.Name + "» vendés?", "Vender", slot.Amount, [this, sale = *sale](int32_t n) {
             Send(P::CommerceSellRequest{sale.Slot, sale.ItemId, uint16_t(std::min<int32_t>(n, 0xFFFF))});
@@ -153,10 +154,10 @@ void Hud::OnMenuId(int id) {
         if (_g) _g->Cast().ArmShot();
         return;
     case 6: {
-        const int max = _userTrade.OfferableCount(_inventory, _menuSlot);
+        const int max = _userTrade.OfferableCount(_side->Inventory(), _menuSlot);
         if (max <= 0) return;
         Ask("Ofrecer", "¿Cuántos «" + slot.Name + "» ofrecés?", "Ofrecer", max, [this, s = _menuSlot](int32_t n) {
-            if (auto r = _userTrade.OfferItemRequest(_inventory, s, n)) Send(*r);
+            if (auto r = _userTrade.OfferItemRequest(_side->Inventory(), s, n)) Send(*r);
         });
         return;
     }
@@ -221,8 +222,8 @@ void Hud::OnMenuId(int id) {
 }
 
 void Hud::UseOrEquip(int slot, bool equip, bool fromDoubleClick, bool fromKey) {
-    if (slot < 1 || slot > Core::InventoryModel::SlotCount || _inventory.IsEmpty(slot)) return;
-    const auto& s = _inventory.Slot(slot);
+    if (slot < 1 || slot > Core::InventoryModel::SlotCount || _side->Inventory().IsEmpty(slot)) return;
+    const auto& s = _side->Inventory().Slot(slot);
     if (!equip) {
         const auto& work = _setup.Data->Work();
         if (work) {
@@ -256,8 +257,8 @@ void Hud::UseOrEquip(int slot, bool equip, bool fromDoubleClick, bool fromKey) {
 }
 
 void Hud::RequestDrop(int slot) {
-    if (slot < 1 || slot > Core::InventoryModel::SlotCount || _inventory.IsEmpty(slot)) return;
-    const auto& s = _inventory.Slot(slot);
+    if (slot < 1 || slot > Core::InventoryModel::SlotCount || _side->Inventory().IsEmpty(slot)) return;
+    const auto& s = _side->Inventory().Slot(slot);
     if (s.Amount > 1 && !s.Equipped) {
         Ask("Tirar", "¿Cuántos «" + s.Name + "» querés tirar? (máx " + Core::GameTexts::NumberText(s.Amount) + ")", "Tirar",
             s.Amount, [this, slot](int32_t n) { Send(P::DropItemRequest{uint8_t(slot), uint16_t(n)}); });
@@ -267,7 +268,7 @@ void Hud::RequestDrop(int slot) {
 }
 
 void Hud::RequestDropGold() {
-    const uint32_t gold = _purse.Gold();
+    const uint32_t gold = _side->Purse().Gold();
     if (gold == 0) return _toasts->Show(ToastKind::Warning, "No tenés oro");
     const int32_t max = gold < 2 ? 1 : int32_t(std::min<uint32_t>(gold, DropGoldCap));
     Ask("Tirar oro", "¿Cuántas monedas tirás al piso? (tenés " + Core::GameTexts::NumberText(gold) + ")", "Tirar", max,
@@ -275,7 +276,7 @@ void Hud::RequestDropGold() {
 }
 
 void Hud::AskGamble(int32_t npcId) {
-    const uint32_t gold = _purse.Gold();
+    const uint32_t gold = _side->Purse().Gold();
     if (gold == 0) return _toasts->Show(ToastKind::Warning, "No tenés oro", std::string("El timbero solo juega por monedas."));
     const int32_t max = int32_t(std::min<uint32_t>(gold, GambleCap));
     Ask("Apostar",

@@ -5,6 +5,8 @@
 #include "App/ClientSettings.h"
 #include "Core/Models/HudLayout.h"
 #include "UI/Hud/Hud.h"
+#include "UI/Hud/Minimap.h"
+#include "UI/Hud/QuestTrackerView.h"
 #include "UI/Kit/BattleBanner.h"
 #include "UI/Kit/HudFrame.h"
 #include "UI/Kit/IconButton.h"
@@ -48,10 +50,11 @@ void Hud::Relayout() {
     const float vx = view.Position.X, vy = view.Position.Y, vw = view.Size.X, vh = view.Size.Y;
     const float vr = vx + vw, vb = vy + vh;
     auto centred = [&](float w) { return vx + (vw - w) / 2; };
-    // 3. Console, minimap and side panel go in their boxes once they are built; the chat line sits on the console
-    // box's bottom edge until the console holds it.
-    if (_chat && _chat->GetParent() == _root)
-        Place(_chat, console.Position.X + 8, console.Position.Y + console.Size.Y - 38, std::max(0.0f, console.Size.X - 16), 30);
+    // 3. Console, minimap and side panel in their boxes.
+    Place(_gameConsole, console.Position.X, console.Position.Y, console.Size.X, console.Size.Y);
+    Place(_minimap, layout.Minimap.Position.X, layout.Minimap.Position.Y, layout.Minimap.Size.X, layout.Minimap.Size.Y);
+    Place(_side, side.Position.X, side.Position.Y, side.Size.X, side.Size.Y);
+    _side->SetPagesBottom(layout.PagesBottom - side.Position.Y);
     // 4. Notices.
     Place(_toasts, centred(ToastsWidth), ToastsMargin, ToastsWidth, ToastsHeight);
     // 5. Quit seal.
@@ -68,6 +71,8 @@ void Hud::Relayout() {
           console.Position.Y - OnlineTopInRim, OnlineW, OnlineH);
     // 11. Clan feed: never under the quest tracker.
     if (_clanView) Place(_clanView, vx + 10, vy + 8, std::min(ClanFeedMaxW, vw - TrackerW - 30), ClanFeedH);
+    // 12. Quest tracker.
+    Place(_tracker, vr - TrackerW - 4, TrackerTop(), TrackerW, vh * 0.5f);
     // 13. Staff button.
     Place(_gmButton, vx + GmButtonMargin, vb - 10 - GmButtonSize, GmButtonSize, GmButtonSize);
     // 14. Battle banner.
@@ -104,8 +109,22 @@ void Hud::ApplyOptions() {
 }
 
 std::optional<std::string> Hud::LayoutGapError() const {
-    (void)this;
-    // The console, minimap and side column are checked against their boxes once they are built.
+    if (!_frame) return std::nullopt;
+    const auto& l = _frame->Layout();
+    auto text = [](Rect2 r) {
+        char b[96];
+        std::snprintf(b, sizeof b, "(%g, %g, %g, %g)", r.Position.X, r.Position.Y, r.Size.X, r.Size.Y);
+        return std::string(b);
+    };
+    const std::pair<const char*, std::pair<const Control*, Rect2>> checks[] = {
+        {"consola", {_gameConsole, l.Console}}, {"minimapa", {_minimap, l.Minimap}}, {"columna", {_side, l.Side}}};
+    for (const auto& [name, c] : checks) {
+        const auto [control, want] = c;
+        const Rect2 got = control->GetGlobalRect();
+        const bool off = std::abs(got.Position.X - want.Position.X) > 0.5f || std::abs(got.Position.Y - want.Position.Y) > 0.5f ||
+                         std::abs(got.Size.X - want.Size.X) > 0.5f || std::abs(got.Size.Y - want.Size.Y) > 0.5f;
+        if (off) return std::string(name) + " en " + text(got) + ", esperado " + text(want);
+    }
     return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 #include "Core/Models/GameTexts.h"
 #include "Dev/Prof.h"
 #include "UI/Hud/Hud.h"
+#include "UI/Hud/QuestTrackerView.h"
+#include "UI/Kit/FacePortrait.h"
 #include "UI/Kit/IconButton.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/gui/BoxContainer.h"
@@ -43,6 +45,8 @@ void Hud::Frame(double delta) {
         _jailText->SetText("Tiempo en cárcel: " + Core::GameTexts::JailTimeText(std::ceil(_jailTimer)));
     }
     if (_jail->Visible() != (_jailTimer > 0)) _jail->SetVisible(_jailTimer > 0);
+    // 6. Quest tracker.
+    if (_tracker->Position().Y != TrackerTop()) _tracker->SetPosition({_tracker->Position().X, TrackerTop()});
     // 7. Go-home button.
     if (_homeButton->Visible() != HomeShouldShow()) OnHomeChanged();
     // 8. Go-home countdown and the own caption.
@@ -52,6 +56,11 @@ void Hud::Frame(double delta) {
     }
     // 9. The loading cover goes for good once the area is ready.
     if (_loading->Visible() && _g && _g->AreaReady()) _loading->Hide();
+    // 10. Face portrait.
+    if (_g && _g->Me()) {
+        const int32_t head = _g->Me()->Head() ? _g->Me()->Head() : _setup.Enter.Head;
+        if (head != 0 && _side->Face()->Head() != head) _side->Face()->SetHead(head);
+    }
 }
 
 } // namespace Morvek::UI

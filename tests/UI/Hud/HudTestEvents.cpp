@@ -65,7 +65,7 @@ TEST_F(HudEventsTest, HungerAndThirstWarnOnlyWhenTheyFallToZero) {
 }
 
 TEST_F(HudEventsTest, JailHidesTheHomeButtonUntilTheClockRunsOut) {
-    game->OnMessage(UserState{0x20, 0, 0}); // home offered
+    game->OnMessage(UserState{0x04, 0, 0}); // home offered
     EXPECT_TRUE(real->HomeButtonForTests()->Visible());
     game->OnMessage(JailTime{90});
     EXPECT_TRUE(real->JailForTests()->Visible());
@@ -84,7 +84,7 @@ TEST_F(HudEventsTest, JailHidesTheHomeButtonUntilTheClockRunsOut) {
 }
 
 TEST_F(HudEventsTest, BlindnessCoversThePlayArea) {
-    game->OnMessage(UserState{0x04, 0, 0});
+    game->OnMessage(UserState{0x02, 0, 0});
     EXPECT_TRUE(real->BlindForTests()->Visible());
     game->OnMessage(UserState{0, 0, 0});
     EXPECT_FALSE(real->BlindForTests()->Visible());

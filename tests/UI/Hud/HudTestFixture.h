@@ -11,6 +11,7 @@
 #include "UI/Hud/Hud.h"
 #include "UI/KitTestUtil.h"
 #include "engine/core/input/InputEvent.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/input/InputMap.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/PopupMenu.h"
@@ -25,10 +26,16 @@ class HudGame : public gametest::GameWorld {
 public:
     HudGame() {
         kittest::UseResources();
-        App::ClientSettings::ResetForTests();
+        ForgetOptions();
     }
     ~HudGame() override {
         for (const auto& [action, key] : bound) engine::InputMap::EraseAction(action);
+        ForgetOptions();
+    }
+    // The display reads the options file when it is ready: no test leaves one for the next.
+    static void ForgetOptions() {
+        std::filesystem::remove(engine::ProjectSettings::GlobalizePath(App::ClientSettings::Path));
+        App::ClientSettings::ResetForTests();
     }
 
     // Enters the world with the real display; `battle` marks a battle server.

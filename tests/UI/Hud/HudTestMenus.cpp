@@ -2,6 +2,7 @@
 
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
+#include "UI/Kit/AmountField.h"
 #include "UI/Windows/AmountDialog.h"
 #include "engine/scene/gui/Label.h"
 #include "engine/scene/gui/PopupMenu.h"
@@ -15,10 +16,12 @@ class HudMenusTest : public HudGame {
 protected:
     void SetUp() override { EnterHud(); }
     template <class M> std::vector<M> Sent() const { return GameWorld::Sent<M>(); }
-    // Confirms the amount dialog with `n`.
+    // Types `n` into the amount dialog (the field keeps it within the dialog's maximum) and confirms.
     void Amount(int32_t n) {
         ASSERT_TRUE(real->AmountForTests()->Visible());
-        real->AmountForTests()->Finish(n);
+        auto* field = real->AmountForTests()->AmountForTests();
+        field->SetValue(n);
+        real->AmountForTests()->Finish(field->Value());
     }
 };
 
@@ -196,9 +199,9 @@ TEST_F(HudMenusTest, UsingEquippingAndDroppingFollowTheItemRules) {
     ASSERT_EQ(Sent<UseItemRequest>().size(), 1u);
     EXPECT_EQ(Sent<UseItemRequest>()[0].Slot, 1);
     // A second potion too soon waits and says so.
-    game->Cast().UseCheck(now, false, true);
     real->UseOrEquip(1, false, true, false);
     EXPECT_EQ(Sent<UseItemRequest>().size(), 1u);
+    ASSERT_FALSE(real->ConsoleLog().Log(0).empty());
     EXPECT_EQ(real->ConsoleLog().Log(0).back().Text, "Debes esperar unos momentos para tomar otra poción!!");
     // A worn bow used by key arms a shot; by double click it takes the bow off.
     real->UseOrEquip(4, false, false, true);

@@ -1,0 +1,123 @@
+// The whole heads-up display in play: the frame with side panel, inventory, minimap, console, party and pets over
+// a stand-in ground, at two window sizes; its item and character menus, the spell page and the pending notice.
+#include "App/GameData.h"
+#include "UI/Gallery/KitGallery.h"
+#include "UI/Hud/Hud.h"
+#include "UI/Hud/PendingSystemWindow.h"
+#include "UI/Hud/SidePanel.h"
+#include "engine/scene/gui/PopupMenu.h"
+
+using namespace Morvek;
+using namespace Morvek::UI;
+namespace P = Morvek::Core::Protocol;
+
+namespace {
+
+const std::shared_ptr<App::GameData>& Pack() {
+    static std::shared_ptr<App::GameData> data = [] {
+        auto loaded = App::GameData::Load();
+        return loaded ? loaded.Value() : std::make_shared<App::GameData>();
+    }();
+    return data;
+}
+
+// Grass with a path: the world seen through the frame.
+class Ground : public Control {
+protected:
+    void _Draw() override {
+        DrawRect(Rect2({0, 0}, Size()), Color8(58, 92, 44));
+        for (int x = 0; x < int(Size().X); x += 64)
+            for (int y = 0; y < int(Size().Y); y += 64)
+                if ((x / 64 + y / 64) % 2) DrawRect(Rect2(float(x), float(y), 64, 64), Color8(66, 101, 50));
+        DrawRect(Rect2(0, Size().Y * 0.4f, Size().X, 48), Color8(139, 112, 76));
+    }
+};
+
+P::ItemSlot Item(const std::string& name, int32_t gfx, uint16_t id, uint16_t amount, uint8_t kind, bool equipped = false) {
+    P::ItemSlot s;
+    s.Name = name;
+    s.Graphic = gfx;
+    s.ItemId = id;
+    s.Amount = amount;
+    s.Kind = kind;
+    s.Equipped = equipped;
+    return s;
+}
+
+// A display in play, filled with what a player sees after a while in the world.
+Hud* Playing(kitgallery::Context& ctx) {
+    auto* ground = new Ground();
+    ctx.Root->AddChild(ground);
+    ground->SetSize(ctx.Root->Size());
+    HudSetup setup;
+    setup.Data = Pack();
+    setup.Enter = P::EnterWorld{7, "Eva", 1, 1, P::Pos::Make(1, 50, 50), P::Facing{3}, false};
+    auto* hud = new Hud(std::move(setup));
+    ctx.Root->AddChild(hud);
+
+    P::Inventory inv;
+    inv.Slots.resize(20);
+    const auto& gfx = ctx.Gfx;
+    // The first graphics of the pack that have a picture stand in for the items.
+    std::vector<int32_t> pictures;
+    for (int32_t g = 1; g < 30000 && pictures.size() < 8; ++g)
+        if (const auto* r = gfx.Get(g); r && r->Page != 0) pictures.push_back(g);
+    const char* names[] = {"Espada larga", "Poción roja", "Poción azul", "Manzana", "Escudo de madera", "Flechas", "Casco", "Pan"};
+    for (size_t i = 0; i < pictures.size(); ++i)
+        inv.Slots[i] = Item(names[i], pictures[i], uint16_t(10 + i), i == 1 ? 25 : i == 5 ? 300 : 1, i == 0 ? 2 : 11, i == 0);
+    hud->Take(inv);
+    hud->Take(P::Gold{12500});
+    P::Stats s;
+    s.Level = 14;
+    s.Experience = 3200;
+    s.ExperienceNext = 5000;
+    s.Hp = 180, s.MaxHp = 240, s.Mana = 90, s.MaxMana = 300, s.Stamina = 70, s.MaxStamina = 100;
+    s.Hunger = 80, s.Thirst = 65;
+    hud->Take(s);
+    P::SpellList spells;
+    spells.Count = 4;
+    for (const char* n : {"Dardo mágico", "Curar heridas", "Proyectil", "Invisibilidad"}) {
+        P::SpellSlot slot;
+        slot.Name = n;
+        slot.Spell = uint16_t(spells.Slots.size() + 1);
+        spells.Slots.push_back(slot);
+    }
+    hud->Take(spells);
+    hud->System("Bienvenido a Morvek.");
+    hud->Chat("Ana", "¿Alguien para ir a la cueva?", 0);
+    hud->Chat("Bruno", "Voy, esperame en el puente.", 0);
+    hud->System("Ganaste 120 puntos de experiencia.");
+    P::PartyState party;
+    party.Leader = "Eva";
+    party.Members = {P::PartyMember{"Eva", 1, 1, 90, 60, 1, 1, 50, 50, true},
+                     P::PartyMember{"Ana", 1, 2, 100, 80, 2, 1, 52, 49, true}};
+    hud->Take(party);
+    hud->SetOnline(37);
+    return hud;
+}
+
+} // namespace
+
+SCREEN_GALLERY_PAGE(HudPlay1280, "hud-play-1280", 1280, 720) { Playing(ctx); }
+
+SCREEN_GALLERY_PAGE(HudPlay1920, "hud-play-1920", 1920, 1080) { Playing(ctx); }
+
+SCREEN_GALLERY_PAGE(HudPlayItemMenu, "hud-play-item-menu", 1280, 720) {
+    auto* hud = Playing(ctx);
+    hud->OpenItemMenu(2, {760, 300});
+}
+
+SCREEN_GALLERY_PAGE(HudPlayCharacterMenu, "hud-play-character-menu", 1280, 720) {
+    auto* hud = Playing(ctx);
+    hud->OpenPlayerMenu({420, 260}, "Bruno", [] {});
+}
+
+SCREEN_GALLERY_PAGE(HudPlaySpells, "hud-play-spells", 1280, 720) {
+    auto* hud = Playing(ctx);
+    hud->Side()->ShowTab(true);
+}
+
+SCREEN_GALLERY_PAGE(HudPlayPending, "hud-play-pending", 1280, 720) {
+    auto* hud = Playing(ctx);
+    hud->Pending("Mantenimiento", "El servidor se reinicia en 5 minutos. Guardá lo que estés haciendo.");
+}
