@@ -102,7 +102,7 @@ public:
     uint8_t Status = 0;
     uint8_t Hp = NoHpBar;
     bool Ghost = false; // a dead character: it walks, but the controller plays no footsteps for it
-    uint8_t Foot = 0;   // the footstep sound's alternation state, handed to it by reference
+    bool Foot = false;  // the footstep sound's alternation state, handed to it by reference
 
     const std::string& Clan() const { return _clan; }
     bool HasHpBar() const { return Hp != NoHpBar; }

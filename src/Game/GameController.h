@@ -18,6 +18,8 @@
 #include "App/ShellParts.h"
 #include "Core/Models/CastModel.h"
 #include "Core/Models/ChatWalk.h"
+#include "Core/Models/CooldownsModel.h"
+#include "Core/Models/MacrosModel.h"
 #include "Core/Models/MovementPredictor.h"
 #include "Core/Models/SpellListModel.h"
 #include "Core/Models/TrapsModel.h"
@@ -92,9 +94,10 @@ public:
     virtual void SayWords(const std::string& text) = 0;
     virtual void SetTyping(bool on) = 0;
     virtual void SetHoming(bool on, const std::string& text) = 0;
-    virtual void SetDizzy(bool on) = 0;
-    virtual void SetPetrified(bool on) = 0;
-    virtual void SetPower(int32_t first, int32_t second) = 0;
+    // The status looks take the message's milliseconds (0 ends the look).
+    virtual void SetDizzy(int32_t ms) = 0;
+    virtual void SetPetrified(int32_t ms) = 0;
+    virtual void SetPower(uint8_t kind, int32_t ms) = 0;
     virtual void SetHeld(int32_t first, int32_t second) = 0;
     virtual void LevelUp() = 0;
     virtual void Revived() = 0;
@@ -103,9 +106,15 @@ public:
     virtual void ShowDamage(const std::string& text, Color colour, float scale) = 0;
     virtual void Stabbed() = 0;
     virtual void CriticalHit() = 0;
-    virtual void ShowGain(int32_t amount, uint8_t kind) = 0;
+    virtual void ShowGain(int32_t gfx, int32_t amount) = 0;
     virtual void SetOverlayVisible(bool on) = 0;
     virtual void SetHovered(bool on) = 0;
+    // -1 ends the pulse.
+    virtual void SetBoostPulse(float pulse) = 0;
+    // The trap zone around the character; hover is the hovered cell relative to the character's tile.
+    virtual void SetTrapZone(bool on, std::optional<Vector2i> hover) = 0;
+    // The footstep sound's alternating foot.
+    virtual bool& Foot() = 0;
 
     // Raised by the view in the frame its step ends.
     std::function<void()> StepEnded;
@@ -212,6 +221,8 @@ public:
     void SetAutoWalk(std::optional<uint8_t> heading) { _autoWalk = heading; }
     Core::UserStateModel& State() { return _state; }
     Core::CastModel& Cast() { return _cast; }
+    Core::CooldownsModel& Cooldowns() { return _cooldowns; }
+    Core::MacrosModel& Macros() { return _macros; }
     Core::TrapsModel& Traps() { return _traps; }
     Core::ChatWalk& ChatWalkFilter() { return _chatWalk; }
     World::WorldStreamer& Stream() const { return *_streamer; }
@@ -226,6 +237,10 @@ public:
     void HandleMovementInput();
     bool TryStep(uint8_t direction);
     std::optional<uint8_t> HeldDirection();
+    // The auto-hit and auto-spell macros, every frame.
+    void RunMacros();
+    // The trap zone follows the pointer while a trap is armed; the tile under the pointer, none over a control.
+    void AimTrapZone(std::optional<Vector2i> pointerTile);
 
     // Picking: world pixel point in, character id out; kind 0 = any.
     std::optional<int32_t> CharUnderMouse(Vector2 point, uint8_t kind = 0) const;
@@ -240,6 +255,7 @@ public:
     void ArmWork(uint8_t skill);
     void HideSkill();
     void DisarmCast() { _cast.Drop(); }
+    bool AimAutoSpellAt(Vector2i tile);
     bool CastAt(Vector2i tile);
     void Attack();
     void LookAtWorld(Vector2i tile);
@@ -300,6 +316,8 @@ private:
     Core::MovementPredictor _pred;
     Core::UserStateModel _state;
     Core::CastModel _cast;
+    Core::CooldownsModel _cooldowns;
+    Core::MacrosModel _macros;
     Core::TrapsModel _traps;
     Core::ChatWalk _chatWalk;
     std::mt19937 _dumbRng{std::random_device{}()};
@@ -318,13 +336,14 @@ private:
     bool _transferring = false;
     bool _battleFrozen = false;
     bool _battleSpellsShown = false;
-    bool _ownFoot = false;
-    std::map<int32_t, bool> _feet; // alternating foot of the others' footsteps
     bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
 };
 
-// The controller with the real parts of the running client. The heads-up display and the character views are
-// built by their own areas; until they are part of the build the controller runs with stand-ins that log once.
+// The drawn character views over the game data's graphics and character tables.
+ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);
+
+// The controller with the real parts of the running client. The heads-up display is built by its own area; until
+// it is part of the build the controller runs with a stand-in that logs once.
 GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter);
 
 } // namespace Morvek::Game

@@ -2,21 +2,29 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "App/ClientSettings.h"
 #include "App/GameData.h"
 #include "Audio/AudioSystem.h"
 #include "Audio/MusicPlayer.h"
 #include "Core/Models/GameTexts.h"
+#include "Game/CharacterView.h"
+#include "Game/Fx/FloatingWordsFx.h"
 #include "Game/Fx/FxSprite.h"
+#include "Game/Fx/ProjectileSprite.h"
+#include "Game/Fx/ShadedFx.h"
 #include "Game/GameController.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
 #include "World/WorldStreamer.h"
+#include "engine/core/RandomNumberGenerator.h"
 
 namespace Morvek::Game {
 
 using namespace Core::Protocol;
 
 namespace {
+constexpr uint8_t StopFlag = 64;
+
 Color BannerColour(uint8_t kind) {
     switch (kind) {
     case 1: return Color::FromHtml("ff3cbe");
@@ -91,7 +99,7 @@ void GameController::OnMove(const CharacterMove& m) {
     v->MoveTo(tile, m.Heading.Value, step, true);
     if (!v->Ghost())
         if (auto* audio = Audio::AudioSystem::Instance())
-            audio->Footstep(_feet[m.Id], tile.X, tile.Y, v->Kind() == 1 && world.IsWater(tile));
+            audio->Footstep(v->Foot(), tile.X, tile.Y, v->Kind() == 1 && world.IsWater(tile));
     RefreshOverlay(*v);
 }
 
@@ -146,7 +154,13 @@ void GameController::OnTileEffect(const TileEffect& m) {
     const auto* fx = _setup.Data->Chars().Fx(m.Effect);
     if (!fx || !Layout().Known(m.Place.Map())) return;
     const Vector2i tile = W(m.Place);
-    auto* node = new FxSprite(Gfx(), *fx, m.Loops, tile.X, tile.Y);
+    Node2D* node;
+    if (App::ClientSettings::Shaders()) {
+        node = new ShadedFx(Gfx(), uint32_t(m.Effect), *fx, m.Loops, engine::GD::Randf() * 10, {0, -64});
+        node->SetPosition(Gfx::Px::Tile(tile.X, tile.Y) + Vector2(0, 64));
+        node->SetZIndex(1);
+        node->SetModulate(Color(1, 1, 1, 180 / 255.0f));
+    } else node = new FxSprite(Gfx(), *fx, m.Loops, tile.X, tile.Y);
     _streamer->Entities()->AddChild(node);
     std::erase_if(_tileFx, [](Node* n) { return !IsInstanceValid(n) || n->IsQueuedForDeletion(); });
     _tileFx.push_back(node);
@@ -236,11 +250,14 @@ void GameController::Dispatch(const ServerMessage& message) {
             _hud->Take(m);
             if (auto* v = view(m.Id)) v->SetHoming(m.Countdown > 0, "");
         } else if constexpr (std::is_same_v<M, Dizzy>) {
-            if (auto* v = view(m.Id)) v->SetDizzy(m.Ms > 0);
+            if (auto* v = view(m.Id)) v->SetDizzy(m.Ms);
         } else if constexpr (std::is_same_v<M, Petrified>) {
-            if (auto* v = view(m.Id)) v->SetPetrified(m.Ms > 0);
+            if (auto* v = view(m.Id)) v->SetPetrified(m.Ms);
         } else if constexpr (std::is_same_v<M, Power>) {
             if (auto* v = view(m.Id)) v->SetPower(m.Kind, m.Ms);
+        } else if constexpr (std::is_same_v<M, Core::Protocol::Cooldowns>) {
+            _cooldowns.Take(m, NowMs());
+            _hud->Take(m);
         } else if constexpr (std::is_same_v<M, Core::Protocol::Traps>) {
             _traps.Take(m);
             RebuildTraps();
@@ -276,6 +293,10 @@ void GameController::Dispatch(const ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, BattleRating>) _hud->System(Core::GameTexts::BattleRatingLine(m));
         else if constexpr (std::is_same_v<M, FloatingWords>) {
             if (auto* v = view(m.Id)) v->SayWords(m.Text);
+            else if (Layout().Known(m.Place.Map())) {
+                const Vector2i t = W(m.Place);
+                _streamer->Entities()->AddChild(CharacterView::FloatingWords(t.X, t.Y, m.Text));
+            }
         } else if constexpr (std::is_same_v<M, CharacterAction>) {
             auto* v = view(m.Id);
             if (!v) return;
@@ -291,8 +312,10 @@ void GameController::Dispatch(const ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, CharacterList>) {
             if (_leavingToList && _setup.LeaveToCharacters) _setup.LeaveToCharacters(m);
         } else if constexpr (std::is_same_v<M, CastResult>) {
-            if (m.Code == 2) _cast.CastTiming().OnTooEarly();
-            else _cast.CastTiming().OnCastDone();
+            if (m.Code == Core::MacrosModel::CastTooEarly) return _cast.CastTiming().OnTooEarly();
+            const int answer = _macros.InterpretCastResult(m.Code);
+            if (answer == Core::MacrosModel::AnswerCastDone) _cast.CastTiming().OnCastDone();
+            else if (answer == Core::MacrosModel::AnswerOutOfMana) Console("Automagia: te quedaste sin maná.");
         } else if constexpr (std::is_same_v<M, Damage>) {
             auto* v = view(m.Id);
             if (!v || !Core::GameTexts::DamageValid(m)) return;
@@ -313,15 +336,18 @@ void GameController::Dispatch(const ServerMessage& message) {
             if (auto* v = view(m.Id)) v->SetClan(m.Clan);
             if (m.Id == _enter.Id) _hud->Take(m);
         } else if constexpr (std::is_same_v<M, Gain>) {
-            if (auto* v = view(m.Id)) v->ShowGain(m.Amount, m.Activity);
+            if (auto* v = view(m.Id)) v->ShowGain(m.Graphic, m.Amount);
             if (m.Id == _enter.Id) _hud->Take(m);
         } else if constexpr (std::is_same_v<M, Music>) {
             if (auto* music = Audio::MusicPlayer::Instance()) music->Force(m.Track);
         } else if constexpr (std::is_same_v<M, Projectile>) {
-            // Needs both ends on screen; the flight itself is the effect node's.
-            (void)m;
+            const auto *from = view(m.From), *to = view(m.To);
+            if (from && to)
+                _streamer->Entities()->AddChild(new ProjectileSprite(Gfx(), m.Graphic, from->DrawnPos(), to->DrawnPos()));
         } else if constexpr (std::is_same_v<M, UserState>) {
+            const bool stopped = _state.Flags() & StopFlag;
             _state.Take(m);
+            if (!stopped && (_state.Flags() & StopFlag)) _macros.OnStopFlag();
             _streamer->World().SetWalkingMode(_state.WalkMode());
             _streamer->World().SetBlocking(!_state.CannotAct());
             if (_state.CannotAct()) _cast.Drop();

@@ -5,6 +5,7 @@
 
 #include "App/GameData.h"
 #include "Audio/AudioSystem.h"
+#include "Core/Models/GameTexts.h"
 #include "Core/Models/Picker.h"
 #include "Game/GameController.h"
 #include "Gfx/Px.h"
@@ -56,6 +57,7 @@ bool GameController::TryStep(uint8_t direction) {
     if (_state.Flags() & ConfusedBit) direction = uint8_t(std::uniform_int_distribution<int>(1, 4)(_dumbRng));
     auto turn = [&] {
         _me->SetHeading(direction);
+        _pred.Face(direction);
         Send(TurnRequest{Facing{direction}});
         return false;
     };
@@ -65,10 +67,11 @@ bool GameController::TryStep(uint8_t direction) {
     }
     if (auto step = _pred.StepRequest(direction)) {
         Send(StepRequest{Facing{step->Heading}, step->Sequence});
+        _macros.StopAll();
         _me->MoveTo(_pred.Tile(), direction, _walkSec, false);
         if (!(_state.Flags() & DeadBit))
             if (auto* audio = Audio::AudioSystem::Instance())
-                audio->Footstep(_ownFoot, _pred.Tile().X, _pred.Tile().Y, (_state.Flags2() & 2) != 0);
+                audio->Footstep(_me->Foot(), _pred.Tile().X, _pred.Tile().Y, (_state.Flags2() & 2) != 0);
         return true;
     }
     if (direction == _pred.Heading() && direction == _me->Heading()) return false;
@@ -134,12 +137,60 @@ std::optional<Vector2i> GameController::NearestNpcTile() const {
 // ---- Armed modes ----
 
 void GameController::BeginCast(int slot) {
+    const auto& entry = _hud->Spells().Slot(slot);
+    if (entry.Spell != 0)
+        if (const uint32_t left = _cooldowns.TimeLeftMs(entry.Spell, NowMs()); left > 0)
+            return Console(Core::GameTexts::CooldownLine(entry.Name, left));
     if (!_cast.ArmSpell(_hud->Spells(), slot)) return;
+    if (entry.SelfTarget) CastAt(_me->Tile());
+}
+
+bool GameController::AimAutoSpellAt(Vector2i tile) {
+    if (auto* npc = NpcAtClick(tile)) return _macros.AimAt(npc->Id());
+    Console("Haz click sobre una criatura.");
+    return false;
+}
+
+void GameController::AimTrapZone(std::optional<Vector2i> pointerTile) {
+    if (!_me) return;
+    if (_cast.ArmedKind() != Core::CastModel::Armed::Trap || Dead()) return _me->SetTrapZone(false, std::nullopt);
+    std::optional<Vector2i> hover;
+    if (pointerTile) hover = *pointerTile - _me->Tile();
+    _me->SetTrapZone(true, hover);
+}
+
+// ---- Macros ----
+
+void GameController::RunMacros() {
+    if (!_macros.AutoHit() && !_macros.AutoSpell()) return;
+    if (Dead() || _transferring) return _macros.StopAll();
+    const uint64_t now = NowMs();
+    if (_macros.AutoSpell()) {
+        const int slot = _macros.AutoSpellSlot();
+        if (_hud->Spells().Slot(slot).Spell == 0) _macros.StopAutoSpell();
+        else if (const int32_t target = _macros.Target(); target != 0) {
+            const auto* v = View(target);
+            if (v && v->Kind() == 2) {
+                if (auto r = _cast.AutoSpellRequest(_hud->Spells(), slot, target, now)) Send(*r);
+            } else {
+                _macros.StopAutoSpell();
+                Console("Automagia: la criatura ya no está.");
+            }
+        }
+    }
+    if (_macros.AutoHit()) {
+        if (_hud->RangedWeaponEquipped()) _macros.ToggleAutoHit();
+        else if (_cast.AttackAllows(now)) {
+            Send(AttackRequest{});
+            _me->Swing();
+        }
+    }
 }
 
 void GameController::ArmTrap(int slot, uint16_t objectNumber) {
     if (objectNumber == 0) return;
     if (Dead()) return Console("¡¡Estás muerto!!");
+    if (_macros.Aiming()) _macros.StopAiming();
     _cast.ArmTrap(slot, objectNumber);
     Console("Haz click en el piso, donde quieras poner la trampa.");
 }
@@ -251,6 +302,10 @@ void GameController::SendChat(const std::string& text) {
 // ---- Clicks and keys ----
 
 bool GameController::LeftClick(Vector2 point, bool shift, bool doubleClick) {
+    if (_macros.Aiming()) {
+        AimAutoSpellAt(ClickTile(point));
+        return true;
+    }
     if (_cast.HasArmed()) {
         CastAt(ClickTile(point));
         return true;
@@ -266,6 +321,10 @@ bool GameController::LeftClick(Vector2 point, bool shift, bool doubleClick) {
 }
 
 bool GameController::RightClick(Vector2 point, Vector2 screenPoint) {
+    if (_macros.Aiming()) {
+        _macros.StopAiming();
+        return true;
+    }
     if (_cast.HasArmed()) {
         _cast.Drop();
         return true;
@@ -286,12 +345,11 @@ bool GameController::RightClick(Vector2 point, Vector2 screenPoint) {
 }
 
 bool GameController::KeyAction(std::string_view action) {
+    // An armed mode takes Esc before anything else, even while typing.
+    if (action == "ui_cancel" && _macros.Aiming()) return _macros.StopAiming(), true;
+    if (action == "ui_cancel" && _cast.HasArmed()) return _cast.Drop(), true;
     if (_hud->ChatFocused()) return false;
-    if (action == "ui_cancel") {
-        if (_cast.HasArmed()) _cast.Drop();
-        else _hud->QuitToggle();
-        return true;
-    }
+    if (action == "ui_cancel") return _hud->QuitToggle(), true;
     if (action == "interact") {
         InteractWorld(_pred.Tile() + Core::MovementPredictor::Offset(_me->Heading()));
         return false;

@@ -415,13 +415,7 @@ TEST(MainLife, AMainNeverAddedFreesItsOverlay) {
     SUCCEED();
 }
 
-TEST(MainLife, TheDefaultPartsMakeTheListAndLeaveMissingScreensEmptySayingOnce) {
-    std::vector<std::string> lines;
-    std::mutex lock;
-    GD::SetSink([&](LogLevel, const std::string& line) {
-        std::lock_guard g(lock);
-        lines.push_back(line);
-    });
+TEST(MainLife, TheDefaultPartsMakeTheCharacterList) {
     Log log;
     Main main(std::make_unique<FakeParts>(log));
     ShellParts parts;
@@ -429,13 +423,6 @@ TEST(MainLife, TheDefaultPartsMakeTheListAndLeaveMissingScreensEmptySayingOnce) 
     Node* list = parts.MakeCharacters(main, Core::Protocol::CharacterList{}, "eva@example.com");
     EXPECT_NE(dynamic_cast<CharacterListHooks*>(list), nullptr);
     delete list;
-    Core::Protocol::EnterWorld enter;
-    EXPECT_EQ(parts.MakeGame(main, enter), nullptr);
-    EXPECT_EQ(parts.MakeGame(main, enter), nullptr);
-    GD::SetSink({});
-    int gameLines = 0;
-    for (const auto& l : lines) gameLines += l.rfind("[main] GameController ", 0) == 0;
-    EXPECT_EQ(gameLines, 1);
 }
 
 class MainFlow : public MainStart {

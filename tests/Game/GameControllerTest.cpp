@@ -1,6 +1,8 @@
 #include "Game/GameTestUtil.h"
 
 #include "Core/Data/CharTables.h"
+#include "Core/Models/GameTexts.h"
+#include "Game/ControlledView.h"
 
 namespace gametest {
 namespace {
@@ -180,8 +182,19 @@ TEST_F(Controller, TheCameraCentresTheFreeArea) {
 }
 
 TEST_F(Controller, PlacesConvertBothWays) {
+    ASSERT_TRUE(FramesUntil([&] { return game->Stream().MapsLoading() == 0; })); // loads read the layout
+    Core::Data::WorldLayout named;
+    named.SetChunkSize(data->Layout().ChunkSize());
+    for (auto m : data->Layout().Maps()) {
+        if (m.Number == 1) m.Name = "Villa";
+        named.AddMap(m);
+    }
+    data->SetLayout(std::move(named));
     EXPECT_EQ(game->W(Pos{0x1E32'0001}), (engine::Vector2i{49, 29}));
+    EXPECT_EQ(game->ToMapPos(game->W(Pos::Make(1, 12, 3))), Pos::Make(1, 12, 3)) << "and back, in the small town";
+    EXPECT_EQ(game->ToMapPos({-5, 3}), std::nullopt) << "a tile in no map";
     EXPECT_EQ(game->MapName(1), "Villa");
+    EXPECT_EQ(game->MapName(3), "Mapa 3") << "a map without a name";
     EXPECT_EQ(game->MapName(77), "Mapa 77");
 }
 
@@ -246,8 +259,8 @@ TEST_F(Controller, EachCharacterBranchReachesItsView) {
         {"chat with a colour", ChatLine{22, "buenas", 2}, 22, "say buenas coloured"},
         {"typing", Typing{22, true}, 22, "typing on"},
         {"going home", GoingHome{22, 5, 0}, 22, "homing on"},
-        {"dizzy", Dizzy{22, 1000}, 22, "dizzy on"},
-        {"petrified", Petrified{22, 0}, 22, "stone off"},
+        {"dizzy", Dizzy{22, 1000}, 22, "dizzy 1000"},
+        {"petrified", Petrified{22, 0}, 22, "stone 0"},
         {"power", Power{22, 1, 3000}, 22, "power 1 3000"},
         {"held", Held{22, 2, 4000}, 22, "held 2 4000"},
         {"level up", CharacterAction{22, 3}, 22, "level up"},
@@ -256,7 +269,7 @@ TEST_F(Controller, EachCharacterBranchReachesItsView) {
         {"effect", CharacterEffect{20, 12, 2}, 20, "fx 12 2"},
         {"floating words", FloatingWords{20, "¡Ay!", Pos::Make(1, 8, 8)}, 20, "words ¡Ay!"},
         {"damage", Damage{20, 35, 0}, 20, "damage 35"},
-        {"gain", Gain{22, 10, 300, 1}, 22, "gain 10 1"},
+        {"gain shows the graphic and the amount", Gain{22, 10, 300, 1}, 22, "gain 300 10"},
     };
     for (const auto& c : cases) {
         game->OnMessage(c.message);
@@ -366,6 +379,196 @@ TEST_F(Controller, UserStateSetsWalkingAndDropsTheCastWhenDead) {
     EXPECT_EQ(game->Stream().World().WalkingMode(), 2);
     EXPECT_FALSE(game->Cast().HasArmed());
     EXPECT_FALSE(game->Stream().World().Blocking());
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+// ---- Macros and the auto-spell ----
+
+class Macros : public GameWorld {
+protected:
+    void SetUp() override {
+        Enter();
+        SpellList list;
+        list.Count = 2;
+        list.Slots.resize(35);
+        list.Slots[0] = SpellSlot{"Dardo", 1, 5};
+        list.Slots[1] = SpellSlot{"Curar", 2, 6, 0, 0, 0, true};
+        hud->spells.Take(list);
+        Appear(20, 2, 8, 8, "Lobo");
+        Appear(22, 1, 10, 10, "Ana");
+    }
+    size_t Lines(const std::string& line) const { return std::count(hud->lines.begin(), hud->lines.end(), line); }
+};
+
+TEST_F(Macros, AimingTakesTheNextClickBeforeAnArmedCastAndOnlyACreature) {
+    game->ArmWork(2);
+    ASSERT_TRUE(game->Macros().ToggleAutoSpell(1));
+    EXPECT_TRUE(game->LeftClick(Gfx::Px::Tile(9, 9), false, false)) << "a player is no target";
+    EXPECT_EQ(Lines("Haz click sobre una criatura."), 1u);
+    EXPECT_TRUE(game->Macros().Aiming());
+    EXPECT_TRUE(Sent<WorkRequest>().empty()) << "the aiming took the click, not the armed work";
+    EXPECT_TRUE(game->LeftClick(Gfx::Px::Tile(7, 6), false, false)) << "the tile above a creature counts";
+    EXPECT_FALSE(game->Macros().Aiming());
+    EXPECT_EQ(game->Macros().Target(), 20);
+    // Esc and a right click stop a new aiming; a trap being armed stops it too.
+    for (int way = 0; way < 3; ++way) {
+        game->Macros().StopAll();
+        game->Macros().ToggleAutoSpell(1);
+        const bool handled = way == 0   ? game->KeyAction("ui_cancel")
+                             : way == 1 ? game->RightClick(Gfx::Px::Tile(1, 1), {})
+                                        : (game->ArmTrap(3, 55), true);
+        EXPECT_TRUE(handled) << way;
+        EXPECT_FALSE(game->Macros().Aiming()) << way;
+    }
+    EXPECT_FALSE(hud->Has("quit toggle")) << "Esc only stopped the aiming";
+}
+
+TEST_F(Macros, TheAutoSpellCastsOnItsCreatureAndStopsWhenItIsGone) {
+    game->Macros().ToggleAutoSpell(1);
+    game->Macros().AimAt(20);
+    game->RunMacros();
+    ASSERT_EQ(Sent<AutoSpellRequest>().size(), 1u);
+    game->OnMessage(CharacterRemove{20});
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoSpell());
+    EXPECT_EQ(Lines("Automagia: la criatura ya no está."), 1u);
+    // A slot that lost its spell stops the auto-spell without a word.
+    game->Macros().ToggleAutoSpell(3);
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoSpell());
+}
+
+TEST_F(Macros, AutoHitAttacksOnTheTimerAndStopsForARangedWeaponDeathOrAStep) {
+    game->Macros().ToggleAutoHit();
+    game->RunMacros();
+    game->RunMacros();
+    EXPECT_EQ(Sent<AttackRequest>().size(), 1u) << "the attack timer holds the second";
+    EXPECT_TRUE(Me().Called("swing"));
+    hud->ranged = true;
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoHit());
+    hud->ranged = false;
+    game->Macros().ToggleAutoHit();
+    game->OnMessage(UserState{0x20, 0, 0});
+    game->RunMacros();
+    EXPECT_FALSE(game->Macros().AutoHit()) << "dead";
+    game->OnMessage(UserState{0, 0, 0});
+    game->Macros().ToggleAutoHit();
+    EXPECT_TRUE(game->TryStep(2));
+    EXPECT_FALSE(game->Macros().AutoHit()) << "a step stops the macros";
+    game->Macros().ToggleAutoHit();
+    game->OnMessage(UserState{64, 0, 0});
+    EXPECT_FALSE(game->Macros().AutoHit()) << "the server's stop flag";
+}
+
+TEST_F(Macros, CastResultsReachTheCastTimingAndTheAutoSpell) {
+    game->Macros().ToggleAutoSpell(1);
+    game->Macros().AimAt(20);
+    game->OnMessage(CastResult{1});
+    EXPECT_TRUE(game->Macros().AutoSpell());
+    game->OnMessage(CastResult{2});
+    EXPECT_TRUE(game->Macros().AutoSpell()) << "too early is the cast timing's";
+    game->OnMessage(CastResult{3});
+    EXPECT_FALSE(game->Macros().AutoSpell());
+    EXPECT_EQ(Lines("Automagia: te quedaste sin maná."), 1u);
+    game->OnMessage(CastResult{3});
+    EXPECT_EQ(Lines("Automagia: te quedaste sin maná."), 1u) << "without an auto-spell nothing is said";
+}
+
+TEST_F(Macros, ASpellOnCooldownOnlySaysSoAndASelfSpellCastsAtOnce) {
+    SpellCooldown cd{5, 1500, 3000};
+    game->OnMessage(Cooldowns{{cd}});
+    game->BeginCast(1);
+    EXPECT_FALSE(game->Cast().HasArmed());
+    EXPECT_EQ(hud->lines.back(), Core::GameTexts::CooldownLine("Dardo", 1500));
+    now += 2000;
+    game->BeginCast(1);
+    EXPECT_TRUE(game->Cast().HasArmed());
+    EXPECT_TRUE(Sent<SpellRequest>().empty());
+    game->DisarmCast();
+    game->BeginCast(2);
+    ASSERT_EQ(Sent<SpellRequest>().size(), 1u) << "a self-targeted spell goes at the own tile";
+    EXPECT_EQ(Sent<SpellRequest>()[0].Place, Pos::Make(1, 5, 5));
+    game->BeginCast(9);
+    EXPECT_FALSE(game->Cast().HasArmed()) << "an empty slot arms nothing";
+}
+
+TEST_F(Macros, TheTrapZoneFollowsThePointerWhileATrapIsArmed) {
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_FALSE(Me().trapZone);
+    game->ArmTrap(3, 55);
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_TRUE(Me().trapZone);
+    EXPECT_EQ(Me().trapHover, (engine::Vector2i{2, -1}));
+    game->AimTrapZone(std::nullopt);
+    EXPECT_EQ(Me().trapHover, std::nullopt) << "over a control no cell is marked";
+    game->DisarmCast();
+    game->AimTrapZone(engine::Vector2i{6, 3});
+    EXPECT_FALSE(Me().trapZone);
+}
+
+// ---- The drawn views ----
+
+class DrawnViews : public GameWorld {
+protected:
+    void SetUp() override { Enter(0, true); }
+};
+
+TEST_F(DrawnViews, AHeldKeyChainsDrawnStepsThroughTheirEnd) {
+    held = {"move_right"};
+    tree.ProcessFrame(1.0 / 60);
+    ASSERT_EQ(Sent<StepRequest>().size(), 1u);
+    // Frames of the walk time: each step ends in a frame that already starts the next one.
+    for (int i = 0; i < 24; ++i) tree.ProcessFrame(1.0 / 60);
+    const size_t steps = Sent<StepRequest>().size();
+    EXPECT_GE(steps, 2u);
+    EXPECT_LT(game->Me()->StepProgress(), 1) << "still inside a step: no idle frame between steps";
+    held.clear();
+    for (int i = 0; i < 30; ++i) tree.ProcessFrame(1.0 / 60);
+    EXPECT_EQ(game->Me()->StepProgress(), 1);
+    EXPECT_EQ(game->Me()->Tile(), game->MyWorldTile());
+    EXPECT_LE(Sent<StepRequest>().size(), steps + 1) << "the step under way finishes, no new one";
+}
+
+TEST_F(DrawnViews, TheHooksReachTheDrawnView) {
+    game->OnMessage(CharacterAppear{20, 2, "Lobo", Pos::Make(1, 8, 8), Facing{3}, 5, 1, 0, 0, 0, 0, "", 80, 0, false, true});
+    auto* v = dynamic_cast<Game::ControlledView*>(game->View(20));
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->SelfModulate().A, 0.45f) << "hidden";
+    EXPECT_EQ(v->Hp, 80);
+    game->OnMessage(Dizzy{20, 1500});
+    game->OnMessage(Petrified{20, 800});
+    EXPECT_TRUE(v->Dizzy());
+    EXPECT_TRUE(v->Petrified());
+    game->OnMessage(Dizzy{20, 0});
+    EXPECT_FALSE(v->Dizzy());
+    game->OnMessage(Gain{20, 3, 600, 1});
+    EXPECT_EQ(v->GainShown, 1);
+    game->OnMessage(CharacterTurn{20, Facing{1}});
+    EXPECT_EQ(v->CharacterView::Heading, 1);
+    game->OnMessage(CharacterMove{20, Pos::Make(1, 9, 8), Facing{2}});
+    EXPECT_TRUE(v->Moving());
+    EXPECT_EQ(v->CharacterView::Tile, (engine::Vector2i{8, 7}));
+    game->OnMessage(LookChange{20, 5, 1, 0, 0, 0, true});
+    EXPECT_TRUE(v->CharacterView::Ghost);
+    game->OnMessage(ChatLine{20, "auu", 2});
+    EXPECT_TRUE(v->Bubble()->Visible());
+}
+
+TEST_F(DrawnViews, WordsOverAnUnknownCharacterStillShowOnTheirTile) {
+    const size_t before = game->Entities()->GetChildCount();
+    game->OnMessage(FloatingWords{99, "¡Ay!", Pos::Make(1, 8, 8)});
+    game->OnMessage(FloatingWords{99, "nada", Pos::Make(77, 8, 8)});
+    EXPECT_EQ(game->Entities()->GetChildCount(), before + 1) << "a map the layout does not know shows nothing";
+    game->OnMessage(CharacterAppear{20, 2, "Lobo", Pos::Make(1, 8, 8), Facing{3}, 5, 1});
+    game->OnMessage(Projectile{OwnId, 20, 600});
+    game->OnMessage(Projectile{OwnId, 99, 600});
+    EXPECT_EQ(game->Entities()->GetChildCount(), before + 3) << "the view, one projectile between known ends";
 }
 
 } // namespace

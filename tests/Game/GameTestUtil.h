@@ -57,9 +57,9 @@ public:
     void SayWords(const std::string& t) override { Note("words " + t); }
     void SetTyping(bool on) override { Note(std::string("typing ") + (on ? "on" : "off")); }
     void SetHoming(bool on, const std::string&) override { Note(std::string("homing ") + (on ? "on" : "off")); }
-    void SetDizzy(bool on) override { Note(std::string("dizzy ") + (on ? "on" : "off")); }
-    void SetPetrified(bool on) override { Note(std::string("stone ") + (on ? "on" : "off")); }
-    void SetPower(int32_t a, int32_t b) override { Note("power " + std::to_string(a) + " " + std::to_string(b)); }
+    void SetDizzy(int32_t ms) override { Note("dizzy " + std::to_string(ms)); }
+    void SetPetrified(int32_t ms) override { Note("stone " + std::to_string(ms)); }
+    void SetPower(uint8_t k, int32_t ms) override { Note("power " + std::to_string(k) + " " + std::to_string(ms)); }
     void SetHeld(int32_t a, int32_t b) override { Note("held " + std::to_string(a) + " " + std::to_string(b)); }
     void LevelUp() override { Note("level up"); }
     void Revived() override { Note("revived"); }
@@ -68,9 +68,14 @@ public:
     void ShowDamage(const std::string& t, engine::Color, float) override { Note("damage " + t); }
     void Stabbed() override { Note("stabbed"); }
     void CriticalHit() override { Note("critical"); }
-    void ShowGain(int32_t a, uint8_t k) override { Note("gain " + std::to_string(a) + " " + std::to_string(k)); }
+    void ShowGain(int32_t g, int32_t a) override { Note("gain " + std::to_string(g) + " " + std::to_string(a)); }
     void SetOverlayVisible(bool) override {}
     void SetHovered(bool) override {}
+    void SetBoostPulse(float) override {}
+    void SetTrapZone(bool on, std::optional<engine::Vector2i> h) override {
+        trapZone = on, trapHover = h;
+    }
+    bool& Foot() override { return foot; }
 
     // The drawn step ends now.
     void Finish() {
@@ -84,7 +89,8 @@ public:
     engine::Node2D* visual;
     double progress = 1, stepSec = 0;
     uint8_t npcFlags = 0, status = 0, hp = 255;
-    bool ghost = false, hidden = false;
+    bool ghost = false, hidden = false, foot = false, trapZone = false;
+    std::optional<engine::Vector2i> trapHover;
     std::string clan;
     std::vector<std::string> calls;
 };
@@ -149,16 +155,19 @@ public:
     static constexpr int32_t OwnId = 7;
 
     // The own character on cell (5, 5) of the town, world tile (4, 4), facing down.
-    void Enter(uint8_t status = 0) {
+    // With drawn views the controller makes the real character views (the fixture's tables draw nothing).
+    void Enter(uint8_t status = 0, bool drawn = false) {
         data->Chars(); // the fixture's character tables are empty: effects are added by the tests that need them
         Game::GameSetup setup;
         setup.Data = data;
         setup.Send = [this](const ClientMessage& m) { sent.push_back(m); };
-        setup.MakeView = [this](const CharacterLook& look) {
-            auto* v = new ViewDouble(look);
-            views[look.Id] = v;
-            return v;
-        };
+        if (drawn) setup.MakeView = Game::MakeViewOf(data);
+        else
+            setup.MakeView = [this](const CharacterLook& look) {
+                auto* v = new ViewDouble(look);
+                views[look.Id] = v;
+                return v;
+            };
         setup.MakeHud = [this] {
             auto h = std::make_unique<HudDouble>();
             hud = h.get();
@@ -177,6 +186,9 @@ public:
         sent.clear();
     }
     ~GameWorld() override {
+        *hold = false;
+        // Map loads still running read this fixture's files.
+        if (game) FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
         if (game) game->Free();
         streamer = nullptr;
     }

@@ -45,6 +45,10 @@ public:
     // A step in heading 1..4; none (nothing changes) when the target tile is blocked, the heading is invalid
     // or too many steps are unanswered.
     std::optional<PredictedStep> StepRequest(uint8_t heading);
+    // The character turned in place (a refused step): later steps and refusals start from that heading.
+    void Face(uint8_t heading) {
+        if (heading >= 1 && heading <= 4) _heading = heading;
+    }
     // True when the value confirmed a pending step.
     bool Ack(uint64_t value);
     void Correct(uint64_t value, engine::Vector2i tile, uint8_t heading);

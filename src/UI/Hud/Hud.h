@@ -215,8 +215,9 @@ public:
     Core::SpellListModel& SpellList() { return _side->Spells(); }
     Core::PurseModel& Purse() { return _side->Purse(); }
     Core::StatsModel& Stats() { return _side->Stats(); }
-    Core::MacrosModel& Macros() { return _macros; }
-    Core::CooldownsModel& Cooldowns() { return _cooldowns; }
+    // The controller's macros and cooldowns (a display without a controller keeps spare ones).
+    Core::MacrosModel& MacrosNow() { return _g ? _g->Macros() : _spareMacros; }
+    const Core::CooldownsModel& CooldownsNow() const { return _g ? _g->Cooldowns() : _spareCooldowns; }
 
     // ---- Layout ----
     void Relayout();
@@ -410,8 +411,8 @@ private:
     Core::SpectateDirector _spectateDirector;
     Core::GoHomeModel _home;
     Core::QuestTrackerModel _questTrack;
-    Core::MacrosModel _macros;
-    Core::CooldownsModel _cooldowns;
+    Core::MacrosModel _spareMacros;
+    Core::CooldownsModel _spareCooldowns;
 
     // Views and windows (all descendants of _root once ready; until then owned here).
     GameConsole* _gameConsole = nullptr;

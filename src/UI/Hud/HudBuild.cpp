@@ -474,7 +474,7 @@ void Hud::WireSideAndInventory() {
     _side->SpellMoveRequested.Connect([this](int slot, bool up) { Send(P::SpellMoveRequest{uint8_t(slot), up}); }, this);
     _side->SpellCastRequested.Connect(
         [this](int slot) {
-            _macros.StopAutoSpell();
+            MacrosNow().StopAutoSpell();
             if (_g) _g->BeginCast(slot);
         },
         this);
@@ -485,26 +485,26 @@ void Hud::WireSideAndInventory() {
     _side->AutoSpellToggled.Connect([this] { ToggleAutoSpell(); }, this);
     _side->SpellSelected.Connect(
         [this](int slot) {
-            if (_macros.AutoSpell() && _macros.AutoSpellSlot() != slot) _macros.StopAutoSpell();
+            if (MacrosNow().AutoSpell() && MacrosNow().AutoSpellSlot() != slot) MacrosNow().StopAutoSpell();
         },
         this);
     _side->SafeToggleRequested.Connect([this](std::string command) {
         if (_g) _g->SendChat(command);
     }, this);
-    _side->SetMacros(&_macros);
+    _side->SetMacros(&MacrosNow());
     _side->SetCastWait([this] {
         const uint64_t now = NowMs();
         float wait = _g ? _g->Cast().CastWaitFraction(now) : 0;
         const int slot = _side->SelectedSpell();
         const uint16_t spell = slot > 0 ? _side->Spells().Slot(slot).Spell : 0;
-        if (spell != 0) wait = std::max(wait, _cooldowns.Fraction(spell, now));
+        if (spell != 0) wait = std::max(wait, CooldownsNow().Fraction(spell, now));
         return wait;
     });
     _side->SetCastWaitSeconds([this] {
         const int slot = _side->SelectedSpell();
         const uint16_t spell = slot > 0 ? _side->Spells().Slot(slot).Spell : 0;
         if (spell == 0) return int32_t(0);
-        const uint64_t ms = _cooldowns.TimeLeftMs(spell, NowMs());
+        const uint64_t ms = CooldownsNow().TimeLeftMs(spell, NowMs());
         return int32_t((ms + 999) / 1000);
     });
 }

@@ -46,8 +46,7 @@ void Hud::Take(const ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, P::GoingHome>) {
             _home.Take(m);
             OnHomeChanged();
-        } else if constexpr (std::is_same_v<M, P::Cooldowns>) _cooldowns.Take(m, now);
-        else if constexpr (std::is_same_v<M, P::Inventory>) _side->Inventory().Take(m);
+        } else if constexpr (std::is_same_v<M, P::Inventory>) _side->Inventory().Take(m);
         else if constexpr (std::is_same_v<M, P::CommerceStart>) OnCommerceInit(m);
         else if constexpr (std::is_same_v<M, P::CommerceUpdate>) _commerce.Take(m);
         else if constexpr (std::is_same_v<M, P::CommerceEnd>) OnCommerceEnded();

@@ -175,20 +175,20 @@ void Hud::ToggleOptions() {
 }
 
 void Hud::ToggleAutoHit() {
-    if (!_macros.AutoHit() && !_side->Inventory().AutoHitAllowed()) {
+    if (!MacrosNow().AutoHit() && !_side->Inventory().AutoHitAllowed()) {
         _toasts->Show(ToastKind::Warning, "Autogolpe", std::string("Es para armas cuerpo a cuerpo."));
         return;
     }
-    _macros.ToggleAutoHit();
+    MacrosNow().ToggleAutoHit();
 }
 
 void Hud::ToggleAutoSpell() {
-    if (!_macros.ToggleAutoSpell(_side->SelectedSpell())) {
+    if (!MacrosNow().ToggleAutoSpell(_side->SelectedSpell())) {
         SelectSpellsPage();
         _toasts->Show(ToastKind::Warning, "Automagia", std::string("Elegí primero un hechizo de la lista."));
         return;
     }
-    if (!_macros.AutoSpell()) return;
+    if (!MacrosNow().AutoSpell()) return;
     if (_g) _g->Cast().StartAutoSpell();
     System("Haz click sobre la criatura...");
 }
