@@ -126,6 +126,8 @@ public:
 
     // Probes.
     std::pair<float, float> AttrGaugesForTests() const;
+    AttrPotion* StrengthPotionForTests() const { return _str; }
+    AttrPotion* AgilityPotionForTests() const { return _agi; }
     std::string GoldTextForTests() const;
     void ClickSpellForTests(int slot);
     void DragOverSpellForTests(int slot);
@@ -133,6 +135,7 @@ public:
     int SpellRowsDrawnForTests() const { return _spellRowsDrawn; }
     ItemList* SpellListForTests() const { return _spellList; }
     Button* CastForTests() const { return _cast; }
+    Control* SpellIconsForTests() const { return _spellIcons; }
     StatBar* XpForTests() const;
     engine::Label* XpPctForTests() const { return _xpPct; }
     CaptionedBar* BarForTests(const std::string& kind) const;

@@ -61,7 +61,7 @@ void SidePanel::BuildSpellPage() {
     _cast->SetActionMode(BaseButton::ActionModeEnum::ButtonPress);
     _cast->AddThemeFontSizeOverride("font_size", 17);
     _castIcon = new Control();
-    _castIcon->SetAnchorsPreset(LayoutPreset::FullRect);
+    _castIcon->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
     _castIcon->SetMouseFilter(MouseFilterEnum::Ignore);
     _castIcon->Draw.Connect([this] { DrawCastIcon(); }, this);
     _cast->AddChild(_castIcon);
@@ -111,6 +111,7 @@ void SidePanel::SelectSpellRow(int slot) {
 void SidePanel::ScrollSpellsToEnd() {
     // After this frame's message handling.
     CallDeferred([this] {
+        if (!_spellList) return;  // the page is built when the panel enters the tree
         SelectSpellRow(SpellRows);
         _spellList->EnsureCurrentIsVisible();
         SpellSelected.Emit(SpellRows);

@@ -24,12 +24,12 @@ TransferVeil::~TransferVeil() { WindowParts::FreeUnparented({_frame, _dim}); }
 void TransferVeil::_Ready() {
     SetMouseFilter(MouseFilterEnum::Ignore);
     if (_frame->GetParent()) return;
-    Hide();
-    SetAnchorsPreset(LayoutPreset::FullRect);
-    _frame->SetAnchorsPreset(LayoutPreset::FullRect);
-    _dim->SetAnchorsPreset(LayoutPreset::FullRect);
+    SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
+    _frame->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
+    _dim->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
     AddChild(_frame);
     AddChild(_dim);  // over the frozen frame
+    Apply();         // hidden unless a transfer began before the veil entered the tree
 }
 
 Ref<Image> TransferVeil::Capture() {
