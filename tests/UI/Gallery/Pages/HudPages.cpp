@@ -5,6 +5,7 @@
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/PendingSystemWindow.h"
 #include "UI/Hud/SidePanel.h"
+#include "UI/Kit/FacePortrait.h"
 #include "engine/scene/gui/PopupMenu.h"
 
 using namespace Morvek;
@@ -57,14 +58,18 @@ Hud* Playing(kitgallery::Context& ctx) {
 
     P::Inventory inv;
     inv.Slots.resize(20);
-    const auto& gfx = ctx.Gfx;
-    // The first graphics of the pack that have a picture stand in for the items.
-    std::vector<int32_t> pictures;
-    for (int32_t g = 1; g < 30000 && pictures.size() < 8; ++g)
-        if (const auto* r = gfx.Get(g); r && r->Page != 0) pictures.push_back(g);
-    const char* names[] = {"Espada larga", "Poción roja", "Poción azul", "Manzana", "Escudo de madera", "Flechas", "Casco", "Pan"};
-    for (size_t i = 0; i < pictures.size(); ++i)
-        inv.Slots[i] = Item(names[i], pictures[i], uint16_t(10 + i), i == 1 ? 25 : i == 5 ? 300 : 1, i == 0 ? 2 : 11, i == 0);
+    // The item graphics of the pack's kit pages.
+    const struct {
+        const char* name;
+        int32_t gfx;
+        uint16_t amount;
+        uint8_t kind;
+        bool worn;
+    } items[] = {{"Espada larga", 504, 1, 2, true}, {"Escudo de roble", 526, 1, 16, true}, {"Yelmo", 559, 1, 17, false},
+                 {"Pergamino", 609, 12, 11, false}, {"Bastón", 715, 1, 2, false}, {"Armadura", 4860, 1, 3, false},
+                 {"Amuleto", 50042, 1, 18, false}, {"Monedas", 511, 250, 11, false}};
+    for (size_t i = 0; i < std::size(items); ++i)
+        inv.Slots[i] = Item(items[i].name, items[i].gfx, uint16_t(10 + i), items[i].amount, items[i].kind, items[i].worn);
     hud->Take(inv);
     hud->Take(P::Gold{12500});
     P::Stats s;
@@ -93,6 +98,8 @@ Hud* Playing(kitgallery::Context& ctx) {
                      P::PartyMember{"Ana", 1, 2, 100, 80, 2, 1, 52, 49, true}};
     hud->Take(party);
     hud->SetOnline(37);
+    hud->Side()->Face()->SetHead(1);
+    hud->LoadingForTests()->Hide(); // the area is ready: no controller here to say so
     return hud;
 }
 
@@ -104,7 +111,7 @@ SCREEN_GALLERY_PAGE(HudPlay1920, "hud-play-1920", 1920, 1080) { Playing(ctx); }
 
 SCREEN_GALLERY_PAGE(HudPlayItemMenu, "hud-play-item-menu", 1280, 720) {
     auto* hud = Playing(ctx);
-    hud->OpenItemMenu(2, {760, 300});
+    hud->OpenItemMenu(4, {760, 300});
 }
 
 SCREEN_GALLERY_PAGE(HudPlayCharacterMenu, "hud-play-character-menu", 1280, 720) {
