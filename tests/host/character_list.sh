@@ -35,7 +35,7 @@ fail=0
 grep -q "character Aldric seeded for lia@correo.com" "$run/server.txt" || { echo "the account was not seeded"; fail=1; }
 grep -q "character Brisa deleted" "$run/server.txt" || { echo "Brisa was not deleted"; fail=1; }
 grep -q "Aldric entered the world" "$run/server.txt" || { echo "Aldric did not enter the world"; fail=1; }
-grep -q "\[main\] GameController is not part of this build yet" "$run/client.txt" ||
+grep -q "\[world\] map [0-9]* .* loaded" "$run/client.txt" ||
   { echo "the client did not reach the game"; fail=1; }
 if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
 [ -s "$run/list.png" ] && [ -s "$run/deleted.png" ] || { echo "no screenshots"; fail=1; }

@@ -69,7 +69,7 @@ grep -q "character Brunilda created" "$run/server.txt" || { echo "Brunilda was n
 [ "$(grep -c "Brunilda entered the world" "$run/server.txt")" = 2 ] ||
   { echo "Brunilda did not enter the world on creation and from the list"; fail=1; }
 for step in create play; do
-  grep -q "\[main\] GameController is not part of this build yet" "$run/$step-client.txt" ||
+  grep -q "\[world\] map [0-9]* .* loaded" "$run/$step-client.txt" ||
     { echo "the $step run did not reach the game"; fail=1; }
 done
 grep -q "character Brunilda deleted" "$run/server.txt" || { echo "Brunilda was not deleted"; fail=1; }
