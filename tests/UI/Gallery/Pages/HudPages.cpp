@@ -2,6 +2,7 @@
 // a stand-in ground, at two window sizes; its item and character menus, the spell page and the pending notice.
 #include "App/GameData.h"
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/PlayGround.h"
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/PendingSystemWindow.h"
 #include "UI/Hud/SidePanel.h"
@@ -22,18 +23,6 @@ const std::shared_ptr<App::GameData>& Pack() {
     return data;
 }
 
-// Grass with a path: the world seen through the frame.
-class Ground : public Control {
-protected:
-    void _Draw() override {
-        DrawRect(Rect2({0, 0}, Size()), Color8(58, 92, 44));
-        for (int x = 0; x < int(Size().X); x += 64)
-            for (int y = 0; y < int(Size().Y); y += 64)
-                if ((x / 64 + y / 64) % 2) DrawRect(Rect2(float(x), float(y), 64, 64), Color8(66, 101, 50));
-        DrawRect(Rect2(0, Size().Y * 0.4f, Size().X, 48), Color8(139, 112, 76));
-    }
-};
-
 P::ItemSlot Item(const std::string& name, int32_t gfx, uint16_t id, uint16_t amount, uint8_t kind, bool equipped = false) {
     P::ItemSlot s;
     s.Name = name;
@@ -47,7 +36,7 @@ P::ItemSlot Item(const std::string& name, int32_t gfx, uint16_t id, uint16_t amo
 
 // A display in play, filled with what a player sees after a while in the world.
 Hud* Playing(kitgallery::Context& ctx) {
-    auto* ground = new Ground();
+    auto* ground = new kitgallery::PlayGround();
     ctx.Root->AddChild(ground);
     ground->SetSize(ctx.Root->Size());
     HudSetup setup;
