@@ -10,6 +10,7 @@
 #include "World/WorldStreamer.h"
 #include "engine/core/Time.h"
 #include "engine/core/input/Input.h"
+#include "engine/scene/Viewport.h"
 
 namespace Morvek::Game {
 
@@ -108,9 +109,19 @@ Vector2 GameController::OwnDrawnPos() const { return _me ? _me->DrawnPos() : Vec
 void GameController::_Process(double delta) {
     UpdateCameraOffset(GetViewportRect().Size);
     Frame(delta);
+    std::optional<Vector2> point;
+    std::optional<Vector2i> pointer;
+    if (auto* vp = GetViewport(); vp && !vp->GuiGetHoveredControl()) {
+        point = GetGlobalMousePosition();
+        const auto t = Gfx::Px::ToTile(*point);
+        pointer = Vector2i{t.X, t.Y};
+    }
+    UpdateHover(point);
+    AimTrapZone(pointer);
 }
 
 void GameController::Frame(double delta) {
+    if (Spectating()) TrackSpectated(false);
     if (_transferring && _streamer->AreaReady()) _transferring = false;
     if (!_transferring && _myFx) {
         const auto fx = *_myFx;
@@ -118,11 +129,22 @@ void GameController::Frame(double delta) {
         _me->PlayFx(fx.Effect, fx.Loops);
     }
     HandleMovementInput();
+    RunMacros();
     const Vector2i own = _pred.Tile();
     _streamer->SetFocus(own.X, own.Y);
+    // Roofs open over the building the own character stands in.
+    const auto& world = _streamer->World();
+    uint16_t map = 0;
+    int32_t building = 0;
+    if (auto place = world.ToMap(own)) {
+        map = place->Map;
+        if (const auto* record = world.Get(map); record && place->X != 0) building = record->BuildingAt(place->X, place->Y);
+    }
+    _streamer->UpdateRoofs(map, building, Core::Data::Triggers::IsIndoor(world.Trigger(own)), delta);
     if (auto* audio = Audio::AudioSystem::Instance()) {
+        const auto* followed = SpectatedView() ? SpectatedView() : _me;
         const auto o = Gfx::Px::Origin();
-        const Vector2 p = _me->DrawnPos() / float(Gfx::Px::T);
+        const Vector2 p = followed->DrawnPos() / float(Gfx::Px::T);
         audio->Listener = Vector2(float(o.X) + p.X, float(o.Y) + p.Y);
     }
     _pingTimer -= delta;
@@ -130,6 +152,37 @@ void GameController::Frame(double delta) {
         _pingTimer = 2;
         Send(Ping{uint32_t(NowMs())});
     }
+}
+
+CharacterViewHooks* GameController::SpectatedView() const {
+    const int32_t id = _hud->SpectatedId();
+    return id == 0 || id == _enter.Id ? nullptr : View(id);
+}
+
+void GameController::OnSpectate(const SpectateState& m) {
+    const bool was = Spectating();
+    _hud->Take(m);
+    const bool now = Spectating();
+    if (now && !was) {
+        _cast.Drop();
+        _macros.StopAutoSpell();
+        _autoWalk.reset();
+        TrackSpectated(true);
+    } else if (!now && was) {
+        _cam->Reparent(_me->Visual(), false);
+        _cam->SetPosition({});
+        _cam->ResetSmoothing();
+    }
+    // Spectating hides the own figure.
+    _me->AsNode()->SetModulate(Color(1, 1, 1, now ? 0.0f : 1.0f));
+}
+
+void GameController::TrackSpectated(bool snap) {
+    auto* view = SpectatedView();
+    if (!view || _cam->GetParent() == view->Visual()) return;
+    _cam->Reparent(view->Visual(), false);
+    _cam->SetPosition({});
+    if (snap) _cam->ResetSmoothing();
 }
 
 void GameController::UpdateCameraOffset(Vector2 viewport) {

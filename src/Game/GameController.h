@@ -230,6 +230,10 @@ public:
     Camera2D& Camera() const { return *_cam; }
     size_t ViewCount() const { return _views.size(); }
     size_t FloorObjectCount() const { return _objs.size(); }
+    Gfx::GfxSprite* FloorObjectAt(Vector2i tile) const {
+        auto it = _objs.find(TileKey(tile));
+        return it == _objs.end() ? nullptr : it->second;
+    }
     size_t TrapSpriteCount() const { return _trapSprites.size(); }
     size_t TileEffectCount() const;
 
@@ -239,6 +243,10 @@ public:
     std::optional<uint8_t> HeldDirection();
     // The auto-hit and auto-spell macros, every frame.
     void RunMacros();
+    // The creature and the pickable floor object under the pointer (world pixels; none over a control) are
+    // marked hovered.
+    void UpdateHover(std::optional<Vector2> point);
+    std::optional<int32_t> HoveredId() const { return _hovered; }
     // The trap zone follows the pointer while a trap is armed; the tile under the pointer, none over a control.
     void AimTrapZone(std::optional<Vector2i> pointerTile);
 
@@ -289,6 +297,10 @@ public:
 private:
     void Dispatch(const ServerMessage& message);
     void OnTransfer(const Core::Protocol::MapTransfer& m);
+    void OnSpectate(const Core::Protocol::SpectateState& m);
+    // The camera follows the spectated character once its view is known.
+    void TrackSpectated(bool snap);
+    CharacterViewHooks* SpectatedView() const;
     void OnAppear(const Core::Protocol::CharacterAppear& m);
     void OnMove(const Core::Protocol::CharacterMove& m);
     void OnFloorObject(const Core::Protocol::FloorObject& m);
@@ -325,6 +337,8 @@ private:
     std::optional<Core::Protocol::CharacterEffect> _myFx;
     std::optional<uint8_t> _autoWalk;
     std::optional<int32_t> _lastPlayer;
+    std::optional<int32_t> _hovered;
+    std::optional<uint64_t> _hoveredObj; // tile key in _objs
     Rect2 _viewRect;
     Vector2 _viewScreen;
     double _walkSec = 0.2, _npcStepSec = 0.4028;
@@ -338,6 +352,10 @@ private:
     bool _battleSpellsShown = false;
     bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
 };
+
+// A display that shows nothing, for pictures and benchmarks of the world alone: console lines go to the log, the
+// rest is dropped.
+std::unique_ptr<GameHud> MakePlainHud();
 
 // The drawn character views over the game data's graphics and character tables.
 ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);

@@ -209,7 +209,7 @@ void GameController::Dispatch(const ServerMessage& message) {
             if (_pred.Tile() == _me->Tile()) _me->SetHeading(m.Heading.Value);
             else _me->Snap(_pred.Tile(), _pred.Heading());
         } else if constexpr (std::is_same_v<M, MapTransfer>) OnTransfer(m);
-        else if constexpr (std::is_same_v<M, SpectateState>) _hud->Take(m);
+        else if constexpr (std::is_same_v<M, SpectateState>) OnSpectate(m);
         else if constexpr (std::is_same_v<M, CharacterAppear>) OnAppear(m);
         else if constexpr (std::is_same_v<M, CharacterMove>) OnMove(m);
         else if constexpr (std::is_same_v<M, CharacterTurn>) {

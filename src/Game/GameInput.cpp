@@ -8,6 +8,7 @@
 #include "Core/Models/GameTexts.h"
 #include "Core/Models/Picker.h"
 #include "Game/GameController.h"
+#include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
 #include "World/WorldStreamer.h"
 #include "engine/core/input/InputEvent.h"
@@ -132,6 +133,28 @@ std::optional<Vector2i> GameController::NearestNpcTile() const {
         if (!best || d < bestD) best = t, bestD = d;
     }
     return best;
+}
+
+void GameController::UpdateHover(std::optional<Vector2> point) {
+    std::optional<int32_t> hovered;
+    if (point) hovered = CharUnderMouse(*point, 2);
+    if (hovered != _hovered) {
+        if (_hovered)
+            if (auto* v = View(*_hovered)) v->SetHovered(false);
+        if (hovered)
+            if (auto* v = View(*hovered)) v->SetHovered(true);
+        _hovered = hovered;
+    }
+    std::optional<uint64_t> obj;
+    if (point) {
+        const Vector2i tile = ToV(Gfx::Px::ToTile(*point));
+        if (auto it = _objs.find(TileKey(tile)); it != _objs.end() && it->second->Pickable()) obj = it->first;
+    }
+    if (obj == _hoveredObj) return;
+    if (_hoveredObj)
+        if (auto it = _objs.find(*_hoveredObj); it != _objs.end()) it->second->SetHovered(false);
+    if (obj) _objs.at(*obj)->SetHovered(true);
+    _hoveredObj = obj;
 }
 
 // ---- Armed modes ----

@@ -12,6 +12,41 @@
 
 namespace Morvek::Game {
 
+namespace {
+
+// Drops what it is handed; the console lines go to the log so a session can still be followed.
+class PlainHud : public GameHud {
+public:
+    Node* AsNode() override { return nullptr; }
+    void System(const std::string& text) override { GD::Print("[game] " + text); }
+    void Chat(const std::string& speaker, const std::string& text, int32_t) override {
+        GD::Print("[game] " + speaker + "> " + text);
+    }
+    bool ChatFocused() const override { return false; }
+    Rect2 ViewRect() const override { return {}; }
+    void Toast(int, const std::string& title, const std::string& text) override { System(title + ": " + text); }
+    void Banner(const std::string& title, const std::string&, Color, double) override { System(title); }
+    void SetJailTime(int32_t) override {}
+    void SetOnline(int32_t) override {}
+    void TransferVeil() override {}
+    void QuitToggle() override {}
+    void QuitChoice() override {}
+    std::vector<int32_t> PetIds() const override { return {}; }
+    int32_t SpectatedId() const override { return 0; }
+    bool RangedWeaponEquipped() const override { return false; }
+    const Core::SpellListModel& Spells() const override { return _spells; }
+    bool OpenNpcMenu(Vector2, int32_t, uint8_t, std::function<void()>, bool, std::function<void()>) override { return false; }
+    void OpenPlayerMenu(Vector2, const std::string&, std::function<void()>) override {}
+    void Take(const ServerMessage&) override {}
+
+private:
+    Core::SpellListModel _spells;
+};
+
+} // namespace
+
+std::unique_ptr<GameHud> MakePlainHud() { return std::make_unique<PlainHud>(); }
+
 ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data) {
     return [data](const CharacterLook& look) -> CharacterViewHooks* {
         return new ControlledView(data->Gfx(), data->Chars(), look);

@@ -3,6 +3,7 @@
 #include "Core/Data/CharTables.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
+#include "Gfx/GfxSprite.h"
 
 namespace gametest {
 namespace {
@@ -73,6 +74,31 @@ TEST_F(Controller, PickingTakesTheFrontCharacterAndTheTileBelowCounts) {
     EXPECT_EQ(game->PlayerAtClick({9, 8})->Id(), 22);
     EXPECT_EQ(game->PlayerAtClick({4, 3}), nullptr) << "never the own character";
     EXPECT_EQ(*game->NearestNpcTile(), (engine::Vector2i{7, 7}));
+}
+
+TEST_F(Controller, ThePointerHoversCreaturesAndPickableObjectsOnly) {
+    Appear(20, 2, 8, 8, "Lobo");
+    Appear(21, 2, 11, 8, "Oso");
+    Appear(22, 1, 10, 10, "Ana");
+    game->OnMessage(FloorObject{Pos::Make(1, 3, 3), 1, 600, 1, 5});
+    game->OnMessage(FloorObject{Pos::Make(1, 4, 3), 1, 600, 0, 5});
+    game->UpdateHover(Gfx::Px::Tile(7, 6) + engine::Vector2(30, 30)); // a figure rises above its tile
+    EXPECT_TRUE(views[20]->hovered);
+    game->UpdateHover(Gfx::Px::Tile(10, 6) + engine::Vector2(30, 30));
+    EXPECT_FALSE(views[20]->hovered) << "the one left behind is no longer hovered";
+    EXPECT_TRUE(views[21]->hovered);
+    game->OnMessage(CharacterRemove{21});
+    game->UpdateHover(Gfx::Px::Tile(9, 8) + engine::Vector2(30, 30));
+    EXPECT_EQ(game->HoveredId(), std::nullopt) << "a player is not hovered; a gone creature is skipped";
+    EXPECT_FALSE(views[22]->hovered);
+    game->UpdateHover(Gfx::Px::Tile(2, 2) + engine::Vector2(30, 30));
+    EXPECT_TRUE(game->FloorObjectAt({2, 2})->Hovered());
+    game->UpdateHover(Gfx::Px::Tile(3, 2) + engine::Vector2(30, 30));
+    EXPECT_FALSE(game->FloorObjectAt({2, 2})->Hovered());
+    EXPECT_FALSE(game->FloorObjectAt({3, 2})->Hovered()) << "not pickable";
+    game->UpdateHover(Gfx::Px::Tile(2, 2) + engine::Vector2(30, 30));
+    game->UpdateHover(std::nullopt);
+    EXPECT_FALSE(game->FloorObjectAt({2, 2})->Hovered()) << "over a control nothing is hovered";
 }
 
 TEST_F(Controller, ClicksLookInteractWarpAndOpenMenus) {
@@ -179,6 +205,29 @@ TEST_F(Controller, TheCameraCentresTheFreeArea) {
     game->UpdateCameraOffset({800, 600});
     const float zoom = game->Camera().Zoom().X;
     EXPECT_FLOAT_EQ(game->Camera().Offset().X, -200 / zoom + 32);
+}
+
+TEST_F(Controller, SpectatingFollowsTheWatchedCharacterAndLeavingReturnsTheCamera) {
+    Appear(22, 1, 10, 10, "Ana");
+    Appear(23, 1, 12, 10, "Bea");
+    game->ArmWork(2);
+    game->SetAutoWalk(2);
+    game->OnMessage(SpectateState{22, "Ana"});
+    EXPECT_EQ(game->Camera().GetParent(), views[22]->Visual());
+    EXPECT_FALSE(game->Cast().HasArmed()) << "entering drops the armed action";
+    EXPECT_EQ(game->AutoWalk(), std::nullopt);
+    EXPECT_FALSE(game->TryStep(2)) << "no steps while watching";
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 0) << "the own figure is hidden";
+    // The watched one changes: the next frame follows; when it leaves view the camera stays where it was.
+    game->OnMessage(SpectateState{23, "Bea"});
+    game->Frame(1.0 / 60);
+    EXPECT_EQ(game->Camera().GetParent(), views[23]->Visual());
+    game->OnMessage(CharacterRemove{23});
+    EXPECT_EQ(game->Camera().GetParent(), &game->Stream());
+    game->OnMessage(SpectateState{0, ""});
+    EXPECT_EQ(game->Camera().GetParent(), Me().Visual());
+    EXPECT_EQ(game->Camera().Position(), engine::Vector2());
+    EXPECT_FLOAT_EQ(Me().Modulate().A, 1);
 }
 
 TEST_F(Controller, PlacesConvertBothWays) {

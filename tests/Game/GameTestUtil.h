@@ -70,7 +70,7 @@ public:
     void CriticalHit() override { Note("critical"); }
     void ShowGain(int32_t g, int32_t a) override { Note("gain " + std::to_string(g) + " " + std::to_string(a)); }
     void SetOverlayVisible(bool) override {}
-    void SetHovered(bool) override {}
+    void SetHovered(bool on) override { hovered = on; }
     void SetBoostPulse(float) override {}
     void SetTrapZone(bool on, std::optional<engine::Vector2i> h) override {
         trapZone = on, trapHover = h;
@@ -89,7 +89,7 @@ public:
     engine::Node2D* visual;
     double progress = 1, stepSec = 0;
     uint8_t npcFlags = 0, status = 0, hp = 255;
-    bool ghost = false, hidden = false, foot = false, trapZone = false;
+    bool ghost = false, hidden = false, foot = false, trapZone = false, hovered = false;
     std::optional<engine::Vector2i> trapHover;
     std::string clan;
     std::vector<std::string> calls;
@@ -130,6 +130,7 @@ public:
             if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) return 0;
             else return std::decay_t<decltype(x)>::KindId;
         }));
+        if (auto* s = m.As<SpectateState>()) spectated = s->Id;
         if (auto* p = m.As<Pets>()) {
             pets.clear();
             for (const auto& e : p->Entries) pets.push_back(e.Id);

@@ -1,0 +1,151 @@
+// The game as a player sees it: the controller on the pack's town, fed with the server messages a busy street
+// brings (players and creatures appearing, speech, a fight with its damage numbers and effects), drawn through
+// its own camera at the game zoom.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "App/GameData.h"
+#include "Game/CharacterView.h"
+#include "Game/Fx/BloodSplatFx.h"
+#include "Game/GameController.h"
+#include "Gfx/TextureStore.h"
+#include "UI/Gallery/KitGallery.h"
+#include "World/WorldStreamer.h"
+#include "engine/core/RandomNumberGenerator.h"
+#include "engine/core/Time.h"
+#include "engine/scene/ResourceLoader.h"
+#include "engine/servers/RenderingServer.h"
+
+using namespace Morvek;
+using namespace Morvek::Core::Protocol;
+
+namespace {
+
+const std::shared_ptr<App::GameData>& Pack() {
+    static std::shared_ptr<App::GameData> data = [] {
+        auto loaded = App::GameData::Load();
+        return loaded ? loaded.Value() : nullptr;
+    }();
+    return data;
+}
+
+constexpr int32_t OwnId = 1;
+
+// A cell of the town with houses in sight but no roof over the characters around it.
+Core::Data::MapPlace Street() {
+    auto loaded = Pack()->LoadMap(1);
+    if (!loaded) return {1, 50, 50};
+    const auto& town = loaded.Value();
+    Core::Data::MapPlace best{1, town.Width / 2, town.Height / 2};
+    int top = -1;
+    for (int32_t y = 10; y <= town.Height - 10; ++y)
+        for (int32_t x = 14; x <= town.Width - 14; ++x) {
+            bool open = true;
+            for (int dy = -4; dy <= 5 && open; ++dy)
+                for (int dx = -7; dx <= 7 && open; ++dx) open = town.BuildingAt(x + dx, y + dy) == 0;
+            if (!open) continue;
+            int houses = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -12; dx <= 12; ++dx) houses += town.BuildingAt(x + dx, y + dy) != 0;
+            if (houses > top) top = houses, best = {1, x, y};
+        }
+    return best;
+}
+
+// The controller entered at a street cell of the town; its area built and every page loaded.
+struct Scene {
+    Game::GameController* Game = nullptr;
+    Core::Data::MapPlace At;
+    Pos Near(int dx, int dy) const { return Pos::Make(1, uint8_t(At.X + dx), uint8_t(At.Y + dy)); }
+    void Appear(int32_t id, uint8_t kind, const std::string& name, int dx, int dy, uint8_t heading, uint16_t body,
+                uint16_t head, uint16_t helmet, uint16_t weapon, uint16_t shield, uint8_t hp = 255,
+                const std::string& clan = "", uint8_t npcFlags = 0) {
+        Game->OnMessage(CharacterAppear{id, kind, name, Near(dx, dy), Facing{heading}, body, head, helmet, weapon,
+                                        shield, 0, clan, hp, npcFlags});
+    }
+    // The pointer rests on a creature: its health bar shows.
+    void Hover(int32_t id) { Game->View(id)->SetHovered(true); }
+};
+
+void Settle(kitgallery::Context& ctx, Game::GameController* game) {
+    SceneTree* tree = ctx.Root->GetTree();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+        ResourceLoader::WaitForAllInternal();
+        tree->ProcessFrame(0.1);
+        if (game->AreaReady() && game->Stream().PendingChunks() == 0 && Gfx::TextureStore::PendingCount() == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    RenderingServer::SetShaderTimeForTests(0.0);
+}
+
+// The page's clock stands still: what runs on the clock (balloons, typed speech, rising numbers) starts that much
+// earlier, so the picture shows it under way.
+void Earlier(uint64_t ms, const std::function<void()>& start) {
+    const uint64_t now = Time::GetTicksUsec();
+    Time::SetTicksUsecForTests(now - ms * 1000);
+    start();
+    Time::SetTicksUsecForTests(now);
+}
+
+Scene Enter(kitgallery::Context& ctx) {
+    Scene scene;
+    scene.At = Street();
+    Game::GameSetup setup;
+    setup.Data = Pack();
+    setup.Send = [](const ClientMessage&) {};
+    setup.MakeView = Game::MakeViewOf(Pack());
+    setup.MakeHud = [] { return Game::MakePlainHud(); }; // the pictures show the world, not the frame
+    setup.ActionPressed = [](std::string_view) { return false; };
+    scene.Game = new Game::GameController(std::move(setup),
+                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, false});
+    scene.Game->Stream().LoadRadius = 1;
+    scene.Game->Stream().UnloadRadius = 2;
+    ctx.Root->AddChild(scene.Game);
+    scene.Game->Stream().BoostUntilReady();
+    // The own look arrives right after entering, as from the server.
+    scene.Game->OnMessage(LookChange{OwnId, 7, 1, 4, 3, 0, false});
+    Settle(ctx, scene.Game);
+    return scene;
+}
+
+} // namespace
+
+// A busy street: players with their names (one with a clan), creatures with health bars, a greeting in a
+// balloon.
+SCREEN_GALLERY_PAGE(GameTown, "game-town", 1024, 576) {
+    if (!Pack()) return;
+    Scene s = Enter(ctx);
+    s.Appear(2, 1, "Bruno", -3, 1, 2, 10, 4, 0, 6, 1, 255, "Lobos");
+    s.Appear(3, 1, "Sable", 3, -1, 4, 9, 8, 5, 5, 0);
+    s.Appear(4, 1, "Kestra", 2, 3, 1, 4, 7, 1, 4, 0);
+    s.Appear(10, 2, "Lobo", -5, -2, 2, 21, 0, 0, 0, 0, 70, "", 0x40);
+    s.Appear(11, 2, "Araña", 5, 2, 4, 24, 0, 0, 0, 0, 60);
+    s.Hover(11);
+    Earlier(1500, [&] { s.Game->OnMessage(ChatLine{2, "¡Buenas, Ilsa! ¿Vamos al bosque?", 0}); });
+    Settle(ctx, s.Game);
+}
+
+// A fight: the own mage's spell on a wolf, a warrior's stab and a critical hit with their damage numbers, a
+// health bar running low and a tile effect on the ground.
+SCREEN_GALLERY_PAGE(GameFight, "game-fight", 1024, 576) {
+    if (!Pack()) return;
+    Scene s = Enter(ctx);
+    GD::Seed(7); // the effects' random looks
+    s.Appear(2, 1, "Dorn", -3, 0, 2, 5, 13, 2, 1, 2);
+    s.Appear(10, 2, "Lobo", -2, 0, 4, 21, 0, 0, 0, 0, 25);
+    s.Appear(11, 2, "Rata", 2, 0, 4, 25, 0, 0, 0, 0, 80, "", 0x40);
+    s.Hover(10);
+    s.Game->OnMessage(CharacterAction{2, 1});
+    Earlier(250, [&] { s.Game->OnMessage(Damage{10, 48, 1}); });
+    for (Node* n : s.Game->View(10)->AsNode()->GetChildren())
+        if (auto* blood = dynamic_cast<Game::BloodSplatFx*>(n)) blood->Mat()->SetShaderParameter("seed", 42.0f);
+    s.Game->OnMessage(CharacterEffect{11, 3, Game::CharacterView::InfiniteLoops});
+    Earlier(450, [&] { s.Game->OnMessage(Damage{11, 120, 2}); });
+    s.Game->OnMessage(TileEffect{s.Near(0, 2), 5, Game::CharacterView::InfiniteLoops});
+    // The effects run on frame time: the page's own settling frames, a fixed number, play them.
+}
