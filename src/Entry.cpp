@@ -4,10 +4,12 @@
 #include <string>
 
 #include "App/Main.h"
+#include "UI/Hud/Hud.h"
 #include "UI/Screens/CharacterCreationScreen.h"
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/ClassDB.h"
 #include "engine/core/LibraryBoundary.h"
+#include "engine/core/OS.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ std::set<std::string> gRegistered;
 void RegisterScriptClasses(engine::ClassDB& db) {
     Morvek::App::Main::Register(db);
     Morvek::UI::CharacterCreationScreen::Register(db);
+    // The display's test probes only where the engine keeps probes (debug and test builds).
+    Morvek::UI::Hud::Register(db, engine::OS::IsDebugBuild());
 }
 
 void Initialize(void*, MorvekInitLevel level) {

@@ -28,6 +28,7 @@ GameController::GameController(GameSetup setup, const EnterWorld& enter)
     if (!_setup.ActionPressed) _setup.ActionPressed = [](std::string_view a) { return Input::IsActionPressed(std::string(a)); };
     _streamer = new World::WorldStreamer(_setup.Data);
     _hud = _setup.MakeHud();
+    _hud->Bind(*this);
     _walkSec = _setup.WalkIntervalMs / 1000.0;
     _npcStepSec = std::max(_walkSec, _setup.NpcStepMs / 1000.0) * 1.06;
 }
@@ -36,6 +37,8 @@ GameController::~GameController() {
     // A camera left outside the tree (never parented) is ours to delete.
     if (_cam && !_cam->GetParent()) delete _cam;
     if (_streamer && !_streamer->GetParent()) delete _streamer;
+    // A display that is a node went into the tree as our child: the node tree frees it with us.
+    if (_hud && _hud->AsNode() && _hud->AsNode()->GetParent()) (void)_hud.release();
 }
 
 void GameController::_Ready() {

@@ -69,6 +69,8 @@ public:
     virtual std::string DisplayName() const = 0;
     virtual Vector2i Tile() const = 0;
     virtual uint8_t Heading() const = 0;
+    // The head number shown now (the face portrait follows it); 0 when the view does not say.
+    virtual uint16_t Head() const { return 0; }
     virtual bool Ghost() const = 0;
     virtual uint8_t NpcFlags() const = 0;
     virtual uint8_t Status() const = 0;
@@ -120,11 +122,15 @@ public:
 
 using ViewFactory = std::function<CharacterViewHooks*(const CharacterLook&)>;
 
+class GameController;
+
 // What the controller hands to and reads of the heads-up display.
 class GameHud {
 public:
     virtual ~GameHud() = default;
     virtual Node* AsNode() = 0; // added as the controller's child; may be null
+    // Called once, right after the display is made, with the controller it serves.
+    virtual void Bind(GameController&) {}
     virtual void System(const std::string& text) = 0;
     virtual void Chat(const std::string& speaker, const std::string& text, int32_t colourCode) = 0;
     virtual bool ChatFocused() const = 0;
@@ -207,6 +213,8 @@ public:
     bool Transferring() const { return _transferring; }
     bool Spectating() const;
     int32_t PingMs() const { return _pingMs; }
+    // The game clock (milliseconds) the cast timers run on.
+    uint64_t Clock() const { return _setup.Now(); }
     bool BattleFrozen() const { return _battleFrozen; }
     void SetBattleFrozen(bool on) { _battleFrozen = on; }
     std::optional<uint8_t> AutoWalk() const { return _autoWalk; }
@@ -216,6 +224,7 @@ public:
     Core::CooldownsModel& Cooldowns() { return _cooldowns; }
     Core::MacrosModel& Macros() { return _macros; }
     Core::TrapsModel& Traps() { return _traps; }
+    Core::ChatWalk& ChatWalkFilter() { return _chatWalk; }
     World::WorldStreamer& Stream() const { return *_streamer; }
     GameHud& Hud() const { return *_hud; }
     Camera2D& Camera() const { return *_cam; }
@@ -344,8 +353,8 @@ private:
     bool _stepping = false; // inside HandleMovementInput (a step end raised from MoveTo must not recurse)
 };
 
-// The display's stand-in until the heads-up display is part of the build: console lines go to the log, the rest is
-// dropped.
+// A display that shows nothing, for pictures and benchmarks of the world alone: console lines go to the log, the
+// rest is dropped.
 std::unique_ptr<GameHud> MakePlainHud();
 
 // The drawn character views over the game data's graphics and character tables.

@@ -1,13 +1,11 @@
 // The controller as the running client makes it: requests go to Main's connection, leaving the world goes back
-// through Main, and every character is a drawn view. The heads-up display is built by its own area; until it is
-// part of the build, the stand-in below drops what it is handed and says so once in the log.
-#include <set>
-
+// through Main, every character is a drawn view and the heads-up display is the real one.
 #include "App/GameData.h"
 #include "App/Main.h"
 #include "Game/ControlledView.h"
 #include "Game/GameController.h"
 #include "Gfx/Px.h"
+#include "UI/Hud/Hud.h"
 #include "engine/core/GD.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneTree.h"
@@ -15,11 +13,6 @@
 namespace Morvek::Game {
 
 namespace {
-
-void NotBuiltYet(const std::string& what) {
-    static std::set<std::string> logged; // main thread only
-    if (logged.insert(what).second) GD::Print("[game] " + what + " not built yet: left out");
-}
 
 // Drops what it is handed; the console lines go to the log so a session can still be followed.
 class PlainHud : public GameHud {
@@ -69,9 +62,13 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     setup.WalkIntervalMs = main.WalkIntervalMs();
     setup.NpcStepMs = main.NpcStepMs();
     setup.MakeView = MakeViewOf(main.Data());
-    setup.MakeHud = []() -> std::unique_ptr<GameHud> {
-        NotBuiltYet("Hud");
-        return MakePlainHud();
+    setup.MakeHud = [&main, enter]() -> std::unique_ptr<GameHud> {
+        UI::HudSetup hud;
+        hud.Data = main.Data();
+        hud.Enter = enter;
+        hud.Account = &main.Account();
+        hud.Entering = [&main] { return main.Entering(); };
+        return std::make_unique<UI::Hud>(std::move(hud));
     };
     setup.LeaveToCharacters = [&main](const Core::Protocol::CharacterList& list) { main.LeaveGameToCharacters(list); };
     setup.BackToLogin = [&main](const std::string& reason) { main.BackToLogin(reason); };

@@ -1,5 +1,6 @@
 // The heads-up display's wooden frame around the play area, and a parchment with a see-through hole.
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/PlayGround.h"
 #include "UI/Kit/HudFrame.h"
 #include "UI/Kit/SeeThroughHole.h"
 #include "UI/MorvekTheme.h"
@@ -10,22 +11,8 @@
 using namespace Morvek;
 using namespace Morvek::UI;
 
-namespace {
-// A stand-in for the world seen through the frame: grass with a path.
-class FakeWorld : public Control {
-protected:
-    void _Draw() override {
-        DrawRect(Rect2({0, 0}, Size()), Color8(58, 92, 44));
-        for (int x = 0; x < int(Size().X); x += 64)
-            for (int y = 0; y < int(Size().Y); y += 64)
-                if ((x / 64 + y / 64) % 2) DrawRect(Rect2(float(x), float(y), 64, 64), Color8(66, 101, 50));
-        DrawRect(Rect2(0, Size().Y / 2 - 24, Size().X, 48), Color8(139, 112, 76));
-    }
-};
-} // namespace
-
 KIT_GALLERY_PAGE(HudFrame, "hud-frame", 900, 560) {
-    auto* world = new FakeWorld();
+    auto* world = new kitgallery::PlayGround();
     ctx.Root->AddChild(world);
     world->SetSize(ctx.Root->Size());
     auto* frame = new HudFrame();
@@ -35,7 +22,7 @@ KIT_GALLERY_PAGE(HudFrame, "hud-frame", 900, 560) {
 }
 
 KIT_GALLERY_PAGE(SeeThroughHole, "see-through-hole", 480, 320) {
-    auto* world = new FakeWorld();
+    auto* world = new kitgallery::PlayGround();
     ctx.Root->AddChild(world);
     world->SetSize(ctx.Root->Size());
     auto* sheet = new PanelContainer();

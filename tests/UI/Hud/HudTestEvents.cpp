@@ -1,0 +1,200 @@
+#include "UI/Hud/HudTestFixture.h"
+
+#include "UI/Kit/ConfirmDialog.h"
+#include "UI/Kit/Toasts.h"
+#include "UI/Windows/CommerceWindow.h"
+#include "UI/Windows/GoldTransferWindow.h"
+#include "UI/Windows/QuitWindow.h"
+#include "UI/Windows/TrainerWindow.h"
+#include "UI/Windows/UserTradeWindow.h"
+#include "UI/Windows/VaultWindow.h"
+#include "UI/Windows/WorkshopWindow.h"
+#include "engine/core/ClassDB.h"
+#include "engine/scene/gui/BoxContainer.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/scene/gui/Label.h"
+
+namespace hudtest {
+namespace {
+
+class HudEventsTest : public HudGame {
+protected:
+    void SetUp() override { EnterHud(); }
+    template <class M> std::vector<M> Sent() const { return GameWorld::Sent<M>(); }
+    static Stats Vitals(uint8_t hunger, uint8_t thirst) {
+        Stats s;
+        s.Level = 5;
+        s.Hp = s.MaxHp = 50;
+        s.Hunger = hunger;
+        s.Thirst = thirst;
+        return s;
+    }
+    // Titles of the notices shown now, oldest first.
+    std::vector<std::string> NoticeTitles() const {
+        std::vector<std::string> out;
+        std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+            for (auto* c : n->GetChildren()) {
+                if (auto* l = dynamic_cast<engine::Label*>(c)) out.push_back(l->Text());
+                walk(c);
+            }
+        };
+        walk(real->Notices());
+        return out;
+    }
+    bool Noticed(const std::string& text) const {
+        auto all = NoticeTitles();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+};
+
+TEST_F(HudEventsTest, HungerAndThirstWarnOnlyWhenTheyFallToZero) {
+    struct Step {
+        uint8_t hunger, thirst;
+        int newNotices;
+    } steps[] = {{50, 50, 0}, {0, 50, 1}, {0, 50, 0}, {40, 40, 0}, {0, 0, 2}, {0, 0, 0}};
+    int count = 0;
+    for (const auto& s : steps) {
+        game->OnMessage(Vitals(s.hunger, s.thirst));
+        EXPECT_EQ(real->Notices()->Count(), std::min(count + s.newNotices, UI::Toasts::MaxToasts))
+            << int(s.hunger) << "/" << int(s.thirst);
+        count += s.newNotices;
+    }
+    EXPECT_TRUE(Noticed("Tenés hambre"));
+    EXPECT_TRUE(Noticed("Tenés sed"));
+}
+
+TEST_F(HudEventsTest, JailHidesTheHomeButtonUntilTheClockRunsOut) {
+    game->OnMessage(UserState{0x04, 0, 0}); // home offered
+    EXPECT_TRUE(real->HomeButtonForTests()->Visible());
+    game->OnMessage(JailTime{90});
+    EXPECT_TRUE(real->JailForTests()->Visible());
+    EXPECT_FALSE(real->HomeButtonForTests()->Visible());
+    EXPECT_EQ(real->JailTextForTests()->Text().rfind("Tiempo en cárcel: ", 0), 0u);
+    real->Frame(45);
+    EXPECT_TRUE(real->JailForTests()->Visible());
+    real->Frame(46);
+    EXPECT_FALSE(real->JailForTests()->Visible());
+    EXPECT_TRUE(real->HomeButtonForTests()->Visible()) << "free again: home is offered";
+    game->OnMessage(JailTime{0});
+    EXPECT_FALSE(real->JailForTests()->Visible());
+
+    real->HomeButtonForTests()->Pressed.Emit();
+    EXPECT_EQ(Sent<GoHomeRequest>().size(), 1u);
+}
+
+TEST_F(HudEventsTest, BlindnessCoversThePlayArea) {
+    game->OnMessage(UserState{0x02, 0, 0});
+    EXPECT_TRUE(real->BlindForTests()->Visible());
+    game->OnMessage(UserState{0, 0, 0});
+    EXPECT_FALSE(real->BlindForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, ATradeInvitationNeverReplacesAnOpenConfirmation) {
+    bool dissolved = false;
+    real->ConfirmForTests()->Ask("Grupo", "¿Disolver el grupo para todos?", "Disolver", [&] { dissolved = true; }, true);
+    game->OnMessage(TradeInvitation{"Ana"});
+    EXPECT_TRUE(Noticed("Comercio")) << "the invitation comes as a question notice";
+    EXPECT_TRUE(Noticed("Ana quiere comerciar con vos."));
+    real->ConfirmForTests()->Close();
+    EXPECT_FALSE(dissolved);
+
+    game->OnMessage(TradeInvitation{"Bruno"});
+    ASSERT_TRUE(real->ConfirmForTests()->Visible()) << "with nothing open, the dialog asks";
+    game->OnMessage(TradeStart{"Bruno"});
+    EXPECT_FALSE(real->ConfirmForTests()->Visible());
+    EXPECT_TRUE(real->UserTradeForTests()->Visible());
+    game->OnMessage(TradeInvitation{"Carla"});
+    EXPECT_FALSE(real->ConfirmForTests()->Visible()) << "already trading: nothing more";
+    game->OnMessage(TradeEnd{});
+    EXPECT_FALSE(real->UserTradeForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, PartyQuestionsAnswerWithTheirCodes) {
+    game->OnMessage(PartyInvitation{"Bruno"});
+    ASSERT_NE(real->LastPartyAsk(), nullptr);
+    EXPECT_TRUE(Noticed("Bruno te invita a su grupo."));
+    game->OnMessage(PartyJoinRequest{""});
+    EXPECT_TRUE(Noticed(" quiere unirse a tu grupo.")) << "an empty name leaves the fixed part";
+    real->SetLastPartyAsk(nullptr);
+    EXPECT_EQ(real->LastPartyAsk(), nullptr);
+}
+
+TEST_F(HudEventsTest, ShopVaultAndTransferMessagesOpenAndCloseTheirWindows) {
+    CommerceStart shop{"Tendero", {}};
+    shop.Slots.resize(35);
+    game->OnMessage(shop);
+    EXPECT_TRUE(real->CommerceForTests()->Visible());
+    EXPECT_TRUE(real->Commerce().Open()) << "the model is loaded before the window reads it";
+    game->OnMessage(CommerceEnd{});
+    EXPECT_FALSE(real->CommerceForTests()->Visible());
+    EXPECT_FALSE(real->Commerce().Open());
+
+    VaultOpen vault;
+    vault.Slots.resize(40);
+    vault.Gold = 500;
+    game->OnMessage(vault);
+    EXPECT_TRUE(real->VaultForTests()->Visible());
+    game->OnMessage(GoldTransferInfo{500});
+    EXPECT_TRUE(real->TransferForTests()->Visible());
+    // A failed transfer is told once: by the open window, or by a notice when it is closed.
+    game->OnMessage(GoldTransferResult{false, 100, "Ana", "No existe ese personaje."});
+    EXPECT_FALSE(Noticed("Transferir oro"));
+    real->TransferForTests()->Close();
+    game->OnMessage(GoldTransferResult{false, 100, "Ana", "No existe ese personaje."});
+    EXPECT_TRUE(Noticed("Transferir oro"));
+    game->OnMessage(GoldTransferResult{true, 12000, "Ana", ""});
+    EXPECT_TRUE(Noticed("12.000 monedas a Ana."));
+    game->OnMessage(VaultClosed{});
+    EXPECT_FALSE(real->VaultForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, TrainerWorkshopAccountAndQuitMessages) {
+    game->OnMessage(TrainerList{"", {}});
+    EXPECT_TRUE(real->TrainerForTests()->Visible());
+    EXPECT_EQ(real->TrainerForTests()->Title(), "ENTRENADOR");
+    game->OnMessage(TrainerList{"Domador", {}});
+    EXPECT_EQ(real->TrainerForTests()->Title(), "DOMADOR");
+
+    Workshop w;
+    game->OnMessage(w);
+    EXPECT_TRUE(real->WorkshopForTests()->Visible());
+
+    game->OnMessage(AccountResult{3, false, "La contraseña actual no es correcta."});
+    EXPECT_TRUE(Noticed("Cuenta")) << "the account dialog is closed: a notice says it";
+
+    game->OnMessage(QuitStatus{1, 5});
+    EXPECT_TRUE(real->QuitForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, ConsoleLinesKeepTheirKindAndColour) {
+    game->OnMessage(SystemLine{"Bienvenido."});
+    real->Chat("Ana", "hola", 0);
+    real->Chat("", "anuncio", 2);
+    FriendMessage fm;
+    fm.Friend = "Bruno";
+    fm.ShownName = "Bruno";
+    fm.Text = "¿vamos?";
+    game->OnMessage(fm);
+    const auto& log = real->ConsoleLog().Log(0);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4].Text, "Bienvenido.");
+    EXPECT_EQ(log[log.size() - 3].Text, "Ana> hola");
+    EXPECT_EQ(log[log.size() - 2].Text, "anuncio") << "no speaker: the text alone";
+    EXPECT_NE(log[log.size() - 2], Core::ConsoleModel::KindStyle(0)) << "coloured";
+    game->OnMessage(ChannelLine{4, "Ana", "a la cueva"});
+    EXPECT_EQ(real->Clan().Version() > 0, true) << "clan lines go to the clan feed";
+}
+
+TEST_F(HudEventsTest, ProbesAreReachableByNameOnlyWhenAskedFor) {
+    for (bool probes : {false, true}) {
+        engine::ClassDB db;
+        Hud::Register(db, probes);
+        EXPECT_NE(db.FindMethod("Hud", "Pending"), nullptr);
+        EXPECT_EQ(db.FindMethod("Hud", "CloseWindowsForTests") != nullptr, probes);
+        EXPECT_EQ(db.FindMethod("Hud", "SubmitChat") != nullptr, probes);
+    }
+}
+
+} // namespace
+} // namespace hudtest
