@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "UI/ContrastMath.h"
 #include "UI/KitTestUtil.h"
 #include "UI/MorvekTheme.h"
 
@@ -32,17 +33,8 @@ constexpr Color ButtonOutline = Color(0.02f, 0.03f, 0.05f, 0.85f);
 constexpr Color MacroOutline = Color(0, 0, 0, 0.85f);
 constexpr Color BarOutline = Color(0, 0, 0, 0.9f);
 
-double Linear(float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double Luminance(Color c) { return 0.2126 * Linear(c.R) + 0.7152 * Linear(c.G) + 0.0722 * Linear(c.B); }
-double Contrast(Color a, Color b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-// Source-over in display space, as the canvas blends.
-Color Over(Color top, Color below) {
-    float a = top.A;
-    return Color(top.R * a + below.R * (1 - a), top.G * a + below.G * (1 - a), top.B * a + below.B * (1 - a), 1);
-}
+using kittest::Contrast;
+using kittest::Over;
 
 struct Pairing {
     std::string Use;

@@ -8,6 +8,7 @@
 #include "UI/Kit/ClickSound.h"
 #include "UI/Kit/ItemSlotPainter.h"
 #include "UI/Kit/ItemTooltip.h"
+#include "UI/Kit/SlotHover.h"
 #include "engine/core/input/Key.h"
 #include "engine/scene/Viewport.h"
 
@@ -57,9 +58,7 @@ void InventoryGrid::_Draw() {
     Vector2 origin = Origin();
     for (int n = 1; n <= Slots; ++n) {
         Rect2 r(origin.X + float((n - 1) % Columns) * cell, origin.Y + float((n - 1) / Columns) * cell, cell, cell);
-        auto state = n == _model.Selected() ? ItemSlotPainter::SlotState::Selected
-                   : n == _hover            ? ItemSlotPainter::SlotState::Hover
-                                            : ItemSlotPainter::SlotState::Normal;
+        auto state = SlotHover::StateOf(n, _model.Selected(), _hover);
         if (!ItemSlotPainter::Draw(this, _gfx, r, _model.Slot(n), state)) _texPending = true;
     }
 }
@@ -69,10 +68,7 @@ void InventoryGrid::_Notification(int what) {
         UpdateMinimumSize();
         QueueRedraw();
     } else if (what == NotificationMouseExit) {
-        if (_hover != 0) {
-            _hover = 0;
-            QueueRedraw();
-        }
+        SlotHover::Leave(*this, _hover);
     } else if (what == NotificationDragEnd) {
         if (_dragFrom == 0) return;
         int slot = _dragFrom;
@@ -85,14 +81,7 @@ void InventoryGrid::_Notification(int what) {
 }
 
 void InventoryGrid::_GuiInput(const Ref<InputEvent>& event) {
-    if (auto* motion = dynamic_cast<InputEventMouseMotion*>(event.get())) {
-        int slot = SlotAt(motion->Position());
-        if (slot != _hover) {
-            _hover = slot;
-            QueueRedraw();
-        }
-        return;
-    }
+    if (SlotHover::Follow(*this, _hover, event, [this](Vector2 at) { return SlotAt(at); })) return;
     auto* button = dynamic_cast<InputEventMouseButton*>(event.get());
     if (!button || !button->Pressed()) return;
     bool left = button->ButtonIndex() == MouseButton::Left, right = button->ButtonIndex() == MouseButton::Right;

@@ -22,6 +22,11 @@ constexpr float ShadeReach = 54;    // header backdrop beyond the header strip, 
 constexpr float QuestsTop = 26;
 constexpr float TextRightInset = 14;
 constexpr int HeaderSize = 12, TitleSize = 15, LineSize = 14;
+// The header and the footer have no quest shade behind them, so they get a firm rim, and their faded fill
+// is never fainter than what still reads at 4.5:1 over that rim.
+constexpr float BareRim = 0.95f;
+constexpr int BareRimSize = 3;
+constexpr float LeastBareAlpha = 0.8f;
 }
 
 QuestTrackerView::QuestTrackerView(Core::QuestTrackerModel& model) : _model(model), _toggle(new HeaderToggle()) {
@@ -74,11 +79,14 @@ void QuestTrackerView::_Process(double) {
 }
 
 void QuestTrackerView::Text(const Ref<Font>& font, const std::string& text, float right, float baseline, int size,
-                            Color colour, float alpha) {
+                            Color colour, float alpha, float rim) {
     if (!font) return;
     float w = font->GetStringSize(text, HorizontalAlignment::Left, -1, size).X;
     float left = std::max(TextLeft, right - w);
     Vector2 at(left, baseline);
+    if (rim > 0)
+        DrawStringOutline(font, at, text, HorizontalAlignment::Left, right - left + 1, size, BareRimSize,
+                          Color(Pal::BurnDark, rim));
     DrawStringOutline(font, at, text, HorizontalAlignment::Left, right - left + 1, size, 4,
                       Color(Pal::BurnDark, alpha * 0.85f));
     DrawString(font, at, text, HorizontalAlignment::Left, right - left + 1, size, colour);
@@ -115,7 +123,7 @@ void QuestTrackerView::_Draw() {
     if (g > 0) Shade(backdrop, g * 0.35f, Pal::Candle);
 
     Color titleColour = hover ? Pal::GoldHi : Pal::InkSoft.Lerp(Pal::Candle, g);
-    Text(caps, title, width - TitleInset, 14, HeaderSize, Color(titleColour, o), o);
+    Text(caps, title, width - TitleInset, 14, HeaderSize, Color(titleColour, std::max(o, LeastBareAlpha)), o, BareRim);
 
     float l = width - ArrowInset, m = _model.Folded() ? 1.0f : -1.0f;
     DrawColoredPolygon({{l - 5, 10 - 2.5f * m}, {l + 5, 10 - 2.5f * m}, {l, 10 + 3 * m}},
@@ -157,7 +165,8 @@ void QuestTrackerView::_Draw() {
     }
 
     std::string footer = _model.FooterText();
-    if (!footer.empty()) Text(caps, footer, right, y + 8, HeaderSize, Color(Pal::InkSoft, 0.62f), 0.62f);
+    if (!footer.empty())
+        Text(caps, footer, right, y + 8, HeaderSize, Color(Pal::InkSoft, LeastBareAlpha), 0.62f, BareRim);
 }
 
 } // namespace Morvek::UI

@@ -38,8 +38,9 @@ public:
     void Remember();
     void SetFoldedForTests(bool folded);
 
+    // rim > 0 lays a firm dark rim of that alpha under the soft outline, for text that stands on bare ground.
     void Text(const Ref<Font>& font, const std::string& text, float right, float baseline, int size, Color colour,
-              float alpha);
+              float alpha, float rim = 0);
     void Shade(Rect2 rect, float alpha, std::optional<Color> colour = std::nullopt);
 
     HeaderToggle* ToggleForTests() const { return _toggle; }

@@ -6,6 +6,7 @@
 #include "Core/Models/NumberFormat.h"
 #include "UI/Kit/ClickSound.h"
 #include "UI/Kit/ItemSlotPainter.h"
+#include "UI/Kit/SlotHover.h"
 #include "engine/core/input/Key.h"
 
 namespace Morvek::UI {
@@ -56,14 +57,7 @@ void ItemGrid::_Process(double) {
 }
 
 void ItemGrid::_GuiInput(const Ref<InputEvent>& event) {
-    if (auto* motion = dynamic_cast<InputEventMouseMotion*>(event.get())) {
-        int slot = SlotAt(motion->Position());
-        if (slot != _hover) {
-            _hover = slot;
-            QueueRedraw();
-        }
-        return;
-    }
+    if (SlotHover::Follow(*this, _hover, event, [this](Vector2 at) { return SlotAt(at); })) return;
     auto* button = dynamic_cast<InputEventMouseButton*>(event.get());
     if (!button || !button->Pressed() || button->ButtonIndex() != MouseButton::Left) return;
     int slot = SlotAt(button->Position());
@@ -76,18 +70,13 @@ void ItemGrid::_GuiInput(const Ref<InputEvent>& event) {
 }
 
 void ItemGrid::_Notification(int what) {
-    if (what == NotificationMouseExit && _hover != 0) {
-        _hover = 0;
-        QueueRedraw();
-    }
+    if (what == NotificationMouseExit) SlotHover::Leave(*this, _hover);
 }
 
 void ItemGrid::_Draw() {
     for (int i = 1; i <= _rows * Columns; ++i) {
         const Core::Protocol::ItemSlot& item = _source(i);
-        auto state = i == _selected ? ItemSlotPainter::SlotState::Selected
-                   : i == _hover    ? ItemSlotPainter::SlotState::Hover
-                                    : ItemSlotPainter::SlotState::Normal;
+        auto state = SlotHover::StateOf(i, _selected, _hover);
         std::optional<std::string> price;
         if (item.ItemId != 0 && item.Amount != 0 && PriceOf) price = PriceOf(i);
         Rect2 r(float((i - 1) % Columns) * _cell, float((i - 1) / Columns) * _cell, _cell, _cell);

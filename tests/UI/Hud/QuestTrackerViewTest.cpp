@@ -2,6 +2,7 @@
 
 #include "App/ClientSettings.h"
 #include "App/UserDirFixture.h"
+#include "UI/ContrastMath.h"
 #include "UI/Hud/HeaderToggle.h"
 #include "UI/Hud/QuestTrackerView.h"
 #include "UI/Kit/DrawProbe.h"
@@ -30,6 +31,9 @@ P::TrackedQuest Quest(const std::string& title, bool ready, std::vector<std::pai
     }
     return q;
 }
+
+using kittest::Contrast;
+using kittest::Over;
 
 class QuestTrackerViewTest : public Tests::UserDirFixture {
 protected:
@@ -81,6 +85,20 @@ protected:
         for (const auto* c : kittest::Commands(*view, CanvasCommandType::String))
             if (c->Text == text) return c->Points[0].Y;
         return -1;
+    }
+
+    // The contrast of a drawn text's fill against what lies right under its glyphs: every outline drawn for
+    // it at its place, over the given ground.
+    double TextContrastOver(const std::string& text, Color ground) const {
+        Color under = ground, fill;
+        bool found = false;
+        for (const auto& c : view->GetCommandsInternal()) {
+            if (c.Text != text) continue;
+            if (c.Type == CanvasCommandType::StringOutline) under = Over(c.Colors[0], under);
+            if (c.Type == CanvasCommandType::String) fill = c.Colors[0], found = true;
+        }
+        EXPECT_TRUE(found) << text;
+        return Contrast(Over(fill, under), under);
     }
 
     SceneTree tree;
@@ -153,6 +171,34 @@ TEST_F(QuestTrackerViewTest, NothingTrackedHidesTheHeaderAndDrawsNothing) {
     kittest::Settle(tree, 1);
     EXPECT_FALSE(view->ToggleForTests()->Visible());
     EXPECT_TRUE(kittest::Commands(*view, CanvasCommandType::String).empty());
+}
+
+TEST_F(QuestTrackerViewTest, HeaderAndFooterReadOverBrightAndDarkGround) {
+    // They stand on the bare world: over a white plaza their rim alone must carry them.
+    P::QuestList list;
+    list.Tracked = {Quest("Lobos", false, {{"Cazar lobos", false}})};
+    P::QuestEntry extra;
+    extra.Title = "El puente roto";
+    list.Entries = {P::QuestEntry{"Lobos", 1, false, ""}, extra};
+    view->Apply(list);
+    kittest::Settle(tree, 1);
+    ASSERT_EQ(model.FooterText(), "+1 en el diario");
+
+    HeaderToggle* strip = view->ToggleForTests();
+    const Vector2 onHeader = view->Position() + strip->Position() + strip->Size() / 2;
+    struct Case {
+        const char* What;
+        std::string Text;
+        bool Hovered;
+    };
+    for (const Case& c : {Case{"header at rest", "Misiones (1)", false}, Case{"header hovered", "Misiones (1)", true},
+                          Case{"footer", "+1 en el diario", false}}) {
+        tree.Root()->PushInput(guitest::Motion(c.Hovered ? onHeader : Vector2(5, 700)));
+        kittest::Settle(tree, 1);
+        ASSERT_EQ(strip->Hover(), c.Hovered) << c.What;
+        for (Color ground : {Color(1, 1, 1), Color(0.5f, 0.5f, 0.5f), Color(0, 0, 0)})
+            EXPECT_GE(TextContrastOver(c.Text, ground), 4.5) << c.What << " over " << ground.R;
+    }
 }
 
 TEST_F(QuestTrackerViewTest, TextTooWideStartsAtTheLeftLimit) {
