@@ -9,6 +9,7 @@
 #include "Core/Protocol/Handshake.h"
 #include "Core/Protocol/MessageDecoder.h"
 #include "Game.h"
+#include "InWorld.h"
 #include "RunningServer.h"
 #include "TestClient.h"
 
@@ -16,18 +17,6 @@ using namespace Morvek::DevServer;
 using namespace Morvek::DevServer::Testing;
 
 namespace {
-
-// A client whose character is in the world.
-std::unique_ptr<TestClient> Player(const RunningServer& server, const std::string& name) {
-    auto c = std::make_unique<TestClient>(server.Port(), false);
-    auto list = c->Register(name + "@example.com", "secreto123");
-    EXPECT_TRUE(list);
-    if (!list) return c;
-    // A new character goes straight into the world.
-    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, list->Cities[0].Name, {}});
-    EXPECT_TRUE(c->Wait<P::EnterWorld>());
-    return c;
-}
 
 // Skips messages until a T that `ok` accepts arrives.
 template <class T> std::optional<T> WaitFor(TestClient& c, std::function<bool(const T&)> ok) {
@@ -55,9 +44,9 @@ std::vector<std::string> Names(const P::PartyState& s) {
 
 TEST(DevServerSocial, InviteAcceptLeadAndLeave) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto bruno = Player(server, "Bruno");
-    auto ciro = Player(server, "Ciro");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto bruno = PlayerInWorld(server, "Bruno");
+    auto ciro = PlayerInWorld(server, "Ciro");
 
     ana->Send(P::PartyRequest{2, "bruno"});
     auto invite = bruno->Wait<P::PartyInvitation>();
@@ -109,9 +98,9 @@ TEST(DevServerSocial, InviteAcceptLeadAndLeave) {
 
 TEST(DevServerSocial, DisconnectedMemberShowsAsSuchAndDissolveIsTheLeaders) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto bruno = Player(server, "Bruno");
-    auto ciro = Player(server, "Ciro");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto bruno = PlayerInWorld(server, "Bruno");
+    auto ciro = PlayerInWorld(server, "Ciro");
     ana->Send(P::PartyRequest{2, "Bruno"});
     ana->Send(P::PartyRequest{2, "Ciro"});
     ASSERT_TRUE(bruno->Wait<P::PartyInvitation>());
@@ -135,8 +124,8 @@ TEST(DevServerSocial, DisconnectedMemberShowsAsSuchAndDissolveIsTheLeaders) {
 
 TEST(DevServerSocial, FriendsAskAcceptMessageAndRemove) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto bruno = Player(server, "Bruno");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto bruno = PlayerInWorld(server, "Bruno");
 
     ana->Send(P::FriendAddRequest{"Nadie"});
     EXPECT_TRUE(Line(*ana, "No existe el personaje Nadie"));
@@ -186,8 +175,8 @@ TEST(DevServerSocial, FriendsAskAcceptMessageAndRemove) {
 
 TEST(DevServerSocial, RejectedFriendRequestIsGoneForBoth) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto bruno = Player(server, "Bruno");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto bruno = PlayerInWorld(server, "Bruno");
     ana->Send(P::FriendAddRequest{"Bruno"});
     ASSERT_TRUE(WaitFor<P::FriendsData>(*bruno, [](auto& d) { return d.Entries.size() == 1; }));
     ana->Send(P::FriendsRequest{3, "Bruno", ""});
@@ -199,8 +188,8 @@ TEST(DevServerSocial, RejectedFriendRequestIsGoneForBoth) {
 
 TEST(DevServerSocial, ClanFoundApplyAcceptAndTheLeadersRank) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto bruno = Player(server, "Bruno");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto bruno = PlayerInWorld(server, "Bruno");
 
     ana->Send(P::GuildFoundRequest{"ab", "", 3});
     EXPECT_TRUE(Line(*ana, "muy corto"));
@@ -265,8 +254,8 @@ TEST(DevServerSocial, ClanFoundApplyAcceptAndTheLeadersRank) {
 
 TEST(DevServerSocial, ClanDiplomacyWarPeaceAndAlliance) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
-    auto tobias = Player(server, "Tobias");
+    auto ana = PlayerInWorld(server, "Ana");
+    auto tobias = PlayerInWorld(server, "Tobias");
     ana->Send(P::GuildFoundRequest{"Lobos", "", 3});
     tobias->Send(P::GuildFoundRequest{"Cuervos", "", 3});
     ASSERT_TRUE(ana->Wait<P::ClanName>());
@@ -299,7 +288,7 @@ TEST(DevServerSocial, ClanDiplomacyWarPeaceAndAlliance) {
 
 TEST(DevServerSocial, StatisticsAndSkillPointsWithinTheFreePointsAndTheCap) {
     RunningServer server({}, Quiet());
-    auto ana = Player(server, "Ana");
+    auto ana = PlayerInWorld(server, "Ana");
     ana->Send(P::StatisticsRequest{});
     auto detail = ana->Wait<P::StatsDetail>();
     ASSERT_TRUE(detail);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "InWorld.h"
 #include "RunningServer.h"
 #include "TestClient.h"
 
@@ -13,17 +14,6 @@ using namespace Morvek::DevServer;
 using namespace Morvek::DevServer::Testing;
 
 namespace {
-
-std::unique_ptr<TestClient> Player(const RunningServer& server, const std::string& name) {
-    auto c = std::make_unique<TestClient>(server.Port(), false);
-    auto list = c->Register(name + "@example.com", "secreto123");
-    EXPECT_TRUE(list);
-    if (!list) return c;
-    // A new character goes straight into the world.
-    c->Send(P::CreateCharacterRequest{name, 1, 2, 1, 3, 1, list->Cities[0].Name, {}});
-    EXPECT_TRUE(c->Wait<P::EnterWorld>());
-    return c;
-}
 
 GameOptions WithStaff() {
     GameOptions g = Quiet();
@@ -35,8 +25,8 @@ GameOptions WithStaff() {
 
 TEST(DevServerStaff, ThePanelAnswersTheStaffAccountOnly) {
     RunningServer server({}, WithStaff());
-    auto admin = Player(server, "Admin");
-    auto ana = Player(server, "Ana");
+    auto admin = PlayerInWorld(server, "Admin");
+    auto ana = PlayerInWorld(server, "Ana");
     admin->Send(P::GmCommandRequest{1});
     auto rank = admin->Wait<P::GmRank>();
     ASSERT_TRUE(rank);
@@ -60,8 +50,8 @@ TEST(DevServerStaff, ThePanelAnswersTheStaffAccountOnly) {
 
 TEST(DevServerStaff, FindGiveExperienceAndJailAPlayerWhoSeesTheClock) {
     RunningServer server({}, WithStaff());
-    auto admin = Player(server, "Admin");
-    auto ana = Player(server, "Ana");
+    auto admin = PlayerInWorld(server, "Admin");
+    auto ana = PlayerInWorld(server, "Ana");
     admin->Send(P::CharacterSearchRequest{"an", "", 0, 0, 0, 0, 0});
     auto found = admin->Wait<P::CharacterSearchPage>();
     ASSERT_TRUE(found);

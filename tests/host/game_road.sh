@@ -11,8 +11,9 @@ for ms in 20000 40000 60000; do echo "$ms send ChatLine SpeakerId=0 Text=\"¡Bie
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric,bruno@morvek.local=Brisa" --script "$script")
 source "$(dirname "$0")/road_server.sh"
 
-# Both start on the town's start tile, facing down; ten seconds in (frame 300) both are long in the world. Positions in the 1280 x 720 window: the own tile's centre is
-# at (640, 415) and a tile is 55 pixels across (1280 of the 1488 world pixels the camera shows). Brisa, one tile below the start, looks at the tile Aldric reached
+# Both start on the town's start tile, facing down; ten seconds in (frame 300) both are long in the world. In the 1280 x 720
+# window the world shows in the display's view (954 x 554 at (10, 10)): the own tile's centre is at (487, 287), the view's
+# centre, and a tile is 41 pixels across. Brisa, one tile below the start, looks at the tile Aldric reached
 # (one right of the start: one right and one up from her), then strikes the dummy below her again and again.
 cat >"$run/aldric.txt" <<'STEPS'
 300 press D
@@ -21,7 +22,7 @@ STEPS
 {
   echo "300 press S"
   echo "302 release S"
-  echo "360 click 695 360"
+  echo "360 click 528 246"
   for f in $(seq 380 15 860); do echo "$f key Space"; done
 } >"$run/brisa.txt"
 

@@ -81,6 +81,8 @@ class CommerceWindow;
 class ConfirmDialog;
 class FactionWindow;
 class FriendsWindow;
+class GmJailDialog;
+class GmPanelWindow;
 class GameMenuWindow;
 class GoldTransferWindow;
 class GuildWindow;
@@ -333,6 +335,7 @@ public:
     QuestWindow* QuestForTests() const { return _questWin; }
     QuestPanel* JournalForTests() const { return _questJournal; }
     FriendsWindow* FriendsForTests() const { return _friendsWin; }
+    GmPanelWindow* GmPanelForTests() const { return _gmWin; }
     TrainerWindow* TrainerForTests() const { return _trainerWin; }
     OptionsPanel* OptionsForTests() const { return _optionsWin; }
     AccountDialog* AccountForTests() const { return _accountDlg; }
@@ -377,6 +380,7 @@ private:
     bool InBattle() const { return _setup.Enter.Battle; }
     bool HomeShouldShow() const;
     void Line(int kind, const std::string& text);
+    void Echo(const std::string& text);
     uint64_t NowMs() const;
     void SelectSpellsPage();
     struct StoredPet {
@@ -457,6 +461,8 @@ private:
     QuestWindow* _questWin = nullptr;
     QuestPanel* _questJournal = nullptr;
     FriendsWindow* _friendsWin = nullptr;
+    GmPanelWindow* _gmWin = nullptr;
+    GmJailDialog* _jailDlg = nullptr;
     TrainerWindow* _trainerWin = nullptr;
     OptionsPanel* _optionsWin = nullptr;
     QuitWindow* _quit = nullptr;

@@ -1,12 +1,13 @@
 // Construction and wiring: every model, view and window is made in the constructor (nothing in the tree yet);
 // _Ready places them on the root, hands the windows their delegates and connects the events.
 #include <algorithm>
-#include <set>
 
 #include "App/ClientSettings.h"
 #include "App/GameData.h"
 #include "Core/Models/AccountState.h"
 #include "Core/Models/GameTexts.h"
+#include "UI/Gm/GmJailDialog.h"
+#include "UI/Gm/GmPanelWindow.h"
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/InventoryGrid.h"
 #include "UI/Hud/Minimap.h"
@@ -73,11 +74,6 @@ namespace {
 const Core::AccountState& NoAccount() {
     static const Core::AccountState none;
     return none;
-}
-
-void NotBuiltYet(const std::string& what) {
-    static std::set<std::string> logged; // main thread only
-    if (logged.insert(what).second) GD::Print("[hud] " + what + " not built yet");
 }
 
 } // namespace
@@ -266,7 +262,17 @@ void Hud::BuildWindows() {
     _factionWin = keep(new FactionWindow(_faction));
     _factionWin->SetSend(send);
     _factionWin->SetConfirm(ConfirmWith(false));
-    // The staff panel and its jail dialog are built by their own area; the staff button opens it once it is.
+    // The staff panel: what it shows follows the rank the server gives; the server checks every request again.
+    _gmWin = keep(new GmPanelWindow(_gmPanel, data.Gfx(), data.Chars()));
+    _gmWin->Send = send;
+    _gmWin->Confirm = ConfirmWith(true);
+    _gmWin->AskAmount = [this](const std::string& title, const std::string& question, const std::string& verb,
+                               int32_t max, std::function<void(int32_t)> ok) { Ask(title, question, verb, max, std::move(ok)); };
+    _jailDlg = keep(new GmJailDialog());
+    _gmWin->AskJail = [this](const std::string& name, bool online, GmJailDialog::Action ok) {
+        _jailDlg->Ask(name, online, std::move(ok));
+    };
+    _gmWin->Balance = &data.Balance();
     static const Core::Data::WorkCatalog noWork;
     _workshopWin = keep(new WorkshopWindow(_workshop, _side->Inventory(), data.Gfx(), data.Work() ? *data.Work() : noWork));
     _workshopWin->SetSend(send);
@@ -366,7 +372,7 @@ void Hud::_Ready() {
     _quitButton->SetTexturePressed(MorvekTheme::Tex("seal_close_hover"));
     _quitButton->Pressed.Connect([this] { ToggleQuit(); }, this);
     _root->AddChild(_quitButton);
-    _gmButton->Pressed.Connect([] { NotBuiltYet("staff panel"); }, this);
+    _gmButton->Pressed.Connect([this] { if (Staff()) _gmWin->Toggle(); }, this);
     _root->AddChild(_gmButton);
     _homeButton->Pressed.Connect([this] { RequestHome(); }, this);
     _root->AddChild(_homeButton);
@@ -408,7 +414,7 @@ void Hud::_Ready() {
     _windows->SetFocus(ViewRect());
     for (Control* w : std::initializer_list<Control*>{
              _battleMap, _commerceWin, _vaultWin, _userTradeWin, _worldMap, _statsWin, _guildWin, _partyWin,
-             _factionWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _accountDlg, _pending, _gameMenu, _amount,
+             _factionWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _gmWin, _jailDlg, _accountDlg, _pending, _gameMenu, _amount,
              _transferWin, _confirm, _quit})
         if (w) _windows->AddChild(w);
     // 13. Labels and feeds under the windows.

@@ -2,6 +2,7 @@
 // notice or writes a console line where the message asks for it.
 #include "Core/Models/GameTexts.h"
 #include "Core/Models/UserStateModel.h"
+#include "UI/Gm/GmPanelWindow.h"
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/PendingSystemWindow.h"
 #include "UI/Hud/QuestTrackerView.h"
@@ -21,6 +22,7 @@
 #include "UI/Windows/VaultWindow.h"
 #include "UI/Windows/WorkshopWindow.h"
 #include "engine/core/GD.h"
+#include "engine/core/OS.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
@@ -39,7 +41,10 @@ void Hud::Take(const ServerMessage& message) {
         using M = std::decay_t<decltype(m)>;
         const uint64_t now = NowMs();
         if constexpr (std::is_same_v<M, P::SpectateState>) OnSpectate(m);
-        else if constexpr (std::is_same_v<M, P::ConsoleLine> || std::is_same_v<M, P::ConsoleNotice>) _gameConsole->Model().Take(m);
+        else if constexpr (std::is_same_v<M, P::ConsoleLine> || std::is_same_v<M, P::ConsoleNotice>) {
+            Echo(m.Text);
+            _gameConsole->Model().Take(m);
+        }
         else if constexpr (std::is_same_v<M, P::ChannelLine>) {
             if (m.Channel == Core::ConsoleModel::ChannelClan) _clan.Add(m.Sender, m.Text, double(now) / 1000.0);
             else _gameConsole->Model().Take(m);
@@ -101,7 +106,16 @@ void Hud::Take(const ServerMessage& message) {
 
 // ---- Console and notices ----
 
-void Hud::Line(int kind, const std::string& text) { _gameConsole->Model().Add(kind, text); }
+// Development builds write the console to the log too, so a scripted run can be read afterwards; a player's
+// build keeps what others say out of the log file.
+void Hud::Echo(const std::string& text) {
+    if (OS::IsDebugBuild()) GD::Print("[game] " + text);
+}
+
+void Hud::Line(int kind, const std::string& text) {
+    Echo(text);
+    _gameConsole->Model().Add(kind, text);
+}
 
 void Hud::System(const std::string& text) { Line(Core::ConsoleModel::KindSystem, text); }
 
@@ -110,6 +124,7 @@ void Hud::Chat(const std::string& who, const std::string& text) { Line(Core::Con
 void Hud::Chat(const std::string& speaker, const std::string& text, int32_t colourCode) {
     const auto rgb = colourCode >= 0 && colourCode <= 255 ? Core::GameTexts::ChatColour(uint8_t(colourCode)) : std::nullopt;
     if (!rgb) return Chat(speaker, text);
+    Echo(speaker.empty() ? text : speaker + "> " + text);
     _gameConsole->Model().Add(Core::ConsoleModel::KindChat, speaker.empty() ? text : speaker + "> " + text, (*rgb)[0], (*rgb)[1], (*rgb)[2]);
 }
 
@@ -254,7 +269,7 @@ void Hud::OnSpectate(const P::SpectateState& m) {
     const bool was = _spectate.Spectating();
     _spectate.Take(m);
     _spectateDirector.Take(m, NowMs());
-    (void)was; // the staff panel closes when spectating starts, once it is built
+    if (!was && _spectate.Spectating() && _gmWin) _gmWin->Hide(); // the watched view needs the room
     PlaceSpectateBox();
 }
 

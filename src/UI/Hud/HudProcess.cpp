@@ -5,6 +5,7 @@
 
 #include "Core/Models/GameTexts.h"
 #include "Dev/Prof.h"
+#include "UI/Gm/GmPanelWindow.h"
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/QuestTrackerView.h"
 #include "UI/Kit/FacePortrait.h"
@@ -30,6 +31,7 @@ void Hud::Frame(double delta) {
         // The party bar moves aside for the button.
         Relayout();
     }
+    if (!staff && _gmWin && _gmWin->Visible()) _gmWin->Hide();
     // 3. The rest is timed as "hud".
     auto scope = Dev::Prof::Scope("hud");
     // 4. Frame-time label, twice a second while shown; the timer runs on while hidden.

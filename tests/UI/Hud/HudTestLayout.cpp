@@ -1,4 +1,5 @@
 #include "UI/Hud/HudTestFixture.h"
+#include "UI/Gm/GmPanelWindow.h"
 
 #include "Core/Models/HudLayout.h"
 #include "UI/Kit/HudFrame.h"
@@ -92,6 +93,31 @@ TEST_F(HudLayoutTest, TheStaffButtonPushesThePartyBarAsideAndJailLowersTheTracke
     EXPECT_EQ(real->TrackerTop(), top + 22);
     real->Frame(3.5);
     EXPECT_EQ(real->TrackerTop(), top) << "the clock ran out";
+}
+
+TEST_F(HudLayoutTest, TheStaffButtonOpensThePanelThatSpectatingOrALostRankCloses) {
+    EnterHud();
+    auto* panel = real->GmPanelForTests();
+    ASSERT_TRUE(panel);
+    real->GmButtonForTests()->Pressed.Emit();
+    EXPECT_FALSE(panel->Visible()) << "a player's press opens nothing";
+    SetStatus(5);
+    real->Frame(0.016);
+    real->GmButtonForTests()->Pressed.Emit();
+    EXPECT_TRUE(panel->Visible());
+    SetStatus(0);
+    real->Frame(0.016);
+    EXPECT_FALSE(panel->Visible()) << "the rank is gone";
+
+    SetStatus(5);
+    real->Frame(0.016);
+    real->GmButtonForTests()->Pressed.Emit();
+    ASSERT_TRUE(panel->Visible());
+    SpectateState s;
+    s.Id = 99;
+    s.Name = "Bruno";
+    game->OnMessage(s);
+    EXPECT_FALSE(panel->Visible()) << "the watched view takes the room";
 }
 
 TEST_F(HudLayoutTest, ResizingToTheSameSizeKeepsTheFrameLayout) {
