@@ -297,3 +297,46 @@ TEST(DevServerActions, LookingNamesWhatIsThereTypingIsSeenAndWhatIsWornChangesTh
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->To, dummy->Id);
 }
+
+TEST(DevServerActions, UsingAPotionOrFoodSpendsOneAndMovingSwapsTwoSlots) {
+    Players p;
+    const int ana = p.Join("Ana");
+    p.Drop(ana);
+    // Slot 1 holds twenty red potions, slot 2 ten loaves, slot 3 iron ingots.
+    struct Refusal {
+        P::UseItemRequest use;
+        const char* line;
+    };
+    for (const Refusal& r : {Refusal{{0, 506}, "No tenés eso."}, Refusal{{1, 512}, "No tenés eso."},
+                             Refusal{{19, 506}, "No tenés eso."}, Refusal{{3, 525}, "No podés usar eso."}}) {
+        p.Send(ana, r.use);
+        auto got = p.TakeAll(ana);
+        EXPECT_TRUE(SaysLine(got, r.line)) << int(r.use.Slot) << " #" << r.use.ItemId;
+        EXPECT_TRUE(All<P::Inventory>(got).empty()) << int(r.use.Slot);
+    }
+    p.Send(ana, P::UseItemRequest{1, 506});
+    auto got = p.TakeAll(ana);
+    auto bags = All<P::Inventory>(got);
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_EQ(bags[0].Slots[0].Amount, 19);
+    auto stats = All<P::Stats>(got);
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].Hp, stats[0].MaxHp) << "a full bar stays full";
+    p.Send(ana, P::UseItemRequest{2, 512});
+    got = p.TakeAll(ana);
+    EXPECT_TRUE(SaysLine(got, "Comiste Pan."));
+    ASSERT_FALSE(All<P::Inventory>(got).empty());
+    EXPECT_EQ(All<P::Inventory>(got).back().Slots[1].Amount, 9);
+
+    p.Send(ana, P::InventoryMoveRequest{1, 12});
+    auto moved = p.Latest<P::Inventory>(ana);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->Slots[11].Name, "Poción roja");
+    EXPECT_EQ(moved->Slots[11].Amount, 19);
+    EXPECT_EQ(moved->Slots[0].Amount, 0);
+    p.Drop(ana);
+    for (auto bad : {P::InventoryMoveRequest{0, 2}, P::InventoryMoveRequest{12, 21}, P::InventoryMoveRequest{12, 12}}) {
+        p.Send(ana, bad);
+        EXPECT_TRUE(All<P::Inventory>(p.TakeAll(ana)).empty()) << int(bad.From) << " -> " << int(bad.To);
+    }
+}

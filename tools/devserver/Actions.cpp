@@ -19,6 +19,9 @@ constexpr uint32_t MaxDropGold = 10000;
 constexpr int32_t TrapGraphic = 533, GoldGraphic = 511;
 constexpr int32_t TrapHoldMs = 3000, TrapDamage = 8;
 constexpr uint16_t SoundGold = 15, SoundDrop = 16, SoundDoorOpen = 17, SoundDoorShut = 18;
+// What a player can use: the two potions (by item number) and anything of the food kind.
+constexpr uint16_t ItemRedPotion = 506, ItemBluePotion = 507;
+constexpr uint8_t KindFood = 5;
 constexpr uint8_t ObjectGold = 1, ObjectItem = 2;
 
 // What a resource gives and the tool it takes (the pack's decor numbers, work.json's tool object numbers).
@@ -404,6 +407,30 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         _floor.erase(item);
         _dropped.erase(here);
         SendToMap(me.At.Map, -1, P::FloorObjectRemove{Packed(me.At)});
+        return true;
+    }
+    if (auto* m = message.As<P::InventoryMoveRequest>()) {
+        // Only between two slots of the bag; anything else changes nothing.
+        if (m->From < 1 || m->To < 1 || m->From > bag.size() || m->To > bag.size() || m->From == m->To) return true;
+        std::swap(bag[m->From - 1], bag[m->To - 1]);
+        sendBag();
+        return true;
+    }
+    if (auto* m = message.As<P::UseItemRequest>()) {
+        P::ItemSlot* item = slotOf(m->Slot);
+        // The item number must match the slot, so a click on a bag that changed meanwhile uses nothing.
+        if (!item || item->ItemId != m->ItemId) { say("No tenés eso."); return true; }
+        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        const bool food = item->Kind == KindFood;
+        const std::string name = item->Name;
+        if (item->ItemId == ItemRedPotion) v.Hp = std::min(v.MaxHp, v.Hp + 30);
+        else if (item->ItemId == ItemBluePotion) v.Mana = std::min(v.MaxMana, v.Mana + 40);
+        else if (!food) { say("No podés usar eso."); return true; }
+        item->Amount = uint16_t(item->Amount - 1);
+        if (item->Amount == 0) *item = P::ItemSlot{};
+        sendBag();
+        SendVitals(me);
+        if (food) say("Comiste " + name + ".");
         return true;
     }
     if (auto* m = message.As<P::DropItemRequest>()) {
