@@ -48,7 +48,14 @@ const Core::Data::CharTables& PackChars() {
 class GroundPatch : public Node2D {
 public:
     GroundPatch(const Core::Data::GfxTable& gfx, int w, int h) : _g(gfx), _w(w), _h(h) {}
-    void Stand(int32_t gfx, int x, int y) { _standing.push_back({gfx, x, y}); }
+    void Stand(int32_t gfx, int x, int y, Vector2 nudge = {}) { _standing.push_back({gfx, x, y, nudge}); }
+    // The stand-in figure (the pack's first body and head, facing the viewer) on a tile.
+    void StandFigure(int x, int y) {
+        const Core::Data::BodyRecord* body = PackChars().Body(1);
+        if (!body) return;
+        Stand(body->Walk[2], x, y);
+        if (const auto* head = PackChars().Head(1)) Stand((*head)[2], x, y, Vector2(float(body->HeadX), float(body->HeadY)));
+    }
     // Columns from x on are water.
     void WaterFrom(int x) { _waterFrom = x; }
     void _Process(double) override {
@@ -67,13 +74,15 @@ protected:
             for (int x = 0; x < _w; ++x)
                 Gfx::GfxDraw::Draw(this, _g.FirstFrame(x >= _waterFrom ? Water : Grass + (x * 3 + y * 5) % 4),
                                    Vector2(float(x) * Tile, float(y) * Tile));
-        for (const auto& s : _standing) Gfx::GfxDraw::Draw(this, _g.FirstFrame(s.Gfx), Vector2(float(s.X) * Tile, float(s.Y) * Tile));
+        for (const auto& s : _standing)
+            Gfx::GfxDraw::Draw(this, _g.FirstFrame(s.Gfx), Vector2(float(s.X) * Tile, float(s.Y) * Tile) + s.Nudge);
     }
 
 private:
     struct Standing {
         int32_t Gfx;
         int X, Y;
+        Vector2 Nudge;
     };
     const Core::Data::GfxTable& _g;
     int _w, _h;
@@ -81,12 +90,6 @@ private:
     std::vector<Standing> _standing;
     bool _ready = false;
 };
-
-// The stand-in figure: the pack's first body, facing the viewer.
-int32_t StandIn() {
-    const Core::Data::BodyRecord* body = PackChars().Body(1);
-    return body ? body->Walk[2] : 0;
-}
 
 void Caption(Control* root, const std::string& text, Vector2 at, float width) {
     auto* label = new Label();
@@ -154,7 +157,7 @@ SCREEN_GALLERY_PAGE(FxDayNight, "fx-daynight", 1000, 240) {
         ctx.Root->AddChild(layer);
         auto* ground = new GroundPatch(ctx.Gfx, 2, 2);
         ground->SetScale(Vector2(150 / (2 * Tile), 150 / (2 * Tile)));
-        ground->Stand(StandIn(), 0, 1);
+        ground->StandFigure(0, 1);
         layer->AddChild(ground);
         auto* fx = new DayNightFx();
         Core::Protocol::DayNightClock msg;
@@ -190,7 +193,7 @@ SCREEN_GALLERY_PAGE(FxRain, "fx-rain", 1000, 300) {
         world.Load(1);
         world.ownPos = Vector2(2 * Tile, 2 * Tile);
         auto* ground = new GroundPatch(ctx.Gfx, 5, 4);
-        ground->Stand(StandIn(), 2, 2);
+        ground->StandFigure(2, 2);
         ground->WaterFrom(2); // world tile 16, the map's cell 17
         ground->SetPosition(Vector2(14 * Tile, 7 * Tile));
         world.StreamerNode()->AddChild(ground);
@@ -251,7 +254,7 @@ void EffectRows(kitgallery::Context& ctx, const int32_t (&effects)[3], const cha
             ctx.Root->AddChild(cell);
             auto* ground = new GroundPatch(ctx.Gfx, 2, 2);
             if (figure) {
-                ground->Stand(StandIn(), 0, 1);
+                ground->StandFigure(0, 1);
                 ground->SetPosition(Vector2(Tile / 2, Tile / 2));
             }
             cell->AddChild(ground);
@@ -281,8 +284,8 @@ SCREEN_GALLERY_PAGE(FxSprites, "fx-sprites", 1000, 470) {
     yard->SetPosition(Vector2(712, 40));
     ctx.Root->AddChild(yard);
     auto* ground = new GroundPatch(ctx.Gfx, 4, 5);
-    ground->Stand(StandIn(), 0, 4);
-    ground->Stand(StandIn(), 3, 1);
+    ground->StandFigure(0, 4);
+    ground->StandFigure(3, 1);
     yard->AddChild(ground);
     Time::SetTicksUsecForTests(nowUsec - ProjectileSprite::FlightMs * 1000 / 2);
     auto* arrow = new ProjectileSprite(ctx.Gfx, ArrowGfx, Vector2(0, 4 * Tile), Vector2(3 * Tile, 1 * Tile));
