@@ -3,8 +3,13 @@
 // res://, a window of a chosen size and key actions bound to keys of their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "App/ClientSettings.h"
 #include "Game/GameTestUtil.h"
@@ -25,12 +30,20 @@ using UI::Hud;
 class HudGame : public gametest::GameWorld {
 public:
     HudGame() {
+        // A user folder of this process's own: tests run side by side, and the display reads the options file,
+        // which another test may be writing at that moment.
+        if (const char* was = std::getenv("MORVEK_USER_DIR")) _oldUserDir = was;
+        setenv("MORVEK_USER_DIR", _ownUserDir.c_str(), 1);
         kittest::UseResources();
         ForgetOptions();
     }
     ~HudGame() override {
         for (const auto& [action, key] : bound) engine::InputMap::EraseAction(action);
         ForgetOptions();
+        if (_oldUserDir) setenv("MORVEK_USER_DIR", _oldUserDir->c_str(), 1);
+        else unsetenv("MORVEK_USER_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(_ownUserDir, ec);
     }
     // The display reads the options file when it is ready: no test leaves one for the next.
     static void ForgetOptions() {
@@ -126,6 +139,10 @@ public:
     Hud* real = nullptr;
     int64_t localTime = 1767268800; // 2026-01-01 12:00:00
     std::map<std::string, engine::Key> bound;
+
+private:
+    std::optional<std::string> _oldUserDir;
+    const std::string _ownUserDir = testing::TempDir() + "morvek-hud-" + std::to_string(getpid());
 };
 
 } // namespace hudtest
