@@ -3,7 +3,7 @@
 // recorded busy stream of in-game messages, per message.
 #include <benchmark/benchmark.h>
 
-#include "bench/PackScene.h"
+#include "bench/Game/TownCrowd.h"
 
 #include <memory>
 #include <string>
@@ -29,76 +29,16 @@ using namespace Morvek::Core::Protocol;
 namespace {
 
 constexpr Vector2i ViewSize{1280, 720};
-constexpr double Frame = 1.0 / 60;
-constexpr int32_t OwnId = 1, FirstId = 100, Characters = 200;
+constexpr int32_t Characters = 200;
 constexpr int32_t StreamLength = 20000;
 
 using benchpack::PackData;
+using Walker = benchpack::TownCrowd::Walker;
 
-// A character of the crowd: it paces between two open cells of the town.
-struct Walker {
-    int32_t Id;
-    uint8_t X, Y;
-    bool Out = false;
-};
-
-// The controller entered in the middle of the town under a null-mode tree, its area built and its pages loaded,
-// with 200 characters around it: players with names, creatures with health bars (half of them named).
-class Scene {
+// The town crowd of 200 under a null-mode tree, with the plain stand-in display.
+class Scene : benchpack::OwnDisplay, public benchpack::TownCrowd {
 public:
-    Scene() {
-        DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
-        _tree = std::make_unique<SceneTree>();
-        Game::GameSetup setup;
-        setup.Data = PackData();
-        setup.Send = [](const ClientMessage&) {};
-        setup.MakeView = Game::MakeViewOf(PackData());
-        setup.MakeHud = [] { return Game::MakePlainHud(); };
-        setup.ActionPressed = [](std::string_view) { return false; };
-        Game = new Game::GameController(std::move(setup), EnterWorld{OwnId, "Ilsa", 7, 1, Pos::Make(1, 50, 50), Facing{3}, false});
-        Game->Stream().LoadRadius = 1;
-        Game->Stream().UnloadRadius = 3;
-        _tree->Root()->AddChild(Game);
-        Game->Stream().BoostUntilReady();
-        Settle();
-        auto town = PackData()->LoadMap(1);
-        RandomNumberGenerator rng;
-        rng.SetSeed(11);
-        for (int32_t i = 0; i < Characters; ++i) {
-            uint8_t x = 0, y = 0;
-            for (int tries = 0; tries < 1000; ++tries) {
-                x = uint8_t(rng.RandiRange(38, 61));
-                y = uint8_t(rng.RandiRange(42, 58));
-                if (town && !town.Value().BlockedAt(x, y) && !town.Value().BlockedAt(x + 1, y)) break;
-            }
-            const int32_t id = FirstId + i;
-            const bool player = i % 2 == 0;
-            Game->OnMessage(CharacterAppear{id, uint8_t(player ? 1 : 2), (player ? "Jugador " : "Lobo ") + std::to_string(i),
-                                            Pos::Make(1, x, y), Facing{2}, uint16_t(player ? 1 + i % 12 : 20 + i % 8),
-                                            uint16_t(player ? 1 + i % 19 : 0), 0, 0, 0, 0, "", uint8_t(player ? 255 : 40 + i % 60),
-                                            uint8_t(player || i % 4 == 1 ? 0x40 : 0)});
-            Crowd.push_back({id, x, y});
-        }
-        Settle();
-    }
-    ~Scene() {
-        _tree.reset();
-        Gfx::TextureStore::ResetForTests();
-        DisplayServer::Shutdown();
-    }
-    void Step() { _tree->ProcessFrame(Frame); }
-    void Settle() { benchpack::Settle(Game->Stream(), [this] { Step(); }); }
-    // The next pace of one walker, as the server sends it.
-    CharacterMove Pace(Walker& w) {
-        w.Out = !w.Out;
-        return CharacterMove{w.Id, Pos::Make(1, uint8_t(w.X + (w.Out ? 1 : 0)), w.Y), Facing{uint8_t(w.Out ? 2 : 4)}};
-    }
-
-    Game::GameController* Game;
-    std::vector<Walker> Crowd;
-
-private:
-    std::unique_ptr<SceneTree> _tree;
+    Scene() : OwnDisplay(DisplayMode::Null, ViewSize), TownCrowd(Characters, ViewSize, [] { return Game::MakePlainHud(); }) {}
 };
 
 // One frame of the busy town: every walker paces one tile about every 24 frames (a creature's step time), so
@@ -106,12 +46,8 @@ private:
 void BM_TownCrowdFrameNull(benchmark::State& state) {
     if (!PackData()) return state.SkipWithError("no pack");
     Scene scene;
-    size_t next = 0;
     for (auto _ : state) {
-        for (int i = 0; i < Characters / 24 + 1; ++i) {
-            Walker& w = scene.Crowd[next++ % scene.Crowd.size()];
-            scene.Game->OnMessage(scene.Pace(w));
-        }
+        scene.Walk();
         scene.Step();
     }
     state.counters["views"] = double(scene.Game->ViewCount());

@@ -261,7 +261,8 @@ int Run(Options& o) {
         const auto frameBudget = std::chrono::duration<double>(1.0 / (o.fps > 0 ? double(o.fps) : DefaultFps));
         auto last = Clock::now();
         auto fpsWindowStart = last;
-        long frames = 0, fpsFrames = 0;
+        long frames = 0, fpsFrames = 0, longestAt = 0;
+        Clock::duration longest{};
         bool screenshotTaken = false, screenshotFailed = false;
         std::vector<std::string> scriptShots;
 
@@ -286,6 +287,7 @@ int Run(Options& o) {
             }
             for (const std::string& shot : scriptShots) screenshotFailed |= !SaveScreenshot(shot);
             scriptShots.clear();
+            if (auto took = Clock::now() - frameStart; took > longest) longest = took, longestAt = frames;
             double window = std::chrono::duration<double>(Clock::now() - fpsWindowStart).count();
             if (window >= 1.0) {
                 Engine::SetFramesPerSecondInternal(double(fpsFrames) / window);
@@ -296,6 +298,11 @@ int Run(Options& o) {
                 // Automated runs end here: say what the window showed, for scripts without a display to read.
                 GD::Print("[host] frame limit " + std::to_string(o.frames) + " reached; window title \"" +
                           DisplayServer::WindowGetTitle() + "\"");
+                // For soak runs: the slowest frame's own work, the pacing sleep left out.
+                char line[96];
+                std::snprintf(line, sizeof line, "[host] longest frame %.1f ms (frame %ld)",
+                              std::chrono::duration<double, std::milli>(longest).count(), longestAt);
+                GD::Print(line);
                 break;
             }
             if (pace) {
