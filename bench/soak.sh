@@ -4,7 +4,7 @@
 # training dummy, walks up and back, opens and closes the stats, the world map, the menu and the options, and says
 # a line in the chat, every 20 seconds. Prints the client's resident memory once a minute,
 # the longest frame and every warning and error the client logged; the run folder keeps the logs.
-# Exit 0 when the client ran to its frame limit and entered the world, whatever the figures.
+# Exit 0 when the client entered the world, ran to its frame limit and logged no error, whatever the figures.
 # A debug or RelWithDebInfo build is needed (the automatic login); under the sanitizer build, the client's
 # AddressSanitizer and leak reports land in RUNDIR/asan.* and make the run fail.
 host="$1"; devserver="$2"; pack="$3"; run="$4"; minutes="${5:-10}"
@@ -52,10 +52,12 @@ rc=$?
 fail=0
 [ "$rc" = 0 ] || { echo "the client ended with $rc"; fail=1; }
 grep -q "Aldric entered the world" "$run/server.txt" || { echo "Aldric did not enter the world"; fail=1; }
+grep -q "\[game\] Aldric> hola a todos" "$run/client.txt" || { echo "the chat line never came back"; fail=1; }
 grep -q "frame limit $frames reached" "$run/client.txt" || { echo "the client did not reach its frame limit"; fail=1; }
 grep -h "longest frame" "$run/client.txt"
 echo "warnings and errors logged: $(grep -c -E "^(WARNING|ERROR): " "$run/client.txt")"
 grep -E "^(WARNING|ERROR): " "$run/client.txt" | sort | uniq -c | sort -rn
+grep -q "^ERROR: " "$run/client.txt" && fail=1
 if ls "$run"/asan.* >/dev/null 2>&1; then echo "sanitizer reports:"; cat "$run"/asan.*; fail=1; fi
 [ "$fail" = 0 ] || { echo "--- client (last lines):"; tail -40 "$run/client.txt"; }
 exit $fail
