@@ -156,6 +156,11 @@ void Run(benchmark::State& state, DisplayMode mode) {
     state.counters["views"] = double(scene.Game->ViewCount());
     state.counters["chunks"] = scene.Game->Stream().BuiltChunks();
     state.counters["splashes"] = double(scene.Rain->SplashesForTests());
+    if (auto* gl = gl::GlRenderer::Current()) {
+        state.counters["draw_calls"] = gl->LastFrameStats().DrawCalls;
+        state.counters["state_changes"] = gl->LastFrameStats().StateChanges;
+        state.counters["vertices"] = double(gl->LastFrameStats().Vertices);
+    }
 }
 
 // CPU time per frame, `null` mode: nothing drawn, everything up to the draw list and the batcher's input.
