@@ -40,11 +40,11 @@ MRV_MACHINE_ID=soak "$host" --display offscreen --fps "$fps" --frames "$frames" 
   -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana --password clave1234 --char Aldric \
   >"$run/client.txt" 2>&1 &
 client=$!
-echo "minute  resident memory (MB)"
-for ((m = 1; m <= minutes; ++m)); do
+echo "minute  resident memory (MB): all, and its anonymous part (what file pages leaving under memory pressure do not lower)"
+for ((m = 1; ; ++m)); do # until the client ends (a loaded machine runs it slower than real time)
   timeout 60 tail --pid=$client -f /dev/null # a minute, or until the client ends
   kill -0 $client 2>/dev/null || break
-  rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' /proc/$client/status 2>/dev/null)
+  rss=$(awk '/^VmRSS/ {r = int($2 / 1024)} /^RssAnon/ {a = int($2 / 1024)} END {if (r) print r "  " a}' /proc/$client/status 2>/dev/null)
   [ -n "$rss" ] && echo "$m  $rss"
 done
 wait $client
