@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# options_road.sh HOST DEVSERVER PACK RUNDIR: a player opens the game menu with its button, goes to the options'
+# options_road.sh HOST DEVSERVER PACK RUNDIR PNG_REGION: a player opens the game menu with its button, goes to the options'
 # key page, rebinds "walk left" from A to J by clicking the action and pressing the new key, closes the menu and
 # walks one step left with J. He quits, starts again on the same machine and walks with J; then he starts on
 # another machine with an empty user folder, where only the server's copy of his key sheets can give J its step.
 # Played through the host's input script, offscreen.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
 source "$(dirname "$0")/road_server.sh"
 
@@ -65,8 +65,14 @@ start elsewhere road-away "$run/elsewhere" 730
 walked_left 3 "on another machine" || fail=1
 grep -q "move_left=74;" "$run/elsewhere/options.cfg" || { echo "the other machine did not keep the server's sheets"; fail=1; }
 
-# What the player sees on the key page: the rebound key, the same on both machines.
-for shot in before after again elsewhere; do [ -s "$run/keys-$shot.png" ] || { echo "no picture of the key page ($shot)"; fail=1; }; done
+# What the player sees on the key page: the key button of "Caminar a la izquierda" changed with the rebinding and
+# shows the same key after the restart and on the other machine.
+key() { "$region" "$run/keys-$1.png" 758 340 166 24 || echo "no picture of the key page ($1)"; }
+before="$(key before)"; after="$(key after)"
+[ "$before" != "$after" ] || { echo "the key button did not change with the rebinding"; fail=1; }
+for shot in again elsewhere; do
+  [ "$(key $shot)" = "$after" ] || { echo "the key page ($shot) does not show the rebound key"; fail=1; }
+done
 if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
 [ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; echo "--- clients:"; cat "$run"/*-client.txt; }
 exit $fail

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# quest_road.sh HOST DEVSERVER PACK RUNDIR: a player right-clicks the quest giver in the town, picks "Misiones",
-# accepts the quest he offers and finds it in the quest tracker at 0/1; he closes the journal, steps down to the
-# training dummy (the quest's objective) and strikes it until it falls, and the quest moves to 1/1 and is done;
-# he hands it in to the giver, who pays its reward.
-# Played through the host's input script, offscreen.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+# quest_road.sh HOST DEVSERVER PACK RUNDIR PNG_REGION: a player right-clicks the quest giver in the town, picks
+# "Misiones", accepts the quest he offers and finds it in the quest tracker; he closes the journal, steps down to
+# the training dummy (the quest's objective) and strikes it until it falls, and the quest moves to 1/1 and is
+# done; he hands it in to the giver, who pays its reward. Played through the host's input script, offscreen.
+host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
 source "$(dirname "$0")/road_server.sh"
 
@@ -44,7 +43,11 @@ says "«Práctica con el muñeco»: Muñeco de práctica 1/1\." "the kill did no
 says "Cumpliste la misión «Práctica con el muñeco»\." "the quest was not done"
 says "Entregaste la misión «Práctica con el muñeco»\. Ganaste 100 monedas de oro" "the quest was not handed in"
 [ "$(grep -c "«Práctica con el muñeco»:" "$run/client.txt")" = 1 ] || { echo "the quest counted more than its one kill"; fail=1; }
-for shot in offer accepted done handed; do [ -s "$run/$shot.png" ] || { echo "no picture ($shot)"; fail=1; }; done
+# The quest tracker, at the top right of the world over a part of the town that stays put while the player does:
+# it shows up when the quest is accepted and goes when it is handed in.
+tracker() { "$region" "$run/$1.png" 745 18 205 68 || echo "no picture ($1)"; }
+[ "$(tracker offer)" != "$(tracker accepted)" ] || { echo "the tracker did not show the accepted quest"; fail=1; }
+[ "$(tracker done)" != "$(tracker handed)" ] || { echo "the tracker kept the quest handed in"; fail=1; }
 if grep -q "not handled\|refused" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
 [ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; echo "--- client:"; cat "$run/client.txt"; }
 exit $fail
