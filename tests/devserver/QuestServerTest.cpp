@@ -1,10 +1,14 @@
-// The development server's quests, driven through the game rules directly: givers, offers, journals.
+// The development server's quests, driven through the game rules directly: givers, offers, journals, progress
+// by kills, and the priest beside the giver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Core/Protocol/Codes.h"
 #include "GameHarness.h"
+#include "Players.h"
 
 using namespace Morvek::DevServer;
 
@@ -113,6 +117,136 @@ TEST_F(QuestServer, AGiverWithNothingLeftSaysSo) {
     auto lines = Received<P::SystemLine>(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Text, "Anselmo no tiene más misiones para vos.");
+}
+
+// A world with the givers (they come with the creatures) and a staff account that may summon.
+GameOptions WithGivers() {
+    GameOptions o = Testing::Players::Empty();
+    o.Npcs = 1;
+    o.Staff["ana@example.com"] = 6;
+    return o;
+}
+
+TEST(QuestProgress, StrikingDownTheObjectivesCreatureMovesTheQuestOnUpToItsCountAndTheGiverPaysForIt) {
+    using Testing::All;
+    using Testing::SaysLine;
+    Testing::Players p(WithGivers());
+    const int ana = p.Join("Ana");
+    auto giver = p.Npc(ana, "Anselmo");
+    auto dummy = p.Npc(ana, "Muñeco de práctica");
+    ASSERT_TRUE(giver && dummy);
+    EXPECT_EQ(giver->NpcFlags & 0x04, 0x04) << "the giver's menu offers quests";
+
+    p.Send(ana, P::QuestRequest{5, 0, giver->Id});
+    auto offer = p.Wait<P::QuestDetails>(ana);
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(offer->Objectives.size(), 1u);
+    EXPECT_EQ(offer->Objectives[0].Name, "Muñeco de práctica");
+    p.Send(ana, P::QuestRequest{3, 0, giver->Id});
+    p.Drop(ana);
+
+    // One step down and the dummy stands ahead; it falls twice (it comes back), and only the first fall counts.
+    p.Send(ana, P::StepRequest{P::Facing{P::Facing::Down}, 1});
+    p.Drop(ana);
+    uint64_t now = 1000;
+    std::deque<P::ServerMessage> seen;
+    for (int fell = 0, blows = 0; fell < 2 && blows < 400; ++blows) {
+        p.game->Tick(now += 700);
+        p.Send(ana, P::AttackRequest{});
+        auto got = p.TakeAll(ana);
+        for (const auto& r : All<P::CharacterRemove>(got))
+            if (r.Id == dummy->Id) {
+                ++fell;
+                p.game->Tick(now += 10001);
+            }
+        seen.insert(seen.end(), got.begin(), got.end());
+    }
+    const auto lines = All<P::SystemLine>(seen);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const P::SystemLine& l) { return l.Text.find("«Práctica con el muñeco»:") == 0; }), 1);
+    EXPECT_TRUE(SaysLine(seen, "«Práctica con el muñeco»: Muñeco de práctica 1/1."));
+    EXPECT_TRUE(SaysLine(seen, "Cumpliste la misión «Práctica con el muñeco»."));
+    const auto lists = All<P::QuestList>(seen);
+    ASSERT_EQ(lists.size(), 1u) << "the journal comes again only when it moved";
+    ASSERT_EQ(lists[0].Tracked.size(), 1u);
+    EXPECT_TRUE(lists[0].Tracked[0].Ready);
+    EXPECT_EQ(lists[0].Tracked[0].Objectives.at(0).Progress, "1/1");
+    EXPECT_TRUE(lists[0].Entries.at(0).Ready);
+
+    // Handed in to the giver: the reward is paid and the journal is empty again.
+    p.Send(ana, P::QuestRequest{5, 0, giver->Id});
+    auto handed = p.TakeAll(ana);
+    EXPECT_TRUE(SaysLine(handed, "Entregaste la misión «Práctica con el muñeco». Ganaste 100 monedas de oro y 50 puntos de experiencia."));
+    EXPECT_FALSE(All<P::Gold>(handed).empty());
+    EXPECT_TRUE(All<P::QuestDetails>(handed).empty()) << "no new offer in the same answer";
+    const auto after = All<P::QuestList>(handed);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].Entries.empty());
+}
+
+TEST(QuestProgress, ThePriestHealsTheWoundedAndBringsBackTheDeadOnlyFromNearby) {
+    using Testing::All;
+    using Testing::SaysLine;
+    Testing::Players p(WithGivers());
+    const int ana = p.Join("Ana");
+    auto priest = p.Npc(ana, "Hermana Clara");
+    auto giver = p.Npc(ana, "Anselmo");
+    ASSERT_TRUE(priest && giver);
+    EXPECT_EQ(priest->NpcFlags & 0x10, 0x10) << "the priest's menu offers healing";
+
+    // Asked of a creature that is no priest, or for what she is not: nothing.
+    p.Drop(ana);
+    p.Send(ana, P::NpcMenuRequest{15, giver->Id});
+    p.Send(ana, P::NpcMenuRequest{15, 999999});
+    p.Send(ana, P::NpcMenuRequest{9, priest->Id});
+    EXPECT_TRUE(p.TakeAll(ana).empty());
+    p.Send(ana, P::NpcMenuRequest{16, priest->Id});
+    EXPECT_TRUE(SaysLine(p.TakeAll(ana), "No estás muerto."));
+
+    // A wolf wounds her; the priest heals her whole.
+    p.Send(ana, P::SummonNpcRequest{4, 1});
+    p.Send(ana, P::AttackRequest{});
+    uint64_t now = 0;
+    std::optional<P::Stats> hurt;
+    while (!hurt && now < 600000) {
+        p.game->Tick(now += 100);
+        for (const auto& st : All<P::Stats>(p.TakeAll(ana)))
+            if (st.Hp < st.MaxHp && st.Hp > 0) hurt = st;
+    }
+    ASSERT_TRUE(hurt);
+    p.Send(ana, P::NpcMenuRequest{15, priest->Id});
+    auto healed = p.TakeAll(ana);
+    auto stats = All<P::Stats>(healed);
+    ASSERT_FALSE(stats.empty());
+    EXPECT_EQ(stats.back().Hp, stats.back().MaxHp);
+    EXPECT_TRUE(SaysLine(healed, "Hermana Clara curó tus heridas."));
+
+    // Slain, she is a ghost at the city's start, near the priest, who brings her back long before she would come
+    // back on her own.
+    bool died = false;
+    while (!died && now < 600000) {
+        p.game->Tick(now += 100);
+        for (const auto& u : All<P::UserState>(p.TakeAll(ana))) died = died || (u.Flags & P::UserStateFlags::Dead);
+    }
+    ASSERT_TRUE(died);
+    p.Send(ana, P::NpcMenuRequest{15, priest->Id});
+    EXPECT_TRUE(SaysLine(p.TakeAll(ana), "Estás muerto: pedí que te resuciten."));
+    p.Send(ana, P::NpcMenuRequest{16, priest->Id});
+    p.game->Tick(now += 100);
+    bool back = false;
+    for (const auto& u : All<P::UserState>(p.TakeAll(ana))) back = !(u.Flags & P::UserStateFlags::Dead);
+    EXPECT_TRUE(back);
+
+    // From across the town she is too far: the staff warps to the first open tile ten or more steps away.
+    const P::Pos near = priest->Place;
+    bool warped = false;
+    for (int dx = 10; dx < 40 && !warped; ++dx) {
+        p.Drop(ana);
+        p.Send(ana, P::WarpRequest{P::PackedMapPos::Make(near.Map(), uint8_t(near.X() + dx), near.Y())});
+        warped = !SaysLine(p.TakeAll(ana), "No se puede ir ahí.");
+    }
+    ASSERT_TRUE(warped);
+    p.Send(ana, P::NpcMenuRequest{15, priest->Id});
+    EXPECT_TRUE(SaysLine(p.TakeAll(ana), "Estás demasiado lejos de Hermana Clara."));
 }
 
 } // namespace

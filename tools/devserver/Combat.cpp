@@ -2,6 +2,7 @@
 // players who strike, shoot and cast, die into ghosts and live again, and gain experience. Every request is
 // checked against its sender: alive, in reach, holding what it uses, not faster than the game allows.
 #include <algorithm>
+#include <optional>
 
 #include "Core/Protocol/Codes.h"
 #include "Rules.h"
@@ -460,6 +461,7 @@ void Game::Slay(Mobile& killer, int32_t victimId) {
     _fallen.push_back({body, life, _nowMs + _opt.RespawnMs});
     Log(killer.Name + " slew " + body.Name);
     if (killer.Kind != 1) return;
+    QuestKill(killer, body.Name);
     auto sit = _sessions.find(killer.Conn);
     Character* c = sit == _sessions.end() ? nullptr : CharacterOf(sit->second);
     if (!c) return;
@@ -495,10 +497,10 @@ void Game::PlayerDies(Mobile& me) {
     Send(me.Conn, P::SystemLine{"¡Has muerto! Tu fantasma vuelve a la ciudad."});
     Log(me.Name + " died");
     // The ghost wakes at the nearest city's start: one on this map, else the first.
-    Place home = me.At;
+    std::optional<Place> home;
     for (const City& city : _world.Cities())
-        if (city.Start.Map == me.At.Map || home == me.At) home = city.Start;
-    Relocate(me, home);
+        if (!home || (city.Start.Map == me.At.Map && home->Map != me.At.Map)) home = city.Start;
+    Relocate(me, home.value_or(me.At));
 }
 
 void Game::Relocate(Mobile& me, Place to) {

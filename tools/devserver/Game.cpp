@@ -161,7 +161,10 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Send(conn, P::AccountResult{ResultVerified, true, "Tu correo quedó verificado."});
         return Send(conn, P::AccountInfo{acc.Email, "", true});
     }
-    if (auto* m = message.As<P::SheetsUpload>()) { s.Owner->Sheets = m->Sheets; return; }
+    if (auto* m = message.As<P::SheetsUpload>()) {
+        s.Owner->Sheets = m->Sheets;
+        return Log("key-binding sheets kept for " + s.Owner->Email);
+    }
     if (auto* m = message.As<P::CreateCharacterRequest>()) { OnCreate(conn, s, *m); return; }
     if (auto* m = message.As<P::DeleteCharacterRequest>()) { OnDelete(conn, s, *m); return; }
     if (auto* m = message.As<P::PlayRequest>()) { OnPlay(conn, s, m->Index, false); return; }
@@ -191,6 +194,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     if (auto* m = message.As<P::ChatRequest>()) { OnChat(conn, s, *m); return; }
     if (message.Is<P::PickupRequest>()) { OnPickup(conn, s); return; }
     if (auto* m = message.As<P::QuestRequest>()) { OnQuest(conn, s, *m); return; }
+    if (auto* m = message.As<P::NpcMenuRequest>()) { OnNpcMenu(conn, s, *m); return; }
     if (auto* m = message.As<P::QuitRequest>()) {
         Send(conn, P::QuitStatus{uint8_t(m->ToList ? 3 : 4), 0});
         LeaveWorld(conn, s);
@@ -321,6 +325,7 @@ P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     a.Weapon = m.Weapon;
     a.Shield = m.Shield;
     a.Hp = m.Kind == 2 ? 100 : 255;
+    a.NpcFlags = MenusNpcFlags(m.Id);
     DecorateAppear(a);
     return a;
 }
@@ -469,7 +474,7 @@ void Game::Tick(uint64_t nowMs) {
     if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
-        if (mob.Kind != 2 || _rng() % 3 != 0) continue;
+        if (mob.Kind != 2 || StaysPut(id) || _rng() % 3 != 0) continue;
         if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);

@@ -138,6 +138,12 @@ private:
     std::map<std::string, std::vector<QuestState>> _journals;  // by lower-case character name
     std::map<int32_t, size_t> _givers;                         // giver mobile -> its city
     std::map<int, std::pair<int32_t, uint16_t>> _offered;      // conn -> (giver, quest) last offered
+    std::set<int32_t> _priests;                                // mobiles that heal and revive
+    uint8_t MenusNpcFlags(int32_t npc) const;                  // what a giver or priest offers
+    // Givers, priests and the town's services keep their place: players come back to find them.
+    bool StaysPut(int32_t npc) const { return _givers.count(npc) || _priests.count(npc) || _services.count(npc); }
+    void OnNpcMenu(int conn, Session& s, const P::NpcMenuRequest& m);
+    void QuestKill(const Mobile& killer, const std::string& creature);  // an objective's creature fell
 
     std::vector<uint8_t> HashPassword(const std::string& password, const std::vector<uint8_t>& salt) const;
     // Parties and friends (Social.cpp): state by character, every request checked against its sender.

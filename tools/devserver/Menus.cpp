@@ -1,7 +1,11 @@
 // Quests of the development server: a giver near each city's start offers a short list of kill quests;
-// each character keeps its own journal. Every request is checked against the sender's character and map.
+// each character keeps its own journal, a kill of an objective's creature moves it on, and a quest done is handed
+// in to the giver for its reward. A priest beside the giver heals and brings back the dead. Every request is
+// checked against the sender's character and map.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 
 #include "Game.h"
 
@@ -11,6 +15,10 @@ namespace {
 
 constexpr size_t JournalLimit = 20;
 constexpr const char* GiverName = "Anselmo";
+constexpr const char* PriestName = "Hermana Clara";
+constexpr uint8_t QuestsFlag = 0x04, PriestFlag = 0x10;  // NPC flags of the appear message
+constexpr uint8_t MenuHeal = 15, MenuRevive = 16;         // the priest's menu entries
+constexpr int PriestReach = 4;                            // tiles from the priest a request may come
 
 struct QuestDef {
     uint16_t Id;
@@ -23,6 +31,8 @@ struct QuestDef {
 
 const std::vector<QuestDef>& Catalog() {
     static const std::vector<QuestDef> quests{
+        {3, "Práctica con el muñeco", "Antes de salir del pueblo, mostrá que sabés pegar: derribá el muñeco de práctica.",
+         {{"Muñeco de práctica", 1}}, 100, 50, {}},
         {1, "Lobos del paso", "Los lobos bajan del paso y atacan a los viajeros. Espantalos antes de que caiga la noche.",
          {{"Lobo", 5}}, 500, 300, {{"Espada corta", 504, 1, 0, false}}},
         {2, "Arañas en el sótano", "El sótano de la posada está lleno de arañas. Nadie se anima a bajar por vino.",
@@ -66,33 +76,93 @@ void Game::PlaceQuestGivers() {
     // Givers come with the creatures: a world without creatures (the walking tests) has none.
     if (_opt.Npcs <= 0) return;
     const auto& cities = _world.Cities();
-    for (size_t c = 0; c < cities.size(); ++c) {
-        const Place start = cities[c].Start;
+    // The first free cell a few steps from the start, scanned in a fixed order so runs repeat.
+    auto place = [&](Place start, const char* name, uint16_t body) -> int32_t {
         const WorldMap* map = _world.Find(start.Map);
-        if (!map) continue;
-        // The first free cell a few steps from the start, scanned in a fixed order so runs repeat.
-        for (int r = 2; r <= 6; ++r) {
-            bool placed = false;
-            for (int dy = -r; dy <= r && !placed; ++dy)
-                for (int dx = -r; dx <= r && !placed; ++dx) {
+        if (!map) return 0;
+        for (int r = 2; r <= 6; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
                     const int x = start.X + dx, y = start.Y + dy;
                     if (!map->Walkable(x, y)) continue;
                     const Place p{start.Map, uint8_t(x), uint8_t(y)};
                     if (std::any_of(_mobiles.begin(), _mobiles.end(), [&](const auto& m) { return m.second.At == p; }))
                         continue;
-                    Mobile giver;
-                    giver.Id = _nextId++;
-                    giver.Kind = 2;
-                    giver.Name = GiverName;
-                    giver.At = p;
-                    giver.Body = 1;
-                    _mobiles[giver.Id] = giver;
-                    _givers[giver.Id] = c;
-                    placed = true;
+                    Mobile npc;
+                    npc.Id = _nextId++;
+                    npc.Kind = 2;
+                    npc.Name = name;
+                    npc.At = p;
+                    npc.Body = body;
+                    _mobiles[npc.Id] = npc;
+                    return npc.Id;
                 }
-            if (placed) break;
+        return 0;
+    };
+    for (size_t c = 0; c < cities.size(); ++c) {
+        if (const int32_t giver = place(cities[c].Start, GiverName, 1)) {
+            _givers[giver] = c;
+            const Place at = _mobiles[giver].At, start = cities[c].Start;
+            Log(std::string(GiverName) + " gives quests at " + std::to_string(at.Map) + " " + std::to_string(at.X) + " " +
+                std::to_string(at.Y) + " (from the city's start: " + std::to_string(at.X - start.X) + " " +
+                std::to_string(at.Y - start.Y) + ")");
         }
+        if (const int32_t priest = place(cities[c].Start, PriestName, 2)) _priests.insert(priest);
     }
+}
+
+uint8_t Game::MenusNpcFlags(int32_t npc) const {
+    return uint8_t((_givers.count(npc) ? QuestsFlag : 0) | (_priests.count(npc) ? PriestFlag : 0));
+}
+
+void Game::OnNpcMenu(int conn, Session& s, const P::NpcMenuRequest& m) {
+    Mobile& me = _mobiles[s.MobileId];
+    auto priest = _mobiles.find(m.NpcId);
+    auto refuse = [&](const std::string& why) {
+        Log("conn " + std::to_string(conn) + ": menu entry " + std::to_string(m.MenuId) + " refused: " + why);
+    };
+    if (!_priests.count(m.NpcId) || priest == _mobiles.end()) return refuse("creature " + std::to_string(m.NpcId) + " is no priest");
+    const Place at = priest->second.At;
+    if (at.Map != me.At.Map || std::max(std::abs(at.X - me.At.X), std::abs(at.Y - me.At.Y)) > PriestReach)
+        return Send(conn, P::SystemLine{"Estás demasiado lejos de " + std::string(PriestName) + "."});
+    auto vit = _vitals.find(me.Id);
+    if (vit == _vitals.end()) return refuse("no vitals");
+    Vitals& v = vit->second;
+    switch (m.MenuId) {
+    case MenuHeal:
+        if (v.Dead) return Send(conn, P::SystemLine{"Estás muerto: pedí que te resuciten."});
+        v.Hp = v.MaxHp;
+        v.Mana = v.MaxMana;
+        SendVitals(me);
+        return Send(conn, P::SystemLine{std::string(PriestName) + " curó tus heridas."});
+    case MenuRevive:
+        if (!v.Dead) return Send(conn, P::SystemLine{"No estás muerto."});
+        v.ReviveAtMs = _nowMs;  // the next pass of the world brings the ghost back
+        return Send(conn, P::SystemLine{std::string(PriestName) + " te devuelve a la vida."});
+    default:
+        return refuse("unknown entry");
+    }
+}
+
+void Game::QuestKill(const Mobile& killer, const std::string& creature) {
+    auto journal = _journals.find(Lower(killer.Name));
+    if (journal == _journals.end()) return;
+    bool moved = false;
+    for (QuestState& st : journal->second) {
+        const QuestDef* q = Find(st.Id);
+        if (!q) continue;
+        const bool wasReady = Ready(*q, st.Killed);
+        for (size_t i = 0; i < q->Kills.size() && i < st.Killed.size(); ++i) {
+            if (creature != q->Kills[i].first || st.Killed[i] >= q->Kills[i].second) continue;
+            ++st.Killed[i];
+            moved = true;
+            Send(killer.Conn, P::SystemLine{std::string("«") + q->Title + "»: " + creature + " " + std::to_string(st.Killed[i]) +
+                                            "/" + std::to_string(q->Kills[i].second) + "."});
+        }
+        if (!wasReady && Ready(*q, st.Killed))
+            Send(killer.Conn, P::SystemLine{std::string("Cumpliste la misión «") + q->Title + "»."});
+    }
+    if (moved) SendJournal(killer.Conn, journal->second);
 }
 
 void Game::SendJournal(int conn, const std::vector<QuestState>& journal) {
@@ -138,6 +208,21 @@ void Game::OnQuest(int conn, Session& s, const P::QuestRequest& m) {
     }
     case 5: {
         if (!giverHere(m.Npc)) return refuse("creature " + std::to_string(m.Npc) + " gives no quests here");
+        // A quest done is handed in first: its reward paid, it leaves the journal.
+        for (auto it = journal.begin(); it != journal.end(); ++it) {
+            const QuestDef* q = Find(it->Id);
+            if (!q || !Ready(*q, it->Killed)) continue;
+            Character* c = CharacterOf(s);
+            if (!c) return refuse("no character");
+            c->Entry.Gold = uint32_t(std::min<int64_t>(int64_t(c->Entry.Gold) + q->Gold, UINT32_MAX));
+            c->Entry.Experience += uint32_t(q->Experience);
+            journal.erase(it);
+            Send(conn, P::Gold{c->Entry.Gold});
+            SendVitals(me);
+            Send(conn, P::SystemLine{std::string("Entregaste la misión «") + q->Title + "». Ganaste " + std::to_string(q->Gold) +
+                                     " monedas de oro y " + std::to_string(q->Experience) + " puntos de experiencia."});
+            return SendJournal(conn, journal);
+        }
         for (const QuestDef& q : Catalog()) {
             if (inJournal(q.Id) != journal.end()) continue;
             _offered[conn] = {m.Npc, q.Id};
