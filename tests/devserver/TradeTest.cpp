@@ -124,9 +124,11 @@ TEST_F(TradeServer, GoldTransferReachesAnotherAccountsVault) {
     w.Send(ana, P::InteractRequest{bank.Place});
     w.Send(ana, P::VaultRequest{P::VaultAction::DepositGold, 0, 100});
     w.Drop(ana);
-    // The form opens only at the banker whose vault is open.
+    // The form opens only at a banker, and straight from its menu: Bea has no vault open.
     w.Send(ana, P::GoldTransferInfoRequest{bank.Id + 1});
     EXPECT_FALSE(w.Wait<P::GoldTransferInfo>(ana));
+    w.Send(bea, P::GoldTransferInfoRequest{bank.Id});
+    EXPECT_EQ(w.Wait<P::GoldTransferInfo>(bea)->VaultGold, 0u);
     w.Send(ana, P::GoldTransferInfoRequest{bank.Id});
     EXPECT_EQ(w.Wait<P::GoldTransferInfo>(ana)->VaultGold, 100u);
 

@@ -442,15 +442,23 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             return true;
         }
     }
+    // The banker's menu opens the transfer form straight away, with or without the vault open.
+    auto banker = [&](int32_t npc) {
+        auto it = _services.find(npc);
+        auto mob = _mobiles.find(npc);
+        return it != _services.end() && it->second->Kind == Role::Bank && mob != _mobiles.end() && Near(self.At, mob->second.At);
+    };
     if (auto* m = message.As<P::GoldTransferInfoRequest>()) {
-        if (!service(Open::Vault) || m->NpcId != me.Npc) return say("No estás en el banco."), true;
+        if (!banker(m->NpcId) || me.Partner >= 0) return say("No estás en el banco."), true;
+        if (me.Npc != m->NpcId) me.What = Open::None;
+        me.Npc = m->NpcId;
         me.Transfer = true;
         Send(conn, P::GoldTransferInfo{vault.Gold});
         return true;
     }
     if (auto* m = message.As<P::GoldTransferRequest>()) {
         auto refuse = [&](const std::string& why) { Send(conn, P::GoldTransferResult{false, m->Amount, m->Recipient, why}); };
-        if (!me.Transfer || !service(Open::Vault)) return refuse("Acercate a un banquero para transferir oro."), true;
+        if (!me.Transfer || !banker(me.Npc)) return refuse("Acercate a un banquero para transferir oro."), true;
         const std::string wanted = Lower(m->Recipient);
         Account* owner = nullptr;
         std::string shown;
