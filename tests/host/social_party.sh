@@ -4,8 +4,7 @@
 # Played through the host's input script, offscreen, both clients at once; the server's log says who is in the
 # party and which clan was founded, the consoles what each player was told.
 host="$1"; devserver="$2"; pack="$3"; run="$4"
-devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric,bruno@morvek.local=Brisa")
-source "$(dirname "$0")/road_server.sh"
+source "$(dirname "$0")/social_setup.sh"
 
 # Brisa steps up off the start tile, so she stands right above Aldric: in his view her figure is the one whose head
 # reaches (487, 205), above his own. Her question shows at the top of her view.
@@ -31,20 +30,13 @@ cat >"$run/brisa.txt" <<'STEPS'
 640 screenshot user://party.png
 STEPS
 
-client() { # NAME ACCOUNT CHARACTER FRAMES
-  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
-}
-fail=0
 client aldric ana Aldric 1000 &
 first=$!
 sleep 1
 client brisa bruno Brisa 800 || { echo "Brisa's client failed"; fail=1; }
 wait $first || { echo "Aldric's client failed"; fail=1; }
 
-grep -q "party led by Aldric: Aldric, Brisa$" "$run/server.txt" || { echo "Brisa did not join Aldric's party"; fail=1; }
+has "Brisa did not join Aldric's party" "party led by Aldric: Aldric, Brisa$"
 grep -q "\[game\] Invitaste a Brisa a tu grupo\." "$run/aldric-client.txt" || { echo "Aldric's console did not tell the invitation"; fail=1; }
-grep -q "Aldric founded the clan Lobos Grises$" "$run/server.txt" || { echo "Aldric did not found the clan"; fail=1; }
-if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
-[ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; echo "--- clients:"; cat "$run"/*-client.txt; }
-exit $fail
+has "Aldric did not found the clan" "Aldric founded the clan Lobos Grises$"
+finish

@@ -5,8 +5,7 @@
 # through the host's input script, offscreen, with the clicks and keys a player uses; the server's log says what
 # each character holds after every move.
 host="$1"; devserver="$2"; pack="$3"; run="$4"
-devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric,bruno@morvek.local=Brisa")
-source "$(dirname "$0")/road_server.sh"
+source "$(dirname "$0")/social_setup.sh"
 
 # Both start on the town's start tile (the own tile's centre is at (487, 287), a tile is 41 px). The merchant stands
 # one tile right and one down, the banker one left and one down; a right click opens the NPC's menu under the
@@ -71,12 +70,6 @@ cat >"$run/brisa-back.txt" <<'STEPS'
 370 screenshot user://brisa-vault.png
 STEPS
 
-# Each client poses as a machine of its own, so the single-instance guard lets both run.
-client() { # NAME ACCOUNT CHARACTER FRAMES [SCRIPT]
-  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/${5:-$1}.txt" \
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/${5:-$1}-client.txt" 2>&1
-}
-fail=0
 client brisa bruno Brisa 1100 &
 second=$!
 sleep 1
@@ -84,8 +77,6 @@ client aldric ana Aldric 900 || { echo "Aldric's client failed"; fail=1; }
 wait $second || { echo "Brisa's client failed"; fail=1; }
 client brisa bruno Brisa 500 brisa-back || { echo "Brisa's second client failed"; fail=1; }
 
-# has WHAT PATTERN: the server's log shows the line.
-has() { grep -q -- "$2" "$run/server.txt" || { echo "$1"; fail=1; }; }
 has "Aldric did not buy five loaves" "Aldric bought 5 Pan; gold 17980, vault gold 0; holds Poción roja 20, Pan 15,"
 has "Aldric did not sell them back" "Aldric sold 5 Pan; gold 17985, vault gold 0; holds Poción roja 20, Pan 10,"
 has "Aldric did not store ten potions" "Aldric stored 10 in the vault; .*holds Poción roja 10,"
@@ -96,6 +87,4 @@ has "Aldric did not send Brisa 250 gold" "Aldric sent 250 gold to Brisa (their v
 has "Brisa did not take the gold out of her vault" "Brisa withdrew 250 gold; gold 18250, vault gold 0;"
 grep -q "\[game\] Aldric te transfirió 250 monedas a la bóveda\." "$run/brisa-client.txt" ||
   { echo "Brisa's console did not tell the transfer"; fail=1; }
-if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
-[ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; echo "--- clients:"; cat "$run"/*-client.txt; }
-exit $fail
+finish

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
 #include "Core/Models/EffectMath.h"
 #include "Core/Models/ItemRules.h"
@@ -698,8 +699,8 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
     who.Entry.Gold = uint32_t(who.Entry.Gold - me.OfferGold + other.OfferGold);
     them.Entry.Gold = uint32_t(them.Entry.Gold - other.OfferGold + me.OfferGold);
     const int partner = me.Partner;
-    report("traded with " + them.Entry.Name);
-    Log(them.Entry.Name + " traded with " + who.Entry.Name + "; gold " + std::to_string(them.Entry.Gold) + "; holds " + Holding(theirs));
+    for (auto [one, with, held] : {std::tuple{&who, &them, &bag}, std::tuple{&them, &who, &theirs}})
+        Log(one->Entry.Name + " traded with " + with->Entry.Name + "; gold " + std::to_string(one->Entry.Gold) + "; holds " + Holding(*held));
     sendBag();
     sendGold();
     Send(partner, P::Inventory{Slots(theirs)});
