@@ -30,11 +30,7 @@ cat >"$run/brisa.txt" <<'STEPS'
 640 screenshot user://party.png
 STEPS
 
-client aldric ana Aldric 1000 &
-first=$!
-sleep 1
-client brisa bruno Brisa 800 || { echo "Brisa's client failed"; fail=1; }
-wait $first || { echo "Aldric's client failed"; fail=1; }
+together aldric ana Aldric 1000 brisa bruno Brisa 800
 
 has "Brisa did not join Aldric's party" "party led by Aldric: Aldric, Brisa$"
 grep -q "\[game\] Invitaste a Brisa a tu grupo\." "$run/aldric-client.txt" || { echo "Aldric's console did not tell the invitation"; fail=1; }

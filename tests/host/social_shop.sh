@@ -70,11 +70,7 @@ cat >"$run/brisa-back.txt" <<'STEPS'
 370 screenshot user://brisa-vault.png
 STEPS
 
-client brisa bruno Brisa 1100 &
-second=$!
-sleep 1
-client aldric ana Aldric 900 || { echo "Aldric's client failed"; fail=1; }
-wait $second || { echo "Brisa's client failed"; fail=1; }
+together brisa bruno Brisa 1100 aldric ana Aldric 900
 client brisa bruno Brisa 500 brisa-back || { echo "Brisa's second client failed"; fail=1; }
 
 has "Aldric did not buy five loaves" "Aldric bought 5 Pan; gold 17980, vault gold 0; holds Poción roja 20, Pan 15,"

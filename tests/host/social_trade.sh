@@ -45,11 +45,7 @@ cat >"$run/brisa.txt" <<'STEPS'
 1260 screenshot user://brisa-trade.png
 STEPS
 
-client aldric ana Aldric 1450 &
-first=$!
-sleep 1
-client brisa bruno Brisa 1400 || { echo "Brisa's client failed"; fail=1; }
-wait $first || { echo "Aldric's client failed"; fail=1; }
+together aldric ana Aldric 1450 brisa bruno Brisa 1400
 
 grep -q "\[game\] Invitaste a Brisa a comerciar\." "$run/aldric-client.txt" || { echo "Aldric's console did not tell the invitation"; fail=1; }
 has "Aldric's bag and purse are not what the trade leaves" "Aldric traded with Brisa; gold 17800; holds Poción roja 10, Pan 15,"
