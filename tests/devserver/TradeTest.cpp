@@ -124,9 +124,11 @@ TEST_F(TradeServer, GoldTransferReachesAnotherAccountsVault) {
     w.Send(ana, P::InteractRequest{bank.Place});
     w.Send(ana, P::VaultRequest{P::VaultAction::DepositGold, 0, 100});
     w.Drop(ana);
-    // The form opens only at the banker whose vault is open.
+    // The form opens only at a banker, and straight from its menu: Bea has no vault open.
     w.Send(ana, P::GoldTransferInfoRequest{bank.Id + 1});
     EXPECT_FALSE(w.Wait<P::GoldTransferInfo>(ana));
+    w.Send(bea, P::GoldTransferInfoRequest{bank.Id});
+    EXPECT_EQ(w.Wait<P::GoldTransferInfo>(bea)->VaultGold, 0u);
     w.Send(ana, P::GoldTransferInfoRequest{bank.Id});
     EXPECT_EQ(w.Wait<P::GoldTransferInfo>(ana)->VaultGold, 100u);
 
@@ -238,6 +240,43 @@ TEST_F(Deal, OneSideLeavingCancelsAndNothingMoves) {
     w.Drop(ana);
     w.Send(ana, P::TradeActionRequest{2});
     EXPECT_EQ(w.Wait<P::SystemLine>(ana)->Text, "No estás comerciando con nadie.");
+}
+
+TEST_F(Deal, WhoDroppedFindsEverythingOnReturningAndThePartnerKeepsTheirs) {
+    w.Send(ana, P::TradeOfferItemRequest{1, 20});
+    w.Send(bea, P::TradeOfferItemRequest{3, 30});
+    w.Send(bea, P::TradeOfferGoldRequest{100});
+    w.Send(ana, P::TradeActionRequest{1});
+    w.Send(bea, P::TradeActionRequest{1});
+    w.Send(bea, P::TradeActionRequest{2}); // Bea has accepted, Ana not yet
+    w.game->Disconnected(bea);
+    w.Send(ana, P::TradeActionRequest{2}); // too late: the trade is gone
+    EXPECT_FALSE(w.Latest<P::Inventory>(ana));
+    EXPECT_FALSE(w.Latest<P::Gold>(ana));
+
+    // Bea comes back on a new connection to the same character.
+    const int back = 100;
+    w.game->Connected(back);
+    w.Send(back, P::Handshake::MakeHello("test"));
+    auto hello = w.Wait<P::ServerHello>(back);
+    ASSERT_TRUE(hello);
+    w.Send(back, *P::Handshake::MakeReply(*hello, "test"));
+    w.Send(back, P::LoginRequest{"Bea@example.com", "secreto123", false});
+    ASSERT_TRUE(w.Wait<P::CharacterList>(back));
+    w.Send(back, P::PlayRequest{0});
+    ASSERT_TRUE(w.Wait<P::EnterWorld>(back));
+    auto beaInv = w.Latest<P::Inventory>(back);
+    ASSERT_TRUE(beaInv);
+    EXPECT_EQ(Count(*beaInv, Ingot), 30);
+    EXPECT_EQ(Count(*beaInv, Potion), 20);
+    EXPECT_EQ(w.Latest<P::Gold>(back)->OnHand, 100u);
+
+    // Ana's side: the shop still buys all twenty potions and her gold is untouched before it.
+    w.Drop(ana);
+    w.Send(ana, P::InteractRequest{shop.Place});
+    w.Send(ana, P::CommerceSellRequest{1, Potion, 20});
+    EXPECT_EQ(Count(*w.Latest<P::Inventory>(ana), Potion), 0);
+    EXPECT_EQ(w.Latest<P::Gold>(ana)->OnHand, uint32_t(100 + 20 * 12 / 3));
 }
 
 TEST_F(Deal, RejectEndsForBothAndChatReachesBoth) {

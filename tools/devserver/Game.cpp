@@ -71,6 +71,7 @@ Game::Game(GameOptions options, World world, Output output)
     }
     PlaceQuestGivers();
     SpawnTraders();
+    SpawnRealms();
     PlaceDummies();
 }
 
@@ -182,7 +183,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     }
     if (HandleStaff(conn, s, message)) return;
     if (OnCombat(conn, s, message) || OnAction(conn, s, message)) return;
-    if (HandleTrade(conn, s, message)) return;
+    if (HandleTrade(conn, s, message) || HandleRealms(conn, s, message)) return;
     if (OnSocial(conn, s, message)) return;
     if (auto* m = message.As<P::StepRequest>()) { OnStep(conn, s, *m); return; }
     if (auto* m = message.As<P::TurnRequest>()) {
@@ -325,7 +326,7 @@ P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     a.Weapon = m.Weapon;
     a.Shield = m.Shield;
     a.Hp = m.Kind == 2 ? 100 : 255;
-    a.NpcFlags = MenusNpcFlags(m.Id);
+    a.NpcFlags = uint8_t(m.Flags | MenusNpcFlags(m.Id));
     DecorateAppear(a);
     return a;
 }
@@ -475,7 +476,8 @@ void Game::Tick(uint64_t nowMs) {
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
         if (mob.Kind != 2 || StaysPut(id) || _rng() % 3 != 0) continue;
-        if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
+        // Only fighting creatures roam: traders, quest givers and tamed creatures keep their place.
+        if (auto v = _vitals.find(id); v == _vitals.end() || v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs) continue;
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);
         bool free = _world.Walkable(to);

@@ -84,6 +84,7 @@ private:
         uint8_t Heading = 3;
         uint16_t Body = 1, Head = 1, Helmet = 0, Weapon = 0, Shield = 0;
         int Conn = -1;    // players only
+        uint8_t Flags = 0; // NPCs: what they offer (the client's menu and sign follow from it)
     };
     struct FloorItem {
         uint8_t Type = 1;
@@ -215,6 +216,18 @@ private:
     std::map<int, std::shared_ptr<Counter>> _counters;      // by connection: what it has open
     std::map<std::string, Bag> _bags;                       // by lower-case character name
     std::map<const Account*, Vault> _vaults;
+    // The realms' leaders, enlisting and rewards, and the gambler (Realms.cpp).
+    struct Standing {
+        bool Enlisted = false;
+        uint8_t Rank = 0;                        // rewards taken while enlisted
+        int32_t Enemies = 0, Neutrals = 0, Users = 0;
+    };
+    void SpawnRealms();
+    bool HandleRealms(int conn, Session& s, const P::ClientMessage& message);
+    void SendStanding(int conn, const Character& c);
+    std::map<std::string, Standing> _standings;  // by lower-case character name
+    std::map<int32_t, uint8_t> _leaders;         // leader mobile -> its realm
+    int32_t _gambler = 0;
     // Staff tools (Staff.cpp): only the accounts the server lists as staff may use them.
     struct Sentence {
         int32_t Minutes = 0;

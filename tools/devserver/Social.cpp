@@ -1,6 +1,7 @@
 // Parties, friends, clans and skill points on the development server. State is kept by character name (compared ignoring case);
 // every request is checked against the character that sent it, and refusals come back as console lines.
 #include <algorithm>
+#include <cstdio>
 
 #include "Core/Models/GuildModel.h"
 #include "Game.h"
@@ -81,8 +82,12 @@ void Game::SendParty(const Party& party) {
         }
         state.Members.push_back(pm);
     }
-    for (const auto& name : party.Members)
+    std::string names;
+    for (const auto& name : party.Members) {
+        names += (names.empty() ? "" : ", ") + name;
         if (Mobile* m = PlayerNamed(name)) Post(m->Conn, state);
+    }
+    std::fprintf(stderr, "[devserver] party led by %s: %s\n", party.Leader.c_str(), names.c_str());
 }
 
 void Game::SendNoParty(const std::string& name) {
@@ -427,6 +432,7 @@ void Game::OnClan(int conn, const Mobile& me, const P::ClientMessage& message) {
         clan->Description = m->Description;
         clan->Members.push_back(me.Name);
         _clans.push_back(std::move(clan));
+        std::fprintf(stderr, "[devserver] %s founded the clan %s\n", me.Name.c_str(), m->Name.c_str());
         SendClanName(me.Name, m->Name);
         SendClan(*_clans.back());
         return sendList();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
+#include "Core/Models/EffectMath.h"
 #include "Core/Models/ItemRules.h"
 #include "Core/Models/NumberFormat.h"
 #include "Core/Models/WorkshopModel.h"
@@ -103,6 +105,16 @@ bool Near(Place a, Place b) { return a.Map == b.Map && std::abs(int(a.X) - int(b
 
 std::vector<P::ItemSlot> Slots(const auto& array) { return std::vector<P::ItemSlot>(array.begin(), array.end()); }
 
+// "Poción roja 20, Pan 10": what a bag holds, for the log.
+std::string Holding(const std::array<P::ItemSlot, 20>& bag) {
+    std::string out;
+    for (const auto& s : bag)
+        if (!Empty(s)) out += (out.empty() ? "" : ", ") + s.Name + " " + std::to_string(s.Amount);
+    return out.empty() ? "nothing" : out;
+}
+
+void Log(const std::string& line) { std::fprintf(stderr, "[devserver] %s\n", line.c_str()); }
+
 } // namespace
 
 struct Game::Service {
@@ -155,6 +167,9 @@ void Game::SpawnTraders() {
         m.Name = name;
         m.At = *at;
         m.Body = body;
+        static constexpr uint8_t flags[] = {Core::NpcFlags::Merchant, Core::NpcFlags::Banker, Core::NpcFlags::Workbench,
+                                            Core::NpcFlags::Trainer};
+        m.Flags = flags[size_t(role)];
         _mobiles[m.Id] = m;
         auto svc = std::make_shared<Service>();
         svc->Kind = role;
@@ -261,6 +276,11 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
     auto say = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
     auto sendBag = [&] { Send(conn, P::Inventory{Slots(bag)}); };
     auto sendGold = [&] { Send(conn, P::Gold{who.Entry.Gold}); };
+    // What the sender holds after a move, so a run's log shows the server's side of it.
+    auto report = [&](const std::string& what) {
+        Log(who.Entry.Name + " " + what + "; gold " + std::to_string(who.Entry.Gold) + ", vault gold " + std::to_string(vault.Gold) +
+            "; holds " + Holding(bag));
+    };
     // The service the sender has open, still within reach; none otherwise.
     auto service = [&](Open what) -> Service* {
         if (me.What != what) return nullptr;
@@ -321,6 +341,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         if (!Put(bag, goods.Item, m->Amount)) return say("No tenés lugar en el inventario."), true;
         who.Entry.Gold = uint32_t(who.Entry.Gold - cost);
         goods.Item.Amount = uint16_t(goods.Item.Amount - m->Amount);
+        report("bought " + std::to_string(m->Amount) + " " + goods.Item.Name);
         if (goods.Item.Amount == 0) goods = {};
         sendBag();
         sendGold();
@@ -351,6 +372,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
                 break;
             }
         }
+        report("sold " + std::to_string(m->Amount) + " " + sold.Name);
         sendBag();
         sendGold();
         return true;
@@ -383,6 +405,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             stored.Amount = uint16_t(stored.Amount - m->Amount);
             if (stored.Amount == 0) stored = {};
             Send(conn, P::VaultUpdate{{P::SlotUpdate{m->Slot, stored}}});
+            report("took " + std::to_string(m->Amount) + " from the vault");
             sendBag();
             return true;
         }
@@ -398,6 +421,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             for (uint8_t i = 0; i < 40; ++i)
                 if (!(before[i] == vault.Slots[i])) update.Slots.push_back({uint8_t(i + 1), vault.Slots[i]});
             Send(conn, update);
+            report("stored " + std::to_string(m->Amount) + " in the vault");
             sendBag();
             return true;
         }
@@ -410,6 +434,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             if (uint64_t(to) + m->Amount > MaxGold) return say("No cabe tanto oro."), true;
             from -= m->Amount;
             to += m->Amount;
+            report(std::string(deposit ? "deposited " : "withdrew ") + std::to_string(m->Amount) + " gold");
             sendGold();
             Send(conn, P::VaultGold{vault.Gold});
             return true;
@@ -418,15 +443,23 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             return true;
         }
     }
+    // The banker's menu opens the transfer form straight away, with or without the vault open.
+    auto banker = [&](int32_t npc) {
+        auto it = _services.find(npc);
+        auto mob = _mobiles.find(npc);
+        return it != _services.end() && it->second->Kind == Role::Bank && mob != _mobiles.end() && Near(self.At, mob->second.At);
+    };
     if (auto* m = message.As<P::GoldTransferInfoRequest>()) {
-        if (!service(Open::Vault) || m->NpcId != me.Npc) return say("No estás en el banco."), true;
+        if (!banker(m->NpcId) || me.Partner >= 0) return say("No estás en el banco."), true;
+        if (me.Npc != m->NpcId) me.What = Open::None;
+        me.Npc = m->NpcId;
         me.Transfer = true;
         Send(conn, P::GoldTransferInfo{vault.Gold});
         return true;
     }
     if (auto* m = message.As<P::GoldTransferRequest>()) {
         auto refuse = [&](const std::string& why) { Send(conn, P::GoldTransferResult{false, m->Amount, m->Recipient, why}); };
-        if (!me.Transfer || !service(Open::Vault)) return refuse("Acercate a un banquero para transferir oro."), true;
+        if (!me.Transfer || !banker(me.Npc)) return refuse("Acercate a un banquero para transferir oro."), true;
         const std::string wanted = Lower(m->Recipient);
         Account* owner = nullptr;
         std::string shown;
@@ -444,6 +477,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         if (uint64_t(theirs.Gold) + m->Amount > MaxGold) return refuse("La bóveda de " + shown + " no puede guardar tanto oro."), true;
         vault.Gold -= m->Amount;
         theirs.Gold += m->Amount;
+        report("sent " + std::to_string(m->Amount) + " gold to " + shown + " (their vault gold " + std::to_string(theirs.Gold) + ")");
         Send(conn, P::VaultGold{vault.Gold});
         Send(conn, P::GoldTransferResult{true, m->Amount, shown, "Transferiste " + Money(m->Amount) + " monedas a " + shown + "."});
         for (auto& [other, os] : _sessions) {
@@ -665,6 +699,8 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
     who.Entry.Gold = uint32_t(who.Entry.Gold - me.OfferGold + other.OfferGold);
     them.Entry.Gold = uint32_t(them.Entry.Gold - other.OfferGold + me.OfferGold);
     const int partner = me.Partner;
+    for (auto [one, with, held] : {std::tuple{&who, &them, &bag}, std::tuple{&them, &who, &theirs}})
+        Log(one->Entry.Name + " traded with " + with->Entry.Name + "; gold " + std::to_string(one->Entry.Gold) + "; holds " + Holding(*held));
     sendBag();
     sendGold();
     Send(partner, P::Inventory{Slots(theirs)});
