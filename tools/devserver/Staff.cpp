@@ -359,11 +359,16 @@ struct Creature {
     const char* Name;
     uint16_t Body;
     bool Hostile;
+    int32_t Hp, MinHit, MaxHit;
+    uint32_t Worth;  // experience for slaying it
 };
 const Creature Creatures[] = {
-    {"Esqueleto", 20, true},     {"Goblin", 21, true},        {"Orco", 22, true},         {"Lobo", 23, true},
-    {"Araña gigante", 24, true}, {"Rata gigante", 25, false}, {"Murciélago", 26, false},  {"Alma en pena", 27, true},
-    {"Lobo gris", 23, false},    {"Jefe orco", 22, true},     {"Rey Esqueleto", 20, true}, {"Reina Araña", 24, true},
+    {"Esqueleto", 20, true, 60, 4, 8, 35},        {"Goblin", 21, true, 45, 3, 7, 25},
+    {"Orco", 22, true, 80, 5, 9, 45},             {"Lobo", 23, true, 30, 2, 5, 12},
+    {"Araña gigante", 24, true, 50, 3, 6, 30},    {"Rata gigante", 25, false, 15, 1, 2, 4},
+    {"Murciélago", 26, false, 15, 1, 3, 6},       {"Alma en pena", 27, true, 70, 4, 8, 40},
+    {"Lobo gris", 23, false, 30, 2, 5, 12},       {"Jefe orco", 22, true, 200, 8, 14, 150},
+    {"Rey Esqueleto", 20, true, 250, 9, 15, 200}, {"Reina Araña", 24, true, 220, 8, 13, 180},
 };
 } // namespace
 
@@ -577,7 +582,21 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
             return true;
         }
         const Creature& c = Creatures[m->Creature - 1];
+        const int32_t first = _nextId;
         const int placed = SummonBeside(me, c.Name, c.Body, m->Count);
+        // Creatures the world's own fights do not know get their strength from the catalogue, so each can be fought.
+        for (int32_t id = first; id < _nextId; ++id) {
+            auto mob = _mobiles.find(id);
+            if (mob == _mobiles.end() || _vitals.count(id)) continue;
+            Vitals& v = _vitals[id];
+            v.Hp = v.MaxHp = c.Hp;
+            v.MinHit = c.MinHit;
+            v.MaxHit = c.MaxHit;
+            v.Worth = c.Worth;
+            v.Hostile = c.Hostile;
+            v.Home = mob->second.At;
+        }
+        Say(me.Name + " summoned " + std::to_string(placed) + " × " + c.Name);
         tell("Invocaste " + std::to_string(placed) + " × " + c.Name + ".");
         return true;
     }
