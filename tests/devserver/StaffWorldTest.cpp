@@ -267,3 +267,19 @@ TEST_F(StaffWorld, SpectatingFollowsAnOnlineCharacterUntilStopped) {
     EXPECT_FALSE(Ask<P::SpectateState>(P::SpectateCharacterRequest{"Nadie"}));
     EXPECT_TRUE(Ask<P::SpectateState>(P::GmCommandRequest{11})) << "Ana is online to be watched";
 }
+
+TEST_F(StaffWorld, EverySummonedCreatureCanBeFoughtAndStruckDown) {
+    auto catalog = Ask<P::GmNpcCatalog>(P::NpcCatalogRequest{});
+    ASSERT_TRUE(catalog);
+    for (const P::NpcEntry& npc : catalog->Npcs) {
+        Send(Admin, P::SummonNpcRequest{npc.Number, 1});
+        auto appeared = server.Received<P::CharacterAppear>(Admin);
+        ASSERT_EQ(appeared.size(), 1u) << npc.Name;
+        Send(Admin, P::LookRequest{appeared[0].Place});
+        Send(Admin, P::ChatRequest{"/mata"});
+        bool gone = false;
+        for (const auto& m : server.Drain(Admin))
+            if (auto* r = m.As<P::CharacterRemove>()) gone = gone || r->Id == appeared[0].Id;
+        EXPECT_TRUE(gone) << npc.Name << " could not be struck down";
+    }
+}

@@ -26,11 +26,6 @@ STEPS
   for f in $(seq 380 15 860); do echo "$f key Space"; done
 } >"$run/brisa.txt"
 
-# Each client poses as a machine of its own, so the single-instance guard lets both run.
-client() { # NAME ACCOUNT CHARACTER FRAMES
-  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
-}
 client aldric ana Aldric 900 &
 first=$!
 sleep 1

@@ -24,3 +24,10 @@ play() {
     -- --no-local-server --no-login-tour >"$run/$1-client.txt" 2>&1 ||
     { echo "the $1 run failed"; cat "$run/$1-client.txt"; exit 1; }
 }
+
+# client NAME ACCOUNT CHARACTER FRAMES: a client of its own machine (so the single-instance guard lets several run)
+# that logs in and plays CHARACTER on $run/NAME.txt, its output in $run/NAME-client.txt.
+client() {
+  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
+    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
+}

@@ -232,9 +232,15 @@ private:
     struct Sentence {
         int32_t Minutes = 0;
         std::string Reason;
+        int64_t LeftMs = 0;      // runs only while the prisoner plays
+        int32_t Placed = 0;      // the mobile last put in the cell and told the time
     };
     bool HandleStaff(int conn, Session& s, const P::ClientMessage& message);
     bool IsStaff(const Session& s) const;
+    bool StaffAllows(const Session& s, const P::ClientMessage& message) const;  // by the account's rank
+    Place JailCell() const;
+    bool InJail(Place p) const;
+    void JailTick();
     Character* StaffFind(const std::string& name);
     const std::string* StaffAccountOf(const std::string& name) const;
     void SendStaffSheet(int conn, const Character& c);
@@ -254,7 +260,7 @@ private:
     };
     struct StaffWorld {
         bool Seeded = false, Raining = false, Restricted = false, BattleServer = false, BattlePlay = false;
-        uint64_t SaveEndsMs = 0, LastSaveMs = 0;
+        uint64_t SaveEndsMs = 0, LastSaveMs = 0, LastJailMs = 0;
     };
     bool HandleStaffWorld(int conn, Session& s, const P::ClientMessage& message);
     std::optional<std::string> StaffOnly(const Session& s) const;  // refusal while the server is restricted

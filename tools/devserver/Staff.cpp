@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Game.h"
+#include "Rules.h"
 #include "engine/core/StringUtil.h"
 
 namespace Morvek::DevServer {
@@ -29,6 +30,49 @@ Answer OnePage(const std::vector<Entry>& all, int64_t asked, size_t per, std::ve
     return answer;
 }
 
+// What each rank may use: the panel's sections, the character edits (experience, gold, skills), spectating, and
+// the server's access (restricting it, the battle server). Counsellors look and jail; demigods also summon and
+// give items; gods, administrators and role masters have everything.
+struct RankRights {
+    const char* Name;
+    std::vector<std::string> Sections;
+    bool Edit, Spectate, Access;
+};
+const RankRights& RightsOf(uint8_t rank) {
+    static const RankRights none{"", {}, false, false, false};
+    static const RankRights all[] = {
+        {"Consejero", {"personajes"}, false, true, false},
+        {"Semidiós", {"npcs", "items", "personajes"}, false, true, false},
+        {"Dios", {"npcs", "bots", "bosses", "mundo", "items", "personajes"}, true, true, true},
+        {"Administrador", {"npcs", "bots", "bosses", "mundo", "items", "personajes"}, true, true, true},
+        {"Rolemaster", {"npcs", "bots", "bosses", "mundo", "items", "personajes"}, true, true, true},
+    };
+    return rank >= 4 && rank <= 8 ? all[rank - 4] : none;
+}
+
+// The section a staff request belongs to; empty for the rank question, which every staff member may ask.
+std::string SectionOf(const P::ClientMessage& m) {
+    if (auto* c = m.As<P::GmCommandRequest>()) {
+        switch (c->Op) {
+        case 1: return "";
+        case 4: case 7: case 12: return "bots";
+        case 13: return "bosses";
+        default: return "mundo";
+        }
+    }
+    if (m.Is<P::NpcCatalogRequest>() || m.Is<P::SummonNpcRequest>()) return "npcs";
+    if (m.Is<P::BotActionRequest>() || m.Is<P::BotBattlePlayRequest>()) return "bots";
+    if (m.Is<P::BossSpawnRequest>() || m.Is<P::BossWithdrawRequest>()) return "bosses";
+    if (m.Is<P::RestrictServerRequest>() || m.Is<P::BattleServerRequest>()) return "mundo";
+    if (m.Is<P::ItemSearchRequest>() || m.Is<P::CreateItemRequest>()) return "items";
+    return "personajes";
+}
+
+constexpr int64_t MinuteMs = 60 * 1000;
+constexpr int JailReach = 1;  // the cell: the tiles at most this far from its centre
+
+int32_t MinutesLeft(int64_t ms) { return int32_t((ms + MinuteMs - 1) / MinuteMs); }
+
 bool IsStaffRequest(const P::ClientMessage& m) {
     return m.Is<P::GmCommandRequest>() || m.Is<P::NpcCatalogRequest>() || m.Is<P::SummonNpcRequest>() ||
            m.Is<P::BotActionRequest>() || m.Is<P::BotBattlePlayRequest>() || m.Is<P::BossSpawnRequest>() ||
@@ -40,7 +84,66 @@ bool IsStaffRequest(const P::ClientMessage& m) {
 }
 } // namespace
 
-bool Game::IsStaff(const Session& s) const { return s.Owner && _opt.Staff.count(Key(s.Owner->Email)) > 0; }
+bool Game::IsStaff(const Session& s) const { return !RightsOf(Rank(s)).Sections.empty(); }
+
+bool Game::StaffAllows(const Session& s, const P::ClientMessage& m) const {
+    const RankRights& r = RightsOf(Rank(s));
+    const std::string section = SectionOf(m);
+    if (!section.empty() && std::find(r.Sections.begin(), r.Sections.end(), section) == r.Sections.end()) return false;
+    if (m.Is<P::GiveExperienceRequest>() || m.Is<P::SetGoldRequest>() || m.Is<P::SaveSkillsRequest>()) return r.Edit;
+    if (m.Is<P::SpectateCharacterRequest>() || (m.Is<P::GmCommandRequest>() && m.As<P::GmCommandRequest>()->Op == 11))
+        return r.Spectate;
+    if (m.Is<P::RestrictServerRequest>() || m.Is<P::BattleServerRequest>()) return r.Access;
+    return true;
+}
+
+// ---- Jail ----
+
+// The cell is a few tiles in the first city's map, away from its start; a pack without such room jails at the start.
+Place Game::JailCell() const {
+    if (_world.Cities().empty()) return {};
+    const Place start = _world.Cities().front().Start;
+    const Place cell{start.Map, 8, 8};
+    return _world.Walkable(cell) ? cell : start;
+}
+
+bool Game::InJail(Place p) const { return Rules::Reach(p, JailCell()) <= JailReach; }
+
+// A sentence runs while its prisoner plays: a prisoner found outside the cell (just in, brought or warped out) is
+// put back and told the time left; a served sentence sets them free at the first city's start.
+void Game::JailTick() {
+    const int64_t elapsed = int64_t(_nowMs - std::min(_staffWorld.LastJailMs, _nowMs));
+    _staffWorld.LastJailMs = _nowMs;
+    for (auto it = _jailed.begin(); it != _jailed.end();) {
+        Sentence& sentence = it->second;
+        Mobile* prisoner = PlayerNamed(it->first);
+        if (!prisoner || prisoner->Conn < 0) {
+            sentence.Placed = 0;
+            ++it;
+            continue;
+        }
+        if (sentence.Placed == prisoner->Id) sentence.LeftMs -= elapsed;
+        if (sentence.LeftMs <= 0) {
+            Say(prisoner->Name + " served the sentence and leaves jail");
+            Send(prisoner->Conn, P::JailTime{0});
+            Send(prisoner->Conn, P::SystemLine{"Cumpliste tu condena: quedás en libertad."});
+            if (!_world.Cities().empty()) Relocate(*prisoner, _world.Cities().front().Start);
+            it = _jailed.erase(it);
+            continue;
+        }
+        if (sentence.Placed != prisoner->Id || !InJail(prisoner->At)) {
+            if (!InJail(prisoner->At)) Relocate(*prisoner, JailCell());
+            if (sentence.Placed != prisoner->Id)
+                Send(prisoner->Conn, P::SystemLine{"Estás en la cárcel por " + std::to_string(MinutesLeft(sentence.LeftMs)) +
+                                                   " min. Motivo: " + sentence.Reason});
+            sentence.Placed = prisoner->Id;
+            Send(prisoner->Conn, P::JailTime{uint32_t((sentence.LeftMs + 999) / 1000)});
+            Say(prisoner->Name + " is in jail at " + std::to_string(prisoner->At.Map) + " " + std::to_string(prisoner->At.X) +
+                " " + std::to_string(prisoner->At.Y) + " for " + std::to_string(sentence.LeftMs / 1000) + " s");
+        }
+        ++it;
+    }
+}
 
 Game::Character* Game::StaffFind(const std::string& name) {
     for (auto& [email, account] : _accounts)
@@ -78,7 +181,7 @@ void Game::SendStaffSheet(int conn, const Character& c) {
     sheet.Experience = c.Entry.Experience;
     sheet.ExperienceNext = c.Entry.ExperienceNext;
     auto jail = _jailed.find(Key(c.Entry.Name));
-    sheet.JailTime = jail == _jailed.end() ? 0 : jail->second.Minutes;
+    sheet.JailTime = jail == _jailed.end() ? 0 : MinutesLeft(jail->second.LeftMs);
     sheet.Penalty = sheet.JailTime > 0;
     const Sheet& skills = SheetOf(c.Entry.Name);
     sheet.Skills = skills.Skills;
@@ -109,9 +212,25 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
         Send(conn, P::SpectateState{});
         return true;
     }
+    // A prisoner walks only inside the cell.
+    if (auto* step = message.As<P::StepRequest>()) {
+        auto jail = _jailed.find(Key(_mobiles[s.MobileId].Name));
+        if (jail == _jailed.end() || jail->second.Placed != s.MobileId) return false;
+        Mobile& me = _mobiles[s.MobileId];
+        if (InJail(Rules::Ahead(me.At, step->Heading.Value))) return false;
+        me.Heading = step->Heading.Value;
+        Send(conn, P::PositionCorrection{step->Sequence, Rules::Packed(me.At), P::Facing{me.Heading}});
+        return true;
+    }
     if (!IsStaffRequest(message)) return false;
     if (!IsStaff(s)) {
         Say("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " from a player, refused");
+        return true;
+    }
+    if (!StaffAllows(s, message)) {
+        Say("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " beyond the rank " +
+            RightsOf(Rank(s)).Name + ", refused");
+        Send(conn, P::SystemLine{"Tu rango no te permite hacer eso."});
         return true;
     }
     if (HandleStaffWorld(conn, s, message)) return true;
@@ -129,7 +248,7 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
                 const Mobile* online = PlayerNamed(c.Entry.Name);
                 auto jail = _jailed.find(Key(c.Entry.Name));
                 const Place at = online ? online->At : Place{c.Entry.Map, c.Entry.X, c.Entry.Y};
-                all.push_back({c.Entry.Name, account->Email, jail == _jailed.end() ? 0 : jail->second.Minutes, at.Map,
+                all.push_back({c.Entry.Name, account->Email, jail == _jailed.end() ? 0 : MinutesLeft(jail->second.LeftMs), at.Map,
                                at.X, at.Y, c.Entry.Body, c.Entry.Head, online != nullptr, c.Entry.Level,
                                c.Entry.ClassId, c.Race, ""});
             }
@@ -152,10 +271,17 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     if (auto* m = message.As<P::GiveExperienceRequest>()) {
         Character* c = target(m->Name);
         if (!c || m->Amount <= 0 || m->Amount > 2000000000) return true;
+        // Levels come as fights give them: the experience stays and each level needs twice the last.
         c->Entry.Experience = uint32_t(std::min<int64_t>(int64_t(c->Entry.Experience) + m->Amount, UINT32_MAX));
         while (c->Entry.ExperienceNext > 0 && c->Entry.Experience >= c->Entry.ExperienceNext && c->Entry.Level < 255) {
-            c->Entry.Experience -= c->Entry.ExperienceNext;
             ++c->Entry.Level;
+            c->Entry.ExperienceNext = uint32_t(std::min<uint64_t>(uint64_t(c->Entry.ExperienceNext) * 2, UINT32_MAX));
+        }
+        Say(me.Name + " gave " + std::to_string(m->Amount) + " experience to " + c->Entry.Name + ": level " +
+            std::to_string(c->Entry.Level) + ", " + std::to_string(c->Entry.Experience) + " experience");
+        if (Mobile* online = PlayerNamed(c->Entry.Name); online && online->Conn >= 0) {
+            Send(online->Conn, P::SystemLine{me.Name + " te dio " + std::to_string(m->Amount) + " puntos de experiencia."});
+            SendVitals(*online);
         }
         SendStaffSheet(conn, *c);
         return true;
@@ -164,6 +290,7 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
         Character* c = target(m->Name);
         if (!c || m->Amount < 0 || m->Amount > 200000000) return true;
         c->Entry.Gold = uint32_t(m->Amount);
+        if (const Mobile* online = PlayerNamed(c->Entry.Name); online && online->Conn >= 0) Send(online->Conn, P::Gold{c->Entry.Gold});
         SendStaffSheet(conn, *c);
         return true;
     }
@@ -179,10 +306,10 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
         Character* c = target(m->Name);
         const std::string reason(engine::Str::Trim(m->Reason));
         if (!c || m->Minutes < 1 || m->Minutes > 60 || reason.empty()) return true;
-        _jailed[Key(c->Entry.Name)] = {m->Minutes, reason};
+        _jailed[Key(c->Entry.Name)] = {m->Minutes, reason, m->Minutes * MinuteMs, 0};
         _penalties[Key(c->Entry.Name)].push_back(std::to_string(m->Minutes) + " min de cárcel: " + reason + " (" + me.Name + ")");
-        if (const Mobile* prisoner = PlayerNamed(c->Entry.Name); prisoner && prisoner->Conn >= 0)
-            Send(prisoner->Conn, P::JailTime{uint32_t(m->Minutes) * 60});
+        Say(me.Name + " jailed " + c->Entry.Name + " for " + std::to_string(m->Minutes) + " min: " + reason);
+        JailTick();  // an online prisoner goes at once
         SendStaffSheet(conn, *c);
         return true;
     }
@@ -232,11 +359,16 @@ struct Creature {
     const char* Name;
     uint16_t Body;
     bool Hostile;
+    int32_t Hp, MinHit, MaxHit;
+    uint32_t Worth;  // experience for slaying it
 };
 const Creature Creatures[] = {
-    {"Esqueleto", 20, true},     {"Goblin", 21, true},        {"Orco", 22, true},         {"Lobo", 23, true},
-    {"Araña gigante", 24, true}, {"Rata gigante", 25, false}, {"Murciélago", 26, false},  {"Alma en pena", 27, true},
-    {"Lobo gris", 23, false},    {"Jefe orco", 22, true},     {"Rey Esqueleto", 20, true}, {"Reina Araña", 24, true},
+    {"Esqueleto", 20, true, 60, 4, 8, 35},        {"Goblin", 21, true, 45, 3, 7, 25},
+    {"Orco", 22, true, 80, 5, 9, 45},             {"Lobo", 23, true, 30, 2, 5, 12},
+    {"Araña gigante", 24, true, 50, 3, 6, 30},    {"Rata gigante", 25, false, 15, 1, 2, 4},
+    {"Murciélago", 26, false, 15, 1, 3, 6},       {"Alma en pena", 27, true, 70, 4, 8, 40},
+    {"Lobo gris", 23, false, 30, 2, 5, 12},       {"Jefe orco", 22, true, 200, 8, 14, 150},
+    {"Rey Esqueleto", 20, true, 250, 9, 15, 200}, {"Reina Araña", 24, true, 220, 8, 13, 180},
 };
 } // namespace
 
@@ -312,6 +444,7 @@ void Game::Despawn(int32_t mobile) {
 }
 
 void Game::StaffTick() {
+    JailTick();
     if (!_staffWorld.Seeded) return;
     if (_staffWorld.SaveEndsMs && _nowMs >= _staffWorld.SaveEndsMs) {
         _staffWorld.SaveEndsMs = 0;
@@ -387,10 +520,11 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
     };
     if (auto* m = message.As<P::GmCommandRequest>()) {
         switch (m->Op) {
-        case 1:
-            Send(conn, P::GmRank{true, "Administrador", {"npcs", "bots", "bosses", "mundo", "items", "personajes"}, true,
-                                 true, true});
+        case 1: {
+            const RankRights& r = RightsOf(Rank(s));
+            Send(conn, P::GmRank{true, r.Name, r.Sections, r.Edit, r.Spectate, r.Access});
             break;
+        }
         case 4: SendBots(conn); break;
         case 7:
             for (StaffBot& b : _bots)
@@ -448,7 +582,21 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
             return true;
         }
         const Creature& c = Creatures[m->Creature - 1];
+        const int32_t first = _nextId;
         const int placed = SummonBeside(me, c.Name, c.Body, m->Count);
+        // Creatures the world's own fights do not know get their strength from the catalogue, so each can be fought.
+        for (int32_t id = first; id < _nextId; ++id) {
+            auto mob = _mobiles.find(id);
+            if (mob == _mobiles.end() || _vitals.count(id)) continue;
+            Vitals& v = _vitals[id];
+            v.Hp = v.MaxHp = c.Hp;
+            v.MinHit = c.MinHit;
+            v.MaxHit = c.MaxHit;
+            v.Worth = c.Worth;
+            v.Hostile = c.Hostile;
+            v.Home = mob->second.At;
+        }
+        Say(me.Name + " summoned " + std::to_string(placed) + " × " + c.Name);
         tell("Invocaste " + std::to_string(placed) + " × " + c.Name + ".");
         return true;
     }
