@@ -136,8 +136,8 @@ bool GameController::UnderRoof(const CharacterViewHooks& view) const {
     if (!place || !world.Get(place->Map)) return false;
     const auto* roofs = _streamer->Roofs(place->Map);
     if (!roofs) return false;
-    const auto own = world.ToMap(_pred.Tile());
-    const int32_t building = own && own->Map == place->Map ? std::max(_roofView.Building, 0) : 0;
+    // The frame keeps the own map and building in _roofView.
+    const int32_t building = _roofView.Map == place->Map ? std::max(_roofView.Building, 0) : 0;
     return roofs->Covers(place->X, place->Y, building);
 }
 
