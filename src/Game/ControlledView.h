@@ -60,6 +60,7 @@ public:
     void SetHovered(bool on) override { CharacterView::SetHovered(on); }
     void SetBoostPulse(float pulse) override { CharacterView::SetBoostPulse(pulse); }
     void SetTrapZone(bool on, std::optional<Vector2i> hover) override { CharacterView::SetTrapZone(on, hover); }
+    void ApplyFxOptions() override { CharacterView::ApplyFxOptions(); }
 };
 
 } // namespace Morvek::Game

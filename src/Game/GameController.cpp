@@ -5,6 +5,13 @@
 #include "App/GameData.h"
 #include "Audio/AudioSystem.h"
 #include "Core/Models/ViewRules.h"
+#include "App/ClientSettings.h"
+#include "Core/Models/GatheringModel.h"
+#include "Audio/MusicPlayer.h"
+#include "Game/Fx/DayNightFx.h"
+#include "Game/Fx/ParticleField.h"
+#include "Game/Fx/RainFx.h"
+#include "UI/Kit/TargetCursor.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
 #include "World/WorldStreamer.h"
@@ -26,9 +33,12 @@ GameController::GameController(GameSetup setup, const EnterWorld& enter)
     SetName("Game");
     if (!_setup.Now) _setup.Now = [] { return engine::Time::GetTicksMsec(); };
     if (!_setup.ActionPressed) _setup.ActionPressed = [](std::string_view a) { return Input::IsActionPressed(std::string(a)); };
+    _dayNight = new DayNightFx();
+    _dayNight->SetName("DayNight");
     _streamer = new World::WorldStreamer(_setup.Data);
     _hud = _setup.MakeHud();
     _hud->Bind(*this);
+    _rainFx = new RainFx(*this);
     _walkSec = _setup.WalkIntervalMs / 1000.0;
     _npcStepSec = std::max(_walkSec, _setup.NpcStepMs / 1000.0) * 1.06;
 }
@@ -37,12 +47,18 @@ GameController::~GameController() {
     // A camera left outside the tree (never parented) is ours to delete.
     if (_cam && !_cam->GetParent()) delete _cam;
     if (_streamer && !_streamer->GetParent()) delete _streamer;
+    if (_rainFx && !_rainFx->GetParent()) delete _rainFx;
+    if (_dayNight && !_dayNight->GetParent()) delete _dayNight;
     // A display that is a node went into the tree as our child: the node tree frees it with us.
     if (_hud && _hud->AsNode() && _hud->AsNode()->GetParent()) (void)_hud.release();
 }
 
 void GameController::_Ready() {
     AddChild(_streamer);
+    AddChild(_rainFx);
+    AddChild(_dayNight);
+    _particles = new ParticleField(*this);
+    _streamer->AddChild(_particles);
     const auto own = Layout().MapToWorld(_enter.Place.Map(), _enter.Place.X(), _enter.Place.Y());
     Gfx::Px::SetOrigin(own);
     const Vector2i tile{own.X, own.Y};
@@ -58,6 +74,13 @@ void GameController::_Ready() {
     _streamer->SetFocus(tile.X, tile.Y);
     if (Node* hud = _hud->AsNode()) AddChild(hud);
     SetProcessUnhandledInput(true);
+    _settingsHandle = App::ClientSettings::Changed.Connect([this] { OnSettingsChanged(); }, this);
+}
+
+void GameController::_ExitTree() {
+    UI::TargetCursor::Set(false);
+    if (_settingsHandle >= 0) App::ClientSettings::Changed.Disconnect(_settingsHandle);
+    _settingsHandle = -1;
 }
 
 bool GameController::AreaReady() const { return _streamer->AreaReady(); }
@@ -123,7 +146,10 @@ void GameController::_Process(double delta) {
 }
 
 void GameController::Frame(double delta) {
-    if (Spectating()) TrackSpectated(false);
+    if (_cinema) {
+        if (_panT >= 0) TrackPan(delta);
+        else TrackCinema(delta);
+    } else if (Spectating()) TrackSpectated(false);
     if (_transferring && _streamer->AreaReady()) _transferring = false;
     if (!_transferring && _myFx) {
         const auto fx = *_myFx;
@@ -132,17 +158,39 @@ void GameController::Frame(double delta) {
     }
     HandleMovementInput();
     RunMacros();
+    BoostWarning();
+    UI::TargetCursor::Set(_cast.HasArmed() || _macros.Aiming() || (_models.Gather && _models.Gather->WaitingKind() != 0));
     const Vector2i own = _pred.Tile();
-    _streamer->SetFocus(own.X, own.Y);
-    // Roofs open over the building the own character stands in.
+    Vector2i focus = own;
+    if (_cinema && _panT >= 0) {
+        const auto t = Gfx::Px::ToTile(_cam->Position());
+        focus = {t.X, t.Y};
+    }
+    _streamer->SetFocus(focus.X, focus.Y);
     const auto& world = _streamer->World();
+    const uint8_t trigger = world.Trigger(own);
+    const auto place = MyMapPos();
+    if (place) PrefetchExits(place->Map(), place->X(), place->Y());
+    // Roofs open over the building the own character stands in.
     uint16_t map = 0;
     int32_t building = 0;
-    if (auto place = world.ToMap(own)) {
-        map = place->Map;
-        if (const auto* record = world.Get(map); record && place->X != 0) building = record->BuildingAt(place->X, place->Y);
+    const Core::Data::MapRecord* record = nullptr;
+    if (auto cell = world.ToMap(own)) {
+        map = cell->Map;
+        record = world.Get(map);
+        if (record && cell->X != 0) building = record->BuildingAt(cell->X, cell->Y);
     }
-    _streamer->UpdateRoofs(map, building, Core::Data::Triggers::IsIndoor(world.Trigger(own)), delta);
+    const bool indoors = Core::Data::Triggers::IsIndoor(trigger);
+    _streamer->UpdateRoofs(map, building, indoors, delta);
+    Atmosphere(delta, own, map, trigger);
+    if (record)
+        if (auto* music = Audio::MusicPlayer::Instance()) music->PlayMap(record->Music);
+    const RoofView roofs{map, indoors ? building : 0, _streamer->LoadedMaps()};
+    if (roofs != _roofView) {
+        _roofView = roofs;
+        RefreshOverlays();
+    }
+    UpdateOcclusion();
     if (auto* audio = Audio::AudioSystem::Instance()) {
         const auto* followed = SpectatedView() ? SpectatedView() : _me;
         const auto o = Gfx::Px::Origin();
@@ -154,6 +202,16 @@ void GameController::Frame(double delta) {
         _pingTimer = 2;
         Send(Ping{uint32_t(NowMs())});
     }
+}
+
+// Rain, the time of day and the ambient particles; none of them in a dungeon.
+void GameController::Atmosphere(double delta, Vector2i own, uint16_t map, uint8_t trigger) {
+    bool dungeon = false;
+    if (const auto& atlas = _setup.Data->Atlas())
+        if (auto it = atlas->MapEntries.find(map); it != atlas->MapEntries.end()) dungeon = it->second.Dungeon;
+    _rainFx->Tick(float(delta), dungeon, trigger, own, _hud->ViewRect(), _cam->Zoom().X);
+    _dayNight->Tick(float(delta), NowMs(), dungeon);
+    if (_particles) _particles->Tick(delta, own);
 }
 
 CharacterViewHooks* GameController::SpectatedView() const {
@@ -168,15 +226,14 @@ void GameController::OnSpectate(const SpectateState& m) {
     if (now && !was) {
         _cast.Drop();
         _macros.StopAutoSpell();
+        if (_models.Gather) _models.Gather->Cancel();
         _autoWalk.reset();
         TrackSpectated(true);
     } else if (!now && was) {
-        _cam->Reparent(_me->Visual(), false);
-        _cam->SetPosition({});
-        _cam->ResetSmoothing();
+        CameraHome();
     }
-    // Spectating hides the own figure.
-    _me->AsNode()->SetModulate(Color(1, 1, 1, now ? 0.0f : 1.0f));
+    RefreshMyAlpha();
+    RefreshOverlays();
 }
 
 void GameController::TrackSpectated(bool snap) {
@@ -188,11 +245,11 @@ void GameController::TrackSpectated(bool snap) {
 }
 
 void GameController::UpdateCameraOffset(Vector2 viewport) {
-    const Rect2 rect = _hud->ViewRect().Size.X > 0 ? _hud->ViewRect() : Rect2(Vector2(), viewport);
+    const Rect2 rect = !_cinema && _hud->ViewRect().Size.X > 0 ? _hud->ViewRect() : Rect2(Vector2(), viewport);
     if (rect == _viewRect && viewport == _viewScreen) return;
     _viewRect = rect;
     _viewScreen = viewport;
-    const float zoom = Core::ViewRules::Zoom(rect.Size.X);
+    const float zoom = Core::ViewRules::Zoom(rect.Size.X) * (_cinema ? _cinemaZoom : 1.0f);
     _cam->SetZoom({zoom, zoom});
     _cam->SetOffset({(0.5f * viewport.X - (rect.Position.X + 0.5f * rect.Size.X)) / zoom + 32,
                      (0.5f * viewport.Y - (rect.Position.Y + 0.5f * rect.Size.Y)) / zoom - 32});

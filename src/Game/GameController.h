@@ -29,6 +29,7 @@
 #include "Morvek.h"
 #include "engine/scene/Camera2D.h"
 #include "engine/scene/Node2D.h"
+#include "engine/scene/Tween.h"
 
 namespace Morvek::App {
 class GameData;
@@ -39,6 +40,13 @@ class WorldStreamer;
 namespace Morvek::Gfx {
 class GfxSprite;
 }
+namespace Morvek::Core {
+class GatheringModel;
+class GmPanelModel;
+class GoHomeModel;
+class InventoryModel;
+class StatsModel;
+} // namespace Morvek::Core
 
 namespace Morvek::Game {
 
@@ -115,6 +123,8 @@ public:
     virtual void SetTrapZone(bool on, std::optional<Vector2i> hover) = 0;
     // The footstep sound's alternating foot.
     virtual bool& Foot() = 0;
+    // A looping effect switches between its shaded and plain form when the shaders option changed.
+    virtual void ApplyFxOptions() {}
 
     // Raised by the view in the frame its step ends.
     std::function<void()> StepEnded;
@@ -123,6 +133,19 @@ public:
 using ViewFactory = std::function<CharacterViewHooks*(const CharacterLook&)>;
 
 class GameController;
+class DayNightFx;
+class ParticleField;
+class RainFx;
+
+// The display's models the controller reads and drives (gathering, boost beats, the staff panel's rank, the home
+// caption, the equipped tool); any may be missing, and what needs it then does nothing.
+struct HudModels {
+    Core::GatheringModel* Gather = nullptr;
+    const Core::StatsModel* Stats = nullptr;
+    const Core::GmPanelModel* GmPanel = nullptr;
+    const Core::GoHomeModel* Home = nullptr;
+    const Core::InventoryModel* Inventory = nullptr;
+};
 
 // What the controller hands to and reads of the heads-up display.
 class GameHud {
@@ -178,6 +201,9 @@ class GameController : public Node2D, public App::GameHooks, public FxWorld {
 public:
     static constexpr uint8_t CampfireObj = 63;
     static constexpr uint8_t ObjFlagPickable = 1;
+    static constexpr float TreeFadeAlpha = 0.45f; // a tree that hides the followed character
+    static constexpr double TreeFadeSec = 0.15;
+    static constexpr float HiddenAlpha = 0.45f;   // the own figure while hidden
 
     GameController(GameSetup setup, const Core::Protocol::EnterWorld& enter);
     ~GameController() override;
@@ -185,7 +211,11 @@ public:
     // Engine callbacks.
     void _Ready() override;
     void _Process(double delta) override;
+    void _ExitTree() override;
     void _UnhandledInput(const Ref<InputEvent>& event) override;
+
+    // The display's models, once the display is made (the running client's and the tests' doubles).
+    void BindHudModels(HudModels models) { _models = models; }
 
     // One decoded server message, in arrival order.
     void OnMessage(const ServerMessage& message) override;
@@ -210,6 +240,11 @@ public:
     bool Battle() const { return _enter.Battle; }
     uint8_t MyStatus() const { return _myStatus; }
     bool IsStaff() const { return _myStatus >= 4 && _myStatus <= 8; }
+    bool IsAdmin() const;
+    // The own map is safe, or the own tile's trigger makes it safe.
+    bool IsSafeHere() const;
+    // The own place as a packed map position; converted again only when the own tile changed.
+    std::optional<Core::Protocol::Pos> MyMapPos();
     bool Transferring() const { return _transferring; }
     bool Spectating() const;
     int32_t PingMs() const { return _pingMs; }
@@ -226,6 +261,9 @@ public:
     Core::TrapsModel& Traps() { return _traps; }
     Core::ChatWalk& ChatWalkFilter() { return _chatWalk; }
     World::WorldStreamer& Stream() const { return *_streamer; }
+    RainFx& Rain() const { return *_rainFx; }
+    DayNightFx& DayNight() const { return *_dayNight; }
+    ParticleField* Particles() const { return _particles; }
     GameHud& Hud() const { return *_hud; }
     Camera2D& Camera() const { return *_cam; }
     size_t ViewCount() const { return _views.size(); }
@@ -263,6 +301,11 @@ public:
     void ArmWork(uint8_t skill);
     void HideSkill();
     void DisarmCast() { _cast.Drop(); }
+    // Gathering: the next world click gathers with the tool of an inventory slot.
+    void ArmGather(int slot);
+    void GatherAt(Vector2i tile);
+    // True when work under way was asked to stop.
+    bool StopGathering();
     bool AimAutoSpellAt(Vector2i tile);
     bool CastAt(Vector2i tile);
     void Attack();
@@ -282,6 +325,26 @@ public:
 
     // Camera placement for a viewport size and free rectangle.
     void UpdateCameraOffset(Vector2 viewport);
+
+    // Cinema mode: the display hidden, the own figure invisible, the camera eased toward the players nearby or
+    // panned between two tiles of the own map (the own character walks after the pan).
+    bool Cinema() const { return _cinema; }
+    void SetCinema(bool on);
+    float CinemaZoom() const { return _cinemaZoom; }
+    void SetCinemaZoom(float zoom) { _cinemaZoom = zoom, _viewRect = {}; }
+    void CinemaPan(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float secs);
+    bool CinemaPanning() const { return _panT >= 0 && _panT < _panSecs; }
+    // The boost's ending heartbeat and the own figure's pulse, every frame.
+    void BoostWarning();
+    // Trees in front of the followed character fade; every frame, a pass only when something it reads changed.
+    void UpdateOcclusion();
+    size_t FadedTreeCount() const { return _fadedTrees.size(); }
+    // The map exits near a place queue their areas; only when the place changed.
+    void PrefetchExits(uint16_t map, int32_t x, int32_t y);
+    // Whether a roof that is shown covers the character.
+    bool UnderRoof(const CharacterViewHooks& view) const;
+    // What an options change shows at once: name plates, the looping effects' form, tree fading.
+    void OnSettingsChanged();
 
     // FxWorld.
     const Core::Data::GfxTable& Gfx() const override;
@@ -311,7 +374,15 @@ private:
     bool IsPet(int32_t id) const;
     void RebuildTraps();
     void RefreshOverlay(CharacterViewHooks& view);
+    void RefreshOverlays();
+    void RefreshMyAlpha();
+    void TrackCinema(double delta);
+    void TrackPan(double delta);
+    void CameraHome();
+    void FadeTree(Node2D* tree, float alpha);
+    void Atmosphere(double delta, Vector2i own, uint16_t map, uint8_t trigger);
     void Console(const std::string& text) { _hud->System(text); }
+    bool GatherWaiting() const;
     uint64_t NowMs() const { return _setup.Now(); }
     bool Dead() const { return _state.Dead(); }
     static uint64_t TileKey(Vector2i t) { return uint64_t(uint32_t(t.X)) | uint64_t(uint32_t(t.Y)) << 32; }
@@ -339,6 +410,42 @@ private:
     std::optional<int32_t> _lastPlayer;
     std::optional<int32_t> _hovered;
     std::optional<uint64_t> _hoveredObj; // tile key in _objs
+    HudModels _models;
+    RainFx* _rainFx = nullptr;
+    DayNightFx* _dayNight = nullptr;
+    ParticleField* _particles = nullptr;
+    // Trees by object id: a tree the streamer freed is dropped at the next pass.
+    std::vector<const void*> _hidingMe;
+    std::map<ObjectId, WeakRef<Node2D>> _fadedTrees;
+    std::map<ObjectId, Ref<Tween>> _treeTweens;
+    struct FadeKey {
+        ObjectId View = 0;
+        Vector2i Tile;
+        uint64_t Key = 0;
+        bool operator==(const FadeKey&) const = default;
+    };
+    std::optional<FadeKey> _fadeKey;
+    uint32_t _occGen = 0;
+    struct RoofView {
+        uint16_t Map = 0;
+        int32_t Building = -1, Loaded = -1;
+        bool operator==(const RoofView&) const = default;
+    };
+    RoofView _roofView;
+    struct Place {
+        uint16_t Map = 0;
+        int32_t X = -1, Y = -1;
+        bool operator==(const Place&) const = default;
+    };
+    Place _prefetchAt;
+    Vector2i _mapPosTile{INT32_MIN, 0};
+    std::optional<Core::Protocol::Pos> _mapPos;
+    int64_t _lastBeat = -1;
+    int _settingsHandle = -1;
+    float _cinemaZoom = 1;
+    float _panSecs = 0, _panT = -1;
+    Vector2 _panFrom, _panTo;
+    bool _cinema = false;
     Rect2 _viewRect;
     Vector2 _viewScreen;
     double _walkSec = 0.2, _npcStepSec = 0.4028;

@@ -8,7 +8,11 @@
 #include "Audio/MusicPlayer.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/CharacterView.h"
+#include "Core/Models/GoHomeModel.h"
+#include "Game/Fx/DayNightFx.h"
 #include "Game/Fx/FloatingWordsFx.h"
+#include "Game/Fx/ParticleField.h"
+#include "Game/Fx/RainFx.h"
 #include "Game/Fx/FxSprite.h"
 #include "Game/Fx/ProjectileSprite.h"
 #include "Game/Fx/ShadedFx.h"
@@ -48,11 +52,6 @@ int GameController::OccOf(const CharacterViewHooks& view) const {
     if (view.Ghost()) return Core::WorldModel::KindGhost;
     if (IsPet(view.Id())) return Core::WorldModel::KindOwnPet;
     return Core::WorldModel::KindNormal;
-}
-
-// The own name always shows; the others' follow the names setting.
-void GameController::RefreshOverlay(CharacterViewHooks& view) {
-    view.SetOverlayVisible(&view == _me || App::ClientSettings::ShowNames());
 }
 
 void GameController::Despawn(int32_t id) {
@@ -121,6 +120,7 @@ void GameController::OnTransfer(const MapTransfer& m) {
         if (IsInstanceValid(fx) && !fx->IsQueuedForDeletion()) fx->QueueFree();
     _tileFx.clear();
     if (auto* audio = Audio::AudioSystem::Instance()) audio->ClearEmitters();
+    if (_particles) _particles->Clear();
     const auto origin = Gfx::Px::Origin();
     if (std::abs(tile.X - origin.X) > 512 || std::abs(tile.Y - origin.Y) > 512) {
         _streamer->ResetView(true);
@@ -128,10 +128,12 @@ void GameController::OnTransfer(const MapTransfer& m) {
     }
     _pred.Transfer(m.Sequence, tile, m.Heading.Value);
     _me->Snap(tile, m.Heading.Value);
+    _cam->ResetSmoothing();
     _streamer->SetFocus(tile.X, tile.Y);
     _streamer->BoostUntilReady();
     RebuildTraps();
     _transferring = true;
+    _roofView = {};
 }
 
 void GameController::OnFloorObject(const FloorObject& m) {
@@ -151,6 +153,7 @@ void GameController::OnFloorObject(const FloorObject& m) {
     sprite->SetPickable((m.Flags & ObjFlagPickable) != 0);
     if (auto* audio = Audio::AudioSystem::Instance())
         audio->SetEmitter(tile.X, tile.Y, _setup.Data->Sounds().EmitterOf(m.Graphic).value_or(""));
+    if (_particles) _particles->SetCampfire(tile.X, tile.Y, m.ObjectType == CampfireObj);
 }
 
 void GameController::OnTileEffect(const TileEffect& m) {
@@ -226,6 +229,7 @@ void GameController::Dispatch(const ServerMessage& message) {
                 _objs.erase(it);
             }
             if (auto* audio = Audio::AudioSystem::Instance()) audio->RemoveEmitter(tile.X, tile.Y);
+            if (_particles) _particles->SetCampfire(tile.X, tile.Y, false);
         } else if constexpr (std::is_same_v<M, Sound>) {
             auto* audio = Audio::AudioSystem::Instance();
             const auto key = _setup.Data->Sounds().KeyOfNumber(m.Number);
@@ -251,7 +255,9 @@ void GameController::Dispatch(const ServerMessage& message) {
         else if constexpr (std::is_same_v<M, JailTime>) _hud->SetJailTime(int32_t(m.Seconds));
         else if constexpr (std::is_same_v<M, GoingHome>) {
             _hud->Take(m);
-            if (auto* v = view(m.Id)) v->SetHoming(m.Countdown > 0, "");
+            // The own caption is the home model's (the display keeps it counting down).
+            const bool own = m.Id == _enter.Id && _models.Home;
+            if (auto* v = view(m.Id)) v->SetHoming(m.Countdown > 0, own ? _models.Home->Caption() : std::string());
         } else if constexpr (std::is_same_v<M, Dizzy>) {
             if (auto* v = view(m.Id)) v->SetDizzy(m.Ms);
         } else if constexpr (std::is_same_v<M, Petrified>) {
@@ -353,9 +359,12 @@ void GameController::Dispatch(const ServerMessage& message) {
             if (!stopped && (_state.Flags() & StopFlag)) _macros.OnStopFlag();
             _streamer->World().SetWalkingMode(_state.WalkMode());
             _streamer->World().SetBlocking(!_state.CannotAct());
+            RefreshMyAlpha();
             if (_state.CannotAct()) _cast.Drop();
             _hud->Take(m);
-        } else if constexpr (std::is_same_v<M, KickNotice>) {
+        } else if constexpr (std::is_same_v<M, Weather>) _rainFx->State().Take(m);
+        else if constexpr (std::is_same_v<M, DayNightClock>) _dayNight->Clock().Sync(m, NowMs());
+        else if constexpr (std::is_same_v<M, KickNotice>) {
             if (_setup.BackToLogin) _setup.BackToLogin("Desconectado: " + m.Reason);
         } else if constexpr (!std::is_same_v<M, std::monostate>) {
             // Every other in-game kind belongs to the display's models and windows; the rest is not ours.

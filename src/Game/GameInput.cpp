@@ -5,7 +5,10 @@
 
 #include "App/GameData.h"
 #include "Audio/AudioSystem.h"
+#include "Core/Data/WorkCatalog.h"
 #include "Core/Models/GameTexts.h"
+#include "Core/Models/GatheringModel.h"
+#include "Core/Models/InventoryModel.h"
 #include "Core/Models/Picker.h"
 #include "Game/GameController.h"
 #include "Gfx/GfxSprite.h"
@@ -229,6 +232,54 @@ void GameController::HideSkill() {
         if (auto r = _cast.HideRequest(*own, NowMs())) Send(*r);
 }
 
+void GameController::ArmGather(int slot) {
+    if (!_models.Gather || !_models.Inventory || slot < 1 || slot > Core::InventoryModel::SlotCount) return;
+    const auto& work = _setup.Data->Work();
+    const auto& item = _models.Inventory->Slot(slot);
+    const uint8_t kind = work && item.ItemId != 0 ? work->GatherKind(item.ItemId) : 0;
+    if (kind == 0) return;
+    if (Dead()) return Console("¡¡Estás muerto!!");
+    if (!item.Equipped) Send(GatherToolRequest{int16_t(item.ItemId), uint8_t(slot)});
+    _cast.Drop();
+    if (_macros.Aiming()) _macros.StopAiming();
+    _models.Gather->Wait(kind);
+    Console(Core::GameTexts::GatherKindLine(kind));
+}
+
+void GameController::GatherAt(Vector2i tile) {
+    if (!_models.Gather) return;
+    const int kind = _models.Gather->WaitingKind();
+    _models.Gather->Cancel();
+    const auto& work = _setup.Data->Work();
+    if (kind == 0 || Dead() || !work) return;
+    const int32_t tool = _models.Inventory ? _models.Inventory->EquippedToolObject(*work) : 0;
+    const auto& world = _streamer->World();
+    // A tree's trunk stands below the crown the player clicks.
+    const int tries = kind == 1 ? 3 : 1;
+    std::optional<Vector2i> target;
+    for (int i = 0; i < tries && !target; ++i) {
+        const Vector2i at = tile + Vector2i(0, i);
+        const auto place = world.ToMap(at);
+        if (!place) continue;
+        const uint16_t decor = _streamer->DecorAt(place->Map, place->X, place->Y);
+        const auto* map = world.Get(place->Map);
+        const bool water = map && map->WaterAt(place->X, place->Y);
+        const bool ok = work->Test(tool, decor, water) || (tool == 0 && work->Accepts(uint8_t(kind), decor, water));
+        if (ok) target = at;
+    }
+    if (auto pos = ToMapPos(target.value_or(tile))) Send(GatherRequest{*pos});
+}
+
+bool GameController::GatherWaiting() const { return _models.Gather && _models.Gather->WaitingKind() != 0; }
+
+bool GameController::StopGathering() {
+    if (!_models.Gather) return false;
+    auto stop = _models.Gather->StopRequest();
+    if (!stop) return false;
+    Send(*stop);
+    return true;
+}
+
 bool GameController::CastAt(Vector2i tile) {
     const auto p = ToMapPos(tile);
     if (!p) {
@@ -334,6 +385,10 @@ bool GameController::LeftClick(Vector2 point, bool shift, bool doubleClick) {
         return true;
     }
     const Vector2i tile = ToV(Gfx::Px::ToTile(point));
+    if (GatherWaiting()) {
+        GatherAt(tile);
+        return true;
+    }
     if (shift && IsStaff()) {
         WarpTo(tile);
         return true;
@@ -350,6 +405,10 @@ bool GameController::RightClick(Vector2 point, Vector2 screenPoint) {
     }
     if (_cast.HasArmed()) {
         _cast.Drop();
+        return true;
+    }
+    if (GatherWaiting()) {
+        _models.Gather->Cancel();
         return true;
     }
     const Vector2i tile = ClickTile(point);
@@ -371,8 +430,12 @@ bool GameController::KeyAction(std::string_view action) {
     // An armed mode takes Esc before anything else, even while typing.
     if (action == "ui_cancel" && _macros.Aiming()) return _macros.StopAiming(), true;
     if (action == "ui_cancel" && _cast.HasArmed()) return _cast.Drop(), true;
+    if (action == "ui_cancel" && GatherWaiting()) return _models.Gather->Cancel(), true;
     if (_hud->ChatFocused()) return false;
-    if (action == "ui_cancel") return _hud->QuitToggle(), true;
+    if (action == "ui_cancel") {
+        if (!StopGathering()) _hud->QuitToggle();
+        return true;
+    }
     if (action == "interact") {
         InteractWorld(_pred.Tile() + Core::MovementPredictor::Offset(_me->Heading()));
         return false;

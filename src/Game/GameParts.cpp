@@ -75,7 +75,10 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     setup.QuitProgram = [&main] {
         if (auto* tree = main.GetTree()) tree->Quit(0);
     };
-    return new GameController(std::move(setup), enter);
+    auto* game = new GameController(std::move(setup), enter);
+    auto& hud = static_cast<UI::Hud&>(game->Hud());
+    game->BindHudModels({&hud.Gather(), &hud.Stats(), &hud.GmPanel(), &hud.Home(), &hud.Inventory()});
+    return game;
 }
 
 } // namespace Morvek::Game

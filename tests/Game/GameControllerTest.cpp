@@ -2,6 +2,7 @@
 
 #include "App/ClientSettings.h"
 #include "Core/Data/CharTables.h"
+#include "Core/Data/WorkCatalog.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
@@ -169,6 +170,84 @@ TEST_F(Controller, ADeadCharacterArmsNothing) {
     game->HideSkill();
     EXPECT_EQ(std::count(hud->lines.begin(), hud->lines.end(), "¡¡Estás muerto!!"), 3);
     EXPECT_FALSE(game->Cast().HasArmed());
+}
+
+class Gathering : public Controller {
+protected:
+    static constexpr uint16_t Axe = 700, Bread = 701;
+    void SetUp() override {
+        Controller::SetUp();
+        auto work = std::make_shared<Core::Data::WorkCatalog>(*data->Work());
+        work->Tools[Axe] = 1;
+        work->Resources[0] = {1}; // the decor at cell (4, 4)
+        data->SetWork(work);
+        ASSERT_TRUE(FramesUntil([&] { return game->Stream().DecorAt(1, 4, 4) == 1; }));
+        Inventory inv;
+        inv.Slots.resize(2);
+        inv.Slots[0].ItemId = Axe, inv.Slots[0].Amount = 1;
+        inv.Slots[1].ItemId = Bread, inv.Slots[1].Amount = 1;
+        inventory.Take(inv);
+        sent.clear();
+    }
+};
+
+TEST_F(Gathering, AToolArmsTheClickWhichTargetsTheResourceBelowIt) {
+    game->ArmGather(2); // not a tool
+    EXPECT_EQ(gather.WaitingKind(), 0);
+    game->ArmGather(1);
+    ASSERT_EQ(Sent<GatherToolRequest>().size(), 1u) << "the tool is taken in hand first";
+    EXPECT_EQ(Sent<GatherToolRequest>()[0].ObjectNumber, Axe);
+    EXPECT_EQ(gather.WaitingKind(), 1);
+    EXPECT_TRUE(hud->Has(Core::GameTexts::GatherKindLine(1)));
+    EXPECT_TRUE(game->LeftClick(Gfx::Px::Tile(3, 1), false, false)); // two cells above the resource
+    ASSERT_EQ(Sent<GatherRequest>().size(), 1u);
+    EXPECT_EQ(Sent<GatherRequest>()[0].Place, Pos::Make(1, 4, 4));
+    EXPECT_TRUE(Sent<LookRequest>().empty());
+    EXPECT_EQ(gather.WaitingKind(), 0);
+    // Nothing there: the clicked tile itself.
+    game->ArmGather(1);
+    game->LeftClick(Gfx::Px::Tile(9, 9), false, false);
+    EXPECT_EQ(Sent<GatherRequest>().back().Place, Pos::Make(1, 10, 10));
+}
+
+TEST_F(Gathering, AnEquippedToolOnlyTakesWhatItGathers) {
+    Inventory inv;
+    inv.Slots.resize(1);
+    inv.Slots[0].ItemId = Axe, inv.Slots[0].Amount = 1, inv.Slots[0].Equipped = true;
+    inventory.Take(inv);
+    game->ArmGather(1);
+    EXPECT_TRUE(Sent<GatherToolRequest>().empty()) << "already in hand";
+    game->GatherAt({3, 3});
+    EXPECT_EQ(Sent<GatherRequest>().back().Place, Pos::Make(1, 4, 4));
+}
+
+TEST_F(Gathering, RightClickOrEscCancelsAndEscStopsWorkUnderWay) {
+    game->ArmGather(1);
+    EXPECT_TRUE(game->RightClick(Gfx::Px::Tile(3, 3), {}));
+    EXPECT_EQ(gather.WaitingKind(), 0);
+    game->ArmGather(1);
+    EXPECT_TRUE(game->KeyAction("ui_cancel"));
+    EXPECT_EQ(gather.WaitingKind(), 0);
+    EXPECT_FALSE(hud->Has("quit toggle"));
+    gather.Take(Working{1, 0, 0, 0});
+    EXPECT_TRUE(game->KeyAction("ui_cancel"));
+    EXPECT_EQ(Sent<StopGatheringRequest>().size(), 1u);
+    EXPECT_FALSE(hud->Has("quit toggle"));
+    gather.Take(Working{0, 0, 0, 0});
+    game->KeyAction("ui_cancel");
+    EXPECT_TRUE(hud->Has("quit toggle"));
+}
+
+TEST_F(Gathering, DeadOrSpectatingArmsNothing) {
+    game->OnMessage(UserState{0x20, 0, 0});
+    game->ArmGather(1);
+    EXPECT_TRUE(hud->Has("¡¡Estás muerto!!"));
+    EXPECT_EQ(gather.WaitingKind(), 0);
+    game->OnMessage(UserState{});
+    game->ArmGather(1);
+    Appear(30, 1, 7, 7, "Bo");
+    game->OnMessage(SpectateState{30});
+    EXPECT_EQ(gather.WaitingKind(), 0) << "spectating drops the waiting click";
 }
 
 TEST_F(Controller, ChatWordsAndTyping) {

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Core/Models/GatheringModel.h"
+#include "Core/Models/GmPanelModel.h"
+#include "Core/Models/GoHomeModel.h"
+#include "Core/Models/InventoryModel.h"
+#include "Core/Models/StatsModel.h"
 #include "Game/GameController.h"
 #include "World/WorldFixture.h"
 
@@ -56,7 +61,9 @@ public:
     void SayTyped(const std::string& t) override { Note("typed " + t); }
     void SayWords(const std::string& t) override { Note("words " + t); }
     void SetTyping(bool on) override { Note(std::string("typing ") + (on ? "on" : "off")); }
-    void SetHoming(bool on, const std::string&) override { Note(std::string("homing ") + (on ? "on" : "off")); }
+    void SetHoming(bool on, const std::string& text) override {
+        homeText = text, Note(std::string("homing ") + (on ? "on" : "off"));
+    }
     void SetDizzy(int32_t ms) override { Note("dizzy " + std::to_string(ms)); }
     void SetPetrified(int32_t ms) override { Note("stone " + std::to_string(ms)); }
     void SetPower(uint8_t k, int32_t ms) override { Note("power " + std::to_string(k) + " " + std::to_string(ms)); }
@@ -71,7 +78,8 @@ public:
     void ShowGain(int32_t g, int32_t a) override { Note("gain " + std::to_string(g) + " " + std::to_string(a)); }
     void SetOverlayVisible(bool on) override { overlay = on; }
     void SetHovered(bool on) override { hovered = on; }
-    void SetBoostPulse(float) override {}
+    void SetBoostPulse(float p) override { pulse = p; }
+    void ApplyFxOptions() override { ++fxOptions; }
     void SetTrapZone(bool on, std::optional<engine::Vector2i> h) override {
         trapZone = on, trapHover = h;
     }
@@ -88,6 +96,9 @@ public:
     CharacterLook look;
     engine::Node2D* visual;
     double progress = 1, stepSec = 0;
+    float pulse = -1;
+    int fxOptions = 0;
+    std::string homeText;
     uint8_t npcFlags = 0, status = 0, hp = 255;
     bool ghost = false, hidden = false, foot = false, trapZone = false, hovered = false, overlay = false;
     std::optional<engine::Vector2i> trapHover;
@@ -181,6 +192,7 @@ public:
         setup.Now = [this] { return now; };
         game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, false});
         tree.Root()->AddChild(game);
+        game->BindHudModels({&gather, &stats, &gmPanel, &home, &inventory});
         game->Stream().BuildsPerFrame = 0;
         game->Stream().World().Add(worldtest::Town());
         if (status) game->OnMessage(CharacterAppear{OwnId, 1, "Eva", Pos::Make(1, 5, 5), Facing{3}, 1, 1, 0, 0, 0, status});
@@ -206,6 +218,12 @@ public:
 
     GameController* game = nullptr;
     HudDouble* hud = nullptr;
+    // The display's models the controller reads.
+    Core::GatheringModel gather;
+    Core::StatsModel stats;
+    Core::GmPanelModel gmPanel;
+    Core::GoHomeModel home;
+    Core::InventoryModel inventory;
     std::map<int32_t, ViewDouble*> views;
     std::vector<ClientMessage> sent;
     std::set<std::string> held;

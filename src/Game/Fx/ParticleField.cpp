@@ -73,9 +73,9 @@ void ParticleField::Tick(double dt, Vector2i focus) {
 }
 
 void ParticleField::SetCampfire(int32_t wx, int32_t wy, bool on) {
-    if (on) _campfires.insert(TileKey(wx, wy));
-    else _campfires.erase(TileKey(wx, wy));
-    Replan();
+    // Every floor object reports here; only a change plans the emitters again.
+    const int64_t key = TileKey(wx, wy);
+    if (on ? _campfires.insert(key).second : _campfires.erase(key) != 0) Replan();
 }
 
 void ParticleField::Clear() {

@@ -229,9 +229,7 @@ void Hud::UseOrEquip(int slot, bool equip, bool fromDoubleClick, bool fromKey) {
         if (work) {
             auto it = work->Tools.find(s.ItemId);
             if (it != work->Tools.end() && it->second != 0) {
-                static bool logged = false;
-                if (!logged) GD::Print("[hud] gathering from the inventory not built yet");
-                logged = true;
+                if (_g) _g->ArmGather(slot);
                 return;
             }
         }
