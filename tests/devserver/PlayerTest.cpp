@@ -14,17 +14,6 @@ namespace {
 constexpr uint8_t Tame = 11;
 P::Facing Heading(uint8_t h) { return P::Facing{h}; }
 
-struct Joined {
-    int Conn = 0;
-    int32_t Id = 0;
-};
-Joined JoinAs(Players& p, const std::string& name) {
-    Joined j;
-    j.Conn = p.Join(name);
-    auto look = p.Latest<P::LookChange>(j.Conn);
-    j.Id = look ? look->Id : 0;
-    return j;
-}
 
 // Ana on the staff, so she can summon a wolf (number 4 of the staff catalogue) right where she faces.
 struct WithWolf {
