@@ -20,20 +20,6 @@ GameOptions WithStaff(const std::string& email) {
     return o;
 }
 
-// A player in the world and the own id, read from the look change that follows entering.
-struct Joined {
-    int Conn = 0;
-    int32_t Id = 0;
-};
-Joined JoinAs(Players& p, const std::string& name) {
-    Joined j;
-    j.Conn = p.Join(name);
-    auto look = p.Latest<P::LookChange>(j.Conn);
-    j.Id = look ? look->Id : 0;
-    return j;
-}
-
-
 } // namespace
 
 TEST(DevServerCombat, EnteringSendsTheWornLookAndOthersSeeIt) {

@@ -427,6 +427,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         else if (item->ItemId == ItemBluePotion) v.Mana = std::min(v.MaxMana, v.Mana + 40);
         else if (!food) { say("No podés usar eso."); return true; }
         item->Amount = uint16_t(item->Amount - 1);
+        Log(me.Name + (food ? " ate " : " drank ") + name + " (" + std::to_string(item->Amount) + " left)");
         if (item->Amount == 0) *item = P::ItemSlot{};
         sendBag();
         SendVitals(me);
@@ -449,6 +450,8 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         floor.Graphic = item->Graphic;
         floor.Amount = (lying != _floor.end() ? floor.Amount : 0) + m->Amount;
         _dropped[here] = *item;
+        Log(me.Name + " dropped " + std::to_string(m->Amount) + " " + item->Name + " at " + std::to_string(me.At.Map) + " " +
+            std::to_string(me.At.X) + " " + std::to_string(me.At.Y));
         item->Amount = uint16_t(item->Amount - m->Amount);
         if (item->Amount == 0) *item = P::ItemSlot{};
         sendBag();

@@ -6,6 +6,7 @@
 
 #include "Core/Protocol/Codes.h"
 #include "Rules.h"
+#include "SpellBook.h"
 
 namespace Morvek::DevServer {
 
@@ -50,24 +51,6 @@ const Kind* KindNamed(const std::string& name) {
     return name == Dummy.Name ? &Dummy : nullptr;
 }
 
-struct Spell {
-    uint16_t Number;
-    const char* Name;
-    int32_t Mana, Min, Max;
-    int32_t Effect;
-    uint16_t Sound;
-    bool Self;
-    enum { Harm, Heal, Revive } Does;
-    uint32_t CooldownMs;
-};
-constexpr Spell Book[] = {
-    {1, "Dardo mágico", 4, 3, 6, 2, 14, false, Spell::Harm, 1000},
-    {2, "Curar heridas", 10, 12, 20, 3, 12, true, Spell::Heal, 2000},
-    {3, "Bola de fuego", 20, 12, 24, 1, 10, false, Spell::Harm, 3000},
-    {4, "Descarga eléctrica", 14, 8, 16, 4, 13, false, Spell::Harm, 2000},
-    {5, "Resucitar", 30, 0, 0, 6, 19, false, Spell::Revive, 5000},
-};
-constexpr size_t BookSlots = 35;
 
 int32_t Percent(int32_t hp, int32_t max) { return max <= 0 ? 0 : std::clamp(hp * 100 / max, 0, 100); }
 
@@ -157,6 +140,7 @@ void Game::SendUserState(const Mobile& me) {
     const Vitals& v = _vitals[me.Id];
     uint8_t flags = 0;
     if (v.Dead) flags |= P::UserStateFlags::Dead;
+    if (HomeOffered(me)) flags |= P::UserStateFlags::HomeOffered;
     if (v.Hidden) flags |= P::UserStateFlags::Hidden;
     Send(me.Conn, P::UserState{flags, 0, 0});
 }
@@ -203,16 +187,7 @@ void Game::CombatEnteredWorld(int conn, Session& s) {
     // The client's own view starts bare: what it wears comes with this look change, for everyone on the map.
     SendLook(me);
     Send(conn, AppearOf(me)); // the own status (staff rank) and clan
-    P::SpellList book;
-    book.Count = uint16_t(std::size(Book));
-    book.Slots.resize(BookSlots);
-    for (size_t i = 0; i < std::size(Book); ++i) {
-        book.Slots[i].Name = Book[i].Name;
-        book.Slots[i].Icon = Book[i].Number;
-        book.Slots[i].Spell = Book[i].Number;
-        book.Slots[i].SelfTarget = Book[i].Self;
-    }
-    Send(conn, book);
+    SendSpellBook(me);
     Send(conn, P::Cooldowns{});
     SendVitals(me);
 }
@@ -357,8 +332,9 @@ void Game::Cast(Mobile& me, uint8_t slot, uint16_t number, Place at) {
     Vitals& v = _vitals[me.Id];
     auto say = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
     if (v.Dead) return say("¡¡Estás muerto!!");
-    if (slot < 1 || slot > std::size(Book) || Book[slot - 1].Number != number) return say("No conocés ese hechizo.");
-    const Spell& spell = Book[slot - 1];
+    const Spell* known = SpellNumbered(SpellInSlot(me, slot));
+    if (!known || known->Number != number) return say("No conocés ese hechizo.");
+    const Spell& spell = *known;
     if (_nowMs < v.NextCastMs) return Send(conn, P::CastResult{2});
     if (v.Mana < spell.Mana) {
         Send(conn, P::CastResult{3});
@@ -393,6 +369,7 @@ void Game::Cast(Mobile& me, uint8_t slot, uint16_t number, Place at) {
     Send(conn, P::CastResult{1});
     Send(conn, P::Cooldowns{{{spell.Number, spell.CooldownMs, spell.CooldownMs}}});
     const int32_t targetId = target ? target->Id : 0;
+    Log(me.Name + " cast " + spell.Name + (target ? " at " + target->Name : ""));
     switch (spell.Does) {
     case Spell::Harm:
         if (targetId) Strike(me, targetId, amount, 0);
@@ -496,11 +473,7 @@ void Game::PlayerDies(Mobile& me) {
     SendVitals(me);
     Send(me.Conn, P::SystemLine{"¡Has muerto! Tu fantasma vuelve a la ciudad."});
     Log(me.Name + " died");
-    // The ghost wakes at the nearest city's start: one on this map, else the first.
-    std::optional<Place> home;
-    for (const City& city : _world.Cities())
-        if (!home || (city.Start.Map == me.At.Map && home->Map != me.At.Map)) home = city.Start;
-    Relocate(me, home.value_or(me.At));
+    Relocate(me, HomeOf(me));
 }
 
 void Game::Relocate(Mobile& me, Place to) {

@@ -181,6 +181,7 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
     }
+    if (OnPlayer(conn, s, message)) return;
     if (HandleStaff(conn, s, message)) return;
     if (OnCombat(conn, s, message) || OnAction(conn, s, message)) return;
     if (HandleTrade(conn, s, message) || HandleRealms(conn, s, message)) return;
@@ -471,6 +472,7 @@ void Game::Tick(uint64_t nowMs) {
         }
     }
     CombatTick();
+    PlayerTick();
     // Creatures take a step now and then.
     if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
     _lastNpcMs = nowMs;

@@ -339,6 +339,23 @@ private:
     int32_t _nextTrap = 1;
     uint64_t _lastFightMs = 0, _lastRestMs = 0;
 
+    // The player's own requests (Player.cpp): resting, the return home, the spell book's order and tamed pets.
+    struct Errand {
+        bool Resting = false;
+        uint64_t HomeAtMs = 0;  // when a return home under way arrives; 0 = none
+    };
+    bool OnPlayer(int conn, Session& s, const P::ClientMessage& message);
+    void PlayerTick();
+    bool HomeOffered(const Mobile& me) const;
+    Place HomeOf(const Mobile& me) const;
+    void SendSpellBook(const Mobile& me);
+    uint16_t SpellInSlot(const Mobile& me, uint8_t slot);
+    void SendPets(const std::string& owner);
+    std::map<int32_t, Errand> _errands;                          // by player mobile
+    std::map<std::string, std::array<uint16_t, 35>> _spellOrder; // by lower-case name: the spell in each slot
+    std::map<int32_t, std::string> _pets;                        // tamed creature -> its owner, lower-case
+    uint64_t _lastPlayerTickMs = 0;
+
     GameOptions _opt;
     World _world;
     Output _out;

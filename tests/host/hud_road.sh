@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# hud_road.sh HOST DEVSERVER PACK RUNDIR: one player logs in with the developer auto-login and plays the heads-up
+# display as a player does: reads the console, drinks a potion and eats bread from the inventory, drops the bow and
+# looks at it on the floor, says a line on the chat line, picks "Bola de fuego" on the spell page and casts it at
+# the training dummy until it falls, and takes a screenshot with the display's key. Played through the host's input
+# script, offscreen.
+host="$1"; devserver="$2"; pack="$3"; run="$4"
+devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
+source "$(dirname "$0")/road_server.sh"
+
+# Where things are in the 1280 x 720 window: the world shows in the display's view (954 x 554 at (10, 10)), the own
+# tile's centre at (487, 287) and a tile 41 pixels across; the training dummy stands two tiles below the start. The
+# side column's inventory has its first row of slots at y 219 (the potion at x 1009, the bread at 1065) and its
+# second at 275 (the bow at 1009); the spell page's tab is at (1168, 170), "Bola de fuego" its third row (1057, 255)
+# and "Lanzar" below the list (1090, 428). Ten seconds in (frame 300) the player is long in the world.
+{
+  echo "300 screenshot $run/entered.png"
+  echo "310 click 1009 219"   # the potion ...
+  echo "315 key R"            # ... drunk with the use key
+  echo "330 click 1065 219"   # the bread ...
+  echo "335 key R"            # ... eaten
+  echo "350 click 1009 275"   # the bow ...
+  echo "355 key X"            # ... dropped where the player stands
+  echo "370 press D"          # one step right, and a look back at the tile
+  echo "372 release D"
+  echo "420 click 446 287"
+  echo "440 key Enter"        # the chat line: open, type, send
+  echo "445 type Hola a todos"
+  echo "450 key Enter"
+  echo "470 click 1168 170"   # the spell page
+  echo "480 click 1057 255"
+  # Four fireballs, well apart (the server wants 900 ms between two spells), at the dummy below the start: one
+  # left and two down from where the player now stands.
+  for f in 500 560 620 680; do
+    echo "$f click 1090 428"
+    echo "$((f + 10)) click 446 369"
+  done
+  echo "760 key F12"          # the display's own screenshot
+} >"$run/aldric.txt"
+
+MRV_MACHINE_ID="road-aldric" "$host" --display offscreen --fps 30 --frames 820 --res "$run/pack" --input-script "$run/aldric.txt" \
+  -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana --password clave1234 --char Aldric \
+  >"$run/aldric-client.txt" 2>&1
+rc=$?
+fail=0
+log="$run/aldric-client.txt"
+[ "$rc" = 0 ] || { echo "the client failed ($rc)"; fail=1; }
+grep -q "Aldric entered the world" "$run/server.txt" || { echo "Aldric did not enter the world"; fail=1; }
+expect() { # PATTERN WHAT: a line of the client's console
+  grep -q "^\[game\] $1" "$log" || { echo "the console did not show $2"; fail=1; }
+}
+expect "Bienvenido a Morvek, Aldric\." "the greeting"
+grep -q "Aldric drank Poción roja (19 left)" "$run/server.txt" || { echo "the potion was not drunk"; fail=1; }
+expect "Comiste Pan\." "the bread eaten"
+grep -q "Aldric dropped 1 Arco simple at 1 50 55" "$run/server.txt" || { echo "the bow was not dropped"; fail=1; }
+expect "Ves Arco simple (1)\." "the bow on the floor"
+expect "Aldric> Hola a todos$" "the chat line"
+grep -q "Aldric cast Bola de fuego at Muñeco de práctica" "$run/server.txt" || { echo "no fireball reached the dummy"; fail=1; }
+grep -q "Aldric slew Muñeco de práctica" "$run/server.txt" || { echo "the dummy did not fall"; fail=1; }
+expect "Mataste a Muñeco de práctica" "the kill"
+shot="$(sed -n 's/^\[game\] Captura guardada en \(.*\)$/\1/p' "$log" | tail -n 1)"
+if [ -z "$shot" ]; then
+  echo "the client did not say where it saved the screenshot"; fail=1
+elif ! [[ "$(basename "$shot")" =~ ^Morvek_[0-9]{8}_[0-9]{6}\.png$ ]]; then
+  echo "the screenshot is named $(basename "$shot")"; fail=1
+elif [ "$(head -c 8 "$shot" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "no PNG where the client said it saved the screenshot ($shot)"; fail=1
+fi
+if grep -q "not handled" "$run/server.txt"; then echo "the server left a request unanswered"; fail=1; fi
+[ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; echo "--- client:"; cat "$log"; }
+exit $fail
