@@ -2,12 +2,14 @@
 # playthrough.sh HOST DEVSERVER PACK RUNDIR SHOT_REGION: the whole game as a newcomer plays it, through the real host
 # offscreen against the development server. Ana registers on the login screen and creates Brunilda, who enters the
 # town; with Brisa (a second client) standing by, Brunilda buys and sells at Tobías's shop, deposits at the vault,
-# fells the training dummy, accepts a quest and sees it tracked, trades with Brisa and joins her party; she opens every
-# window of the game menu and every page of the options, rebinds a key, opens the world map and takes a screenshot;
+# fells the training dummy, accepts a quest and sees it tracked, trades with Brisa and forms a party with her; she
+# opens every window of the game menu and every page of the options, rebinds a key, opens the world map and takes a
+# screenshot;
 # then she walks through the town's east exit into the next map, goes back to the character list and quits. Last, a
 # staff account opens its panel and jails Brisa. Each step checks what the player sees: a console line ("[game] ..."),
 # a line the server logs, a saved file or a screenshot rectangle compared within a tolerance. The pictures are kept
-# in RUNDIR/shots.
+# in RUNDIR/shots; with MORVEK_PLAY_PICTURES=DIR a passing run also copies those of every screen and window there as
+# play-NAME.png (docs/screens holds them).
 host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
 
 # Steps the development server does not answer yet; each runs once its name leaves this list.
@@ -99,10 +101,8 @@ wait_for "$run/server.txt" "Brisa entered the world" 120 || problem "Brisa did n
   echo "280 press S"; echo "281 release S"
   for f in $(seq 290 12 770); do echo "$f key Space"; done
   echo "780 screenshot $(shot fight)"
-  echo "800 click 405 164 right"
-  echo "815 screenshot $(shot giver-menu)"
 } >"$run/town.txt"
-client town ana@correo.com Brunilda 830 || problem "the town run failed"
+client town ana@correo.com Brunilda 800 || problem "the town run failed"
 saw "$run/town-client.txt" "^\[game\] Brunilda enters the world on map 1$" "Brunilda did not log in to the town"
 differs town-before shop 200 40 580 480 "the shop did not open"
 differs shop shop-bought 1150 538 90 24 "buying a loaf did not take gold"
@@ -178,8 +178,8 @@ if ! skipped social; then
   saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a comerciar\.$" "Brunilda did not ask Brisa to trade"
   differs town-before trade 110 20 750 520 "the trade window did not open"
   differs trade trade-confirmed 620 280 230 20 "the trade did not show both offers confirmed"
-  saw "$run/social-client.txt" "Comercio completado" "the trade was not completed"
-  differs trade trade-done 982 192 54 20 "the potion did not leave Brunilda's bag"
+  differs trade-confirmed trade-done 110 20 750 520 "the trade window did not close when both accepted"
+  differs trade trade-done 982 192 54 20 "the traded potion did not leave Brunilda's bag"
   saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a tu grupo\.$" "Brunilda did not invite Brisa to a party"
   differs party-invited party 265 200 440 200 "the party window did not show Brisa joining"
 fi
@@ -230,6 +230,7 @@ saw "$run/server.txt" "Brunilda left the world at 2 " "Brunilda did not walk thr
   echo "$((f + 140)) screenshot $(shot list-again)"; echo "$((f + 145)) click 1241 38"
   echo "$((f + 160)) screenshot $(shot list-exit)"; echo "$((f + 165)) click 639 379"
 } >"$run/menus.txt"
+left_before="$(grep -c "Brunilda left the world" "$run/server.txt")"
 client menus ana@correo.com Brunilda 1000 || problem "the menus run failed"
 title="380 272 212 30"
 last=""
@@ -255,7 +256,8 @@ captured="$(sed -n 's/^\[game\] Captura guardada en \(.*\.png\)$/\1/p' "$run/men
 differs menus-before quit 310 210 355 150 "the quit window did not open"
 differs quit list-again 850 80 300 450 "going back did not reach the character list"
 differs list-again list-exit 462 262 356 196 "the list's close seal did not ask to leave"
-[ "$(grep -c "Brunilda left the world" "$run/server.txt")" -ge 4 ] || problem "Brunilda did not leave the world for the list"
+[ "$(grep -c "Brunilda left the world" "$run/server.txt")" -gt "$left_before" ] ||
+  problem "Brunilda did not leave the world for the list"
 grep -q "frame limit" "$run/menus-client.txt" && problem "\"Cerrar el juego\" did not end the game"
 
 # ---- The staff: Vigia opens the staff panel by its crown, finds Brisa on the characters tab, opens her sheet
@@ -292,4 +294,7 @@ sleep 1
 differs brisa-start brisa-now 790 15 168 24 "Brisa's screen did not show her jail time"
 
 kill $brisa 2>/dev/null; wait $brisa 2>/dev/null
+pictures="login list-empty creation town shop vault fight trade-done party next-map menu-party window-party
+  window-clans menu-faction window-friends menu-quests options-interface options-sound options-keys options-account
+  world-map stats quit list-again list-exit staff-panel staff-found staff-sheet staff-jail staff-jailed"
 report

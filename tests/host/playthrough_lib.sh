@@ -9,8 +9,9 @@ mkdir -p "$shots"
 # client NAME ACCOUNT CHARACTER FRAMES: one start that logs in and plays CHARACTER, steps in $run/NAME.txt, output in
 # $run/NAME-client.txt; each client poses as a machine of its own, so the single-instance guard lets two run.
 client() {
-  MRV_MACHINE_ID="play-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" \
+  MRV_MACHINE_ID="play-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" \
+    --input-script "$run/$1.txt" -- --no-local-server --no-login-tour --server "127.0.0.1:$port" \
+    --account "$2" --password clave1234 --char "$3" \
     >"$run/$1-client.txt" 2>&1
 }
 
@@ -46,9 +47,18 @@ same() {
 # skipped STEP: the step waits for the development server to answer it (see the list at the top of the script).
 skipped() { [[ " $skip " == *" $1 "* ]] && echo "skipped: $1"; }
 
-# report: the server's and the clients' output when a step failed, and the verdict.
+# report: the server's and the clients' output when a step failed, else the pictures named in $pictures copied to
+# $MORVEK_PLAY_PICTURES when set; and the verdict.
 report() {
-  if grep -q "not handled" "$run/server.txt"; then problem "the server left a request unanswered"; grep "not handled" "$run/server.txt"; fi
-  [ "$fail" = 0 ] || { echo "--- server:"; cat "$run/server.txt"; for f in "$run"/*-client.txt; do echo "--- $f:"; cat "$f"; done; }
+  if grep -q "not handled" "$run/server.txt"; then
+    problem "the server left a request unanswered"
+    grep "not handled" "$run/server.txt"
+  fi
+  if [ "$fail" != 0 ]; then
+    echo "--- server:"; cat "$run/server.txt"
+    for f in "$run"/*-client.txt; do echo "--- $f:"; cat "$f"; done
+  elif [ -n "${MORVEK_PLAY_PICTURES:-}" ]; then
+    for name in $pictures; do [ -s "$(shot "$name")" ] && cp "$(shot "$name")" "$MORVEK_PLAY_PICTURES/play-$name.png"; done
+  fi
   exit $fail
 }
