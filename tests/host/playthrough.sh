@@ -72,8 +72,8 @@ differs list-empty creation 300 150 680 420 "the creation screen did not open"
     [ $((f % 150)) = 0 ] && echo "$((f + 9)) screenshot $(shot brisa-now)"
   done
 } >"$run/brisa.txt"
-client brisa bruno Brisa 40100 &
-brisa=$!
+client_in_background brisa bruno Brisa 40100
+brisa=$client_pid
 trap 'kill $brisa $server 2>/dev/null' EXIT
 wait_for "$run/server.txt" "Brisa entered the world" 120 || problem "Brisa did not enter the world"
 
@@ -184,24 +184,10 @@ if ! skipped social; then
   differs party-invited party 265 200 440 200 "the party window did not show Brisa joining"
 fi
 
-# ---- The journey: from (50, 56) up to the house's shut door (50, 50 is the last free cell), then east along the
-# row to the town's exit at (99, 50), which leads into Bosque Alto; walking on there is harmless, so the keys are held
-# long, for a loaded machine.
-cat >"$run/journey.txt" <<STEPS
-100 press W
-160 release W
-170 press D
-800 release D
-830 screenshot $(shot next-map)
-STEPS
-client journey ana@correo.com Brunilda 850 || problem "the journey run failed"
-saw "$run/server.txt" "Brunilda left the world at 2 " "Brunilda did not walk through the exit into the next map"
-
 # ---- The menus: each tab of the game menu (Tab), and from the Grupo, Clanes, Facción and Amigos tabs their windows
 # ("Abrir ...", closed again with Esc); the quest journal on the Misiones tab; every page of the options, with a key
-# rebound on the keys page (walking up onto I); the world map (M), the character sheet (P), a screenshot by its key
-# (F12); then back to the character list by the quit window, and out of the game by the list's close seal and
-# "Cerrar el juego".
+# rebound on the keys page (walking up onto I), the world map (M), the character sheet (P) and a screenshot by its
+# key (F12).
 {
   echo "100 screenshot $(shot menus-before)"
   f=105
@@ -226,12 +212,8 @@ saw "$run/server.txt" "Brunilda left the world at 2 " "Brunilda did not walk thr
   echo "$f key M"; echo "$((f + 20)) screenshot $(shot world-map)"; echo "$((f + 25)) key M"
   echo "$((f + 35)) key P"; echo "$((f + 55)) screenshot $(shot stats)"; echo "$((f + 60)) key P"
   echo "$((f + 70)) key F12"
-  echo "$((f + 80)) key Escape"; echo "$((f + 95)) screenshot $(shot quit)"; echo "$((f + 100)) click 486 280"
-  echo "$((f + 140)) screenshot $(shot list-again)"; echo "$((f + 145)) click 1241 38"
-  echo "$((f + 160)) screenshot $(shot list-exit)"; echo "$((f + 165)) click 639 379"
 } >"$run/menus.txt"
-left_before="$(grep -c "Brunilda left the world" "$run/server.txt")"
-client menus ana@correo.com Brunilda 1000 || problem "the menus run failed"
+client menus ana@correo.com Brunilda 800 || problem "the menus run failed"
 title="380 272 212 30"
 last=""
 for tab in party clans faction friends; do
@@ -253,12 +235,32 @@ differs menus-before stats 30 95 915 450 "the character sheet did not open"
 saw "$run/menus-client.txt" "^\[game\] Captura guardada en .*\.png$" "the screenshot key did not tell where the picture went"
 captured="$(sed -n 's/^\[game\] Captura guardada en \(.*\.png\)$/\1/p' "$run/menus-client.txt" | tail -n 1)"
 [ -s "$captured" ] || problem "the screenshot key saved no picture"
-differs menus-before quit 310 210 355 150 "the quit window did not open"
+
+# ---- The journey: from (50, 56) up (on I now) to the house's shut door (50, 50 is the last free cell), then east
+# along the row to the town's exit at (99, 50), which leads into Bosque Alto; walking on there is harmless, so the
+# keys are held long, for a loaded machine. Then back to the character list by the quit window, and out of the game
+# by the list's close seal and "Cerrar el juego".
+cat >"$run/journey.txt" <<STEPS
+100 press I
+160 release I
+170 press D
+800 release D
+830 screenshot $(shot next-map)
+835 key Escape
+850 screenshot $(shot quit)
+855 click 486 280
+895 screenshot $(shot list-again)
+900 click 1241 38
+915 screenshot $(shot list-exit)
+920 click 639 379
+STEPS
+client journey ana@correo.com Brunilda 1100 || problem "the journey run failed"
+saw "$run/server.txt" "Brunilda left the world at 2 " "Brunilda did not walk through the exit into the next map"
+differs town-before next-map 18 18 940 540 "the next map did not come into view"
+differs next-map quit 310 210 355 150 "the quit window did not open"
 differs quit list-again 850 80 300 450 "going back did not reach the character list"
 differs list-again list-exit 462 262 356 196 "the list's close seal did not ask to leave"
-[ "$(grep -c "Brunilda left the world" "$run/server.txt")" -gt "$left_before" ] ||
-  problem "Brunilda did not leave the world for the list"
-grep -q "frame limit" "$run/menus-client.txt" && problem "\"Cerrar el juego\" did not end the game"
+grep -q "frame limit" "$run/journey-client.txt" && problem "\"Cerrar el juego\" did not end the game"
 
 # ---- The staff: Vigia opens the staff panel by its crown, finds Brisa on the characters tab, opens her sheet
 # ("Ver") and jails her ("Encarcelar", a reason, "Encarcelar"); her sheet then shows her jailed, and Brisa's own

@@ -8,11 +8,19 @@ mkdir -p "$shots"
 
 # client NAME ACCOUNT CHARACTER FRAMES: one start that logs in and plays CHARACTER, steps in $run/NAME.txt, output in
 # $run/NAME-client.txt; each client poses as a machine of its own, so the single-instance guard lets two run.
+# client_in_background ...: the same, not waited for; its process id in $client_pid.
+client_args() {
+  client_cmd=("$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt"
+    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3")
+}
 client() {
-  MRV_MACHINE_ID="play-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" \
-    --input-script "$run/$1.txt" -- --no-local-server --no-login-tour --server "127.0.0.1:$port" \
-    --account "$2" --password clave1234 --char "$3" \
-    >"$run/$1-client.txt" 2>&1
+  client_args "$@"
+  MRV_MACHINE_ID="play-$1" "${client_cmd[@]}" >"$run/$1-client.txt" 2>&1
+}
+client_in_background() {
+  client_args "$@"
+  MRV_MACHINE_ID="play-$1" "${client_cmd[@]}" >"$run/$1-client.txt" 2>&1 &
+  client_pid=$!
 }
 
 # wait_for FILE REGEX SECONDS: true once a line of FILE matches.
