@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# playthrough.sh HOST DEVSERVER PACK RUNDIR SHOT_REGION: the whole game as a newcomer plays it, through the real host
+# offscreen against the development server. Ana registers on the login screen and creates Brunilda, who enters the
+# town; with Brisa (a second client) standing by, Brunilda buys and sells at Tobías's shop, deposits at the vault,
+# fells the training dummy, accepts a quest and sees it tracked, trades with Brisa and forms a party with her; she
+# opens every window of the game menu and every page of the options, rebinds a key, opens the world map and takes a
+# screenshot;
+# then she walks through the town's east exit into the next map, goes back to the character list and quits. Last, a
+# staff account opens its panel and jails Brisa. Each step checks what the player sees: a console line ("[game] ..."),
+# a line the server logs, a saved file or a screenshot rectangle compared within a tolerance. The pictures are kept
+# in RUNDIR/shots; with MORVEK_PLAY_PICTURES=DIR a passing run also copies those of every screen and window there as
+# play-NAME.png (docs/screens holds them).
+host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
+
+# Steps the development server does not answer yet; each runs once its name leaves this list.
+#   loot: a slain creature leaves nothing on the floor to pick up (no FloorObject where it fell)
+#   quest: the quest giver's appearance carries no quest flag, so its menu offers no "Misiones"
+#   faction: the Facción window's FactionRequest gets no answer ("not handled")
+skip="loot quest faction"
+
+devserver_cmd=("$devserver" --staff vigia@morvek.local --seed-characters "bruno@morvek.local=Brisa,vigia@morvek.local=Vigia")
+source "$(dirname "$0")/playthrough_lib.sh"
+
+# ---- A newcomer: the login screen's "Creá una", the account form, the empty list's "Crear personaje", then the
+# creation screen (the Enano card, Mujer, Guerrero, the next head, the Reino de Duskhal banner, three skill points);
+# Enter creates and the new character enters the world.
+cat >"$run/newcomer.txt" <<STEPS
+8 screenshot $(shot login)
+10 click 692 619
+12 type ana@correo.com
+13 key Enter
+14 type clave1234
+15 key Enter
+16 type clave1234
+18 key Enter
+50 screenshot $(shot list-empty)
+55 click 996 344
+62 type Brunilda
+64 click 266 255
+66 click 341 338
+68 click 303 412
+70 click 700 588
+74 click 731 141
+76 click 1094 119
+78 click 1144 177
+80 click 1144 177
+82 click 1144 177
+86 screenshot $(shot creation)
+88 key Enter
+140 screenshot $(shot town)
+STEPS
+play newcomer 150
+saw "$run/server.txt" "account created for ana@correo.com" "no account was created"
+saw "$run/server.txt" "character Brunilda created" "Brunilda was not created"
+saw "$run/server.txt" "Brunilda entered the world at 1 50 55" "Brunilda did not enter the town at its start"
+saw "$run/newcomer-client.txt" "^\[game\] Brunilda enters the world on map 1$" "the client did not reach the town"
+saw "$run/newcomer-client.txt" "^\[game\] Bienvenido a Morvek, Brunilda\.$" "the welcome line did not reach the console"
+differs login list-empty 300 150 680 420 "the login screen did not give way to the character list"
+differs list-empty creation 300 150 680 420 "the creation screen did not open"
+
+# ---- Brisa comes online and steps one right of the start, out of the way; she stays until the staff have jailed
+# her. She agrees to everything, as a friend at the next keyboard would: again and again she clicks where the party
+# invitation's "Unirme", the trade question's "Comerciar", the trade's "Confirmar oferta", the trade window's scroll
+# bar (paging it down), "Confirmar oferta" and "Aceptar" there come up; with none of them open, those clicks only
+# look at the town.
+{
+  echo "100 press D"; echo "102 release D"
+  echo "140 screenshot $(shot brisa-start)"
+  for f in $(seq 150 10 40000); do
+    echo "$f click 585 79"; echo "$((f + 2)) click 550 318"; echo "$((f + 4)) click 743 325"
+    echo "$((f + 5)) click 850 500"; echo "$((f + 7)) click 735 205"; echo "$((f + 8)) click 677 517"
+    [ $((f % 150)) = 0 ] && echo "$((f + 9)) screenshot $(shot brisa-now)"
+  done
+} >"$run/brisa.txt"
+client_in_background brisa bruno Brisa 40100
+brisa=$client_pid
+trap 'kill $brisa $server 2>/dev/null' EXIT
+wait_for "$run/server.txt" "Brisa entered the world" 120 || problem "Brisa did not enter the world"
+
+# ---- The town. Brunilda steps down to (50, 56): Tobías's shop stands right of her, the banker left, the dummy below.
+# Bumping into someone turns her to face him, and E deals with whom she faces. At the shop she buys a loaf (the third
+# shelf slot, "Comprar"), then sells one from her bag ("Vender"); at the vault she deposits her potions. Then she
+# strikes the dummy until it falls.
+{
+  echo "100 press S"; echo "102 release S"
+  echo "110 screenshot $(shot town-before)"
+  echo "115 press D"; echo "116 release D"
+  echo "125 key E"
+  echo "145 screenshot $(shot shop)"
+  echo "150 click 339 150"; echo "153 click 339 361"
+  echo "170 screenshot $(shot shop-bought)"
+  echo "175 click 581 150"; echo "178 click 633 361"
+  echo "195 screenshot $(shot shop-sold)"
+  echo "200 key Escape"
+  echo "210 press A"; echo "211 release A"
+  echo "220 key E"
+  echo "240 screenshot $(shot vault)"
+  echo "245 click 529 150"; echo "248 click 633 362"
+  echo "265 screenshot $(shot vault-deposited)"
+  echo "270 key Escape"
+  echo "280 press S"; echo "281 release S"
+  for f in $(seq 290 12 770); do echo "$f key Space"; done
+  echo "780 screenshot $(shot fight)"
+} >"$run/town.txt"
+client town ana@correo.com Brunilda 800 || problem "the town run failed"
+saw "$run/town-client.txt" "^\[game\] Brunilda enters the world on map 1$" "Brunilda did not log in to the town"
+differs town-before shop 200 40 580 480 "the shop did not open"
+differs shop shop-bought 1150 538 90 24 "buying a loaf did not take gold"
+differs shop-bought shop-sold 1150 538 90 24 "selling a loaf did not bring gold"
+differs town-before vault 200 40 580 480 "the vault did not open"
+differs vault vault-deposited 212 128 46 46 "the potion did not reach the vault"
+differs vault vault-deposited 506 128 46 20 "the bag did not count one potion less"
+saw "$run/server.txt" "Brunilda slew Muñeco de práctica" "Brunilda did not fell the dummy"
+saw "$run/town-client.txt" "^\[game\] Mataste a Muñeco de práctica" "the console did not tell the kill"
+
+# ---- What the dummy left: Brunilda steps onto its tile and picks it up (F).
+cat >"$run/loot.txt" <<STEPS
+100 press S
+102 release S
+115 key F
+130 screenshot $(shot loot)
+135 press W
+137 release W
+STEPS
+if ! skipped loot; then
+  client loot ana@correo.com Brunilda 150 || problem "the loot run failed"
+  saw "$run/loot-client.txt" "^\[game\] Levantaste" "Brunilda picked up nothing where the dummy fell"
+fi
+
+# ---- A quest: a right click on the giver (two left and three up of Brunilda) opens its menu, "Misiones" asks for
+# its quest, and the quest window's "Aceptar" takes it; the tracker then shows it over the world.
+cat >"$run/quest.txt" <<STEPS
+100 screenshot $(shot quest-before)
+105 click 405 164 right
+120 screenshot $(shot giver-menu)
+125 click 435 190
+150 screenshot $(shot quest-offer)
+155 click 560 480
+185 screenshot $(shot quest-tracked)
+STEPS
+if ! skipped quest; then
+  client quest ana@correo.com Brunilda 200 || problem "the quest run failed"
+  saw "$run/quest-client.txt" "^\[game\] Aceptaste la misión" "Brunilda did not accept the quest"
+  differs quest-before quest-tracked 700 20 260 200 "the quest tracker did not show the quest"
+fi
+
+# ---- Trade and party with Brisa, who stands one right and one up of Brunilda: a click picks her out, "/comerciar"
+# asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms, pages the window down by its
+# scroll bar and accepts. Then she invites Brisa by name from the party window.
+cat >"$run/social.txt" <<STEPS
+100 click 528 246
+110 key Enter
+115 type /comerciar
+120 key Enter
+200 screenshot $(shot trade)
+205 click 145 125
+210 click 506 232
+220 click 743 325
+280 screenshot $(shot trade-confirmed)
+285 click 850 500
+300 click 677 517
+330 click 677 517
+360 click 677 517
+390 click 677 517
+420 screenshot $(shot trade-done)
+430 key Tab
+440 click 53 70
+450 click 486 348
+460 click 445 383
+462 type Brisa
+464 click 660 383
+470 screenshot $(shot party-invited)
+540 screenshot $(shot party)
+STEPS
+if ! skipped social; then
+  client social ana@correo.com Brunilda 560 || problem "the social run failed"
+  saw "$run/social-client.txt" "^\[game\] Ves a Brisa\.$" "Brunilda did not pick Brisa out"
+  saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a comerciar\.$" "Brunilda did not ask Brisa to trade"
+  differs town-before trade 110 20 750 520 "the trade window did not open"
+  differs trade trade-confirmed 620 280 230 20 "the trade did not show both offers confirmed"
+  differs trade-confirmed trade-done 110 20 750 520 "the trade window did not close when both accepted"
+  differs trade trade-done 982 192 54 20 "the traded potion did not leave Brunilda's bag"
+  saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a tu grupo\.$" "Brunilda did not invite Brisa to a party"
+  differs party-invited party 265 200 440 200 "the party window did not show Brisa joining"
+fi
+
+# ---- The menus: each tab of the game menu (Tab), and from the Grupo, Clanes, Facción and Amigos tabs their windows
+# ("Abrir ...", closed again with Esc); the quest journal on the Misiones tab; every page of the options, with a key
+# rebound on the keys page (walking up onto I), the world map (M), the character sheet (P) and a screenshot by its
+# key (F12).
+{
+  echo "100 screenshot $(shot menus-before)"
+  f=105
+  for tab in party:53 clans:121 faction:193 friends:349; do
+    echo "$f key Tab"; echo "$((f + 10)) click ${tab#*:} 70"; echo "$((f + 25)) screenshot $(shot menu-${tab%:*})"
+    if ! skipped ${tab%:*} >/dev/null; then
+      echo "$((f + 30)) click 486 348"; echo "$((f + 45)) screenshot $(shot window-${tab%:*})"; echo "$((f + 50)) key Escape"
+    else
+      echo "$((f + 50)) key Tab"
+    fi
+    f=$((f + 60))
+  done
+  echo "$f key Tab"; echo "$((f + 10)) click 272 70"; echo "$((f + 25)) screenshot $(shot menu-quests)"
+  f=$((f + 30))
+  echo "$f click 427 70"; echo "$((f + 15)) screenshot $(shot options-interface)"
+  echo "$((f + 20)) click 87 140"; echo "$((f + 35)) screenshot $(shot options-sound)"
+  echo "$((f + 40)) click 87 172"; echo "$((f + 55)) screenshot $(shot options-keys)"
+  echo "$((f + 57)) click 840 292"; echo "$((f + 60)) key I"; echo "$((f + 70)) screenshot $(shot options-rebound)"
+  echo "$((f + 75)) click 87 204"; echo "$((f + 90)) screenshot $(shot options-account)"
+  echo "$((f + 95)) key Tab"
+  f=$((f + 110))
+  echo "$f key M"; echo "$((f + 20)) screenshot $(shot world-map)"; echo "$((f + 25)) key M"
+  echo "$((f + 35)) key P"; echo "$((f + 55)) screenshot $(shot stats)"; echo "$((f + 60)) key P"
+  echo "$((f + 70)) key F12"
+} >"$run/menus.txt"
+client menus ana@correo.com Brunilda 800 || problem "the menus run failed"
+title="380 272 212 30"
+last=""
+for tab in party clans faction friends; do
+  [ -n "$last" ] && differs menu-$last menu-$tab $title "the game menu did not turn to its $tab tab"
+  skipped $tab || differs menu-$tab window-$tab 200 100 560 400 "the $tab window did not open from the game menu"
+  last=$tab
+done
+differs menu-friends menu-quests 30 95 915 300 "the game menu did not show the quest journal"
+last=options-interface
+differs menu-quests $last 30 95 915 300 "the game menu did not turn to the options"
+for page in options-sound options-keys options-account; do
+  differs $last $page 30 95 120 120 "the options did not turn to ${page#*-}"
+  last=$page
+done
+differs options-keys options-rebound 757 280 168 24 "the walking-up key did not change on the keys page"
+grep -q "move_up=73;" "$run/user/options.cfg" || problem "the rebound key (I, 73) was not saved in options.cfg"
+differs menus-before world-map 30 95 915 450 "the world map did not open"
+differs menus-before stats 30 95 915 450 "the character sheet did not open"
+saw "$run/menus-client.txt" "^\[game\] Captura guardada en .*\.png$" "the screenshot key did not tell where the picture went"
+captured="$(sed -n 's/^\[game\] Captura guardada en \(.*\.png\)$/\1/p' "$run/menus-client.txt" | tail -n 1)"
+[ -s "$captured" ] || problem "the screenshot key saved no picture"
+
+# ---- The journey: from (50, 56) up (on I now) to the house's shut door (50, 50 is the last free cell), then east
+# along the row to the town's exit at (99, 50), which leads into Bosque Alto; walking on there is harmless, so the
+# keys are held long, for a loaded machine. Then back to the character list by the quit window, and out of the game
+# by the list's close seal and "Cerrar el juego".
+cat >"$run/journey.txt" <<STEPS
+100 press I
+160 release I
+170 press D
+800 release D
+830 screenshot $(shot next-map)
+835 key Escape
+850 screenshot $(shot quit)
+855 click 486 280
+895 screenshot $(shot list-again)
+900 click 1241 38
+915 screenshot $(shot list-exit)
+920 click 639 379
+STEPS
+client journey ana@correo.com Brunilda 1100 || problem "the journey run failed"
+saw "$run/server.txt" "Brunilda left the world at 2 " "Brunilda did not walk through the exit into the next map"
+differs town-before next-map 18 18 940 540 "the next map did not come into view"
+differs next-map quit 310 210 355 150 "the quit window did not open"
+differs quit list-again 850 80 300 450 "going back did not reach the character list"
+differs list-again list-exit 462 262 356 196 "the list's close seal did not ask to leave"
+grep -q "frame limit" "$run/journey-client.txt" && problem "\"Cerrar el juego\" did not end the game"
+
+# ---- The staff: Vigia opens the staff panel by its crown, finds Brisa on the characters tab, opens her sheet
+# ("Ver") and jails her ("Encarcelar", a reason, "Encarcelar"); her sheet then shows her jailed, and Brisa's own
+# screen the time she has to serve.
+cat >"$run/staff.txt" <<STEPS
+100 screenshot $(shot staff-before)
+105 click 38 536
+125 screenshot $(shot staff-panel)
+130 click 377 70
+150 click 250 118
+152 type Brisa
+154 key Enter
+180 screenshot $(shot staff-found)
+185 click 886 251
+210 screenshot $(shot staff-sheet)
+215 click 817 249
+235 screenshot $(shot staff-jail)
+240 click 486 323
+242 type Insultos en el canal general
+245 click 545 370
+270 screenshot $(shot staff-jailed)
+STEPS
+client staff vigia@morvek.local Vigia 290 || problem "the staff run failed"
+differs staff-before staff-panel 30 95 915 450 "the staff panel did not open"
+differs staff-panel staff-found 30 220 915 60 "the characters tab did not find Brisa"
+differs staff-found staff-sheet 30 95 915 200 "Brisa's sheet did not open"
+differs staff-sheet staff-jail 270 170 436 230 "the jail dialog did not open"
+differs staff-sheet staff-jailed 245 145 110 18 "Brisa's sheet did not show her jailed"
+# Brisa pictures her screen every few seconds: the next picture shows the jail time over her world.
+before="$(stat -c %Y "$(shot brisa-now)" 2>/dev/null || echo 0)"
+for _ in $(seq 600); do [ "$(stat -c %Y "$(shot brisa-now)" 2>/dev/null || echo 0)" -gt "$before" ] && break; sleep 0.2; done
+sleep 1
+differs brisa-start brisa-now 790 15 168 24 "Brisa's screen did not show her jail time"
+
+kill $brisa 2>/dev/null; wait $brisa 2>/dev/null
+pictures="login list-empty creation town shop vault fight trade-done party next-map menu-party window-party
+  window-clans menu-faction window-friends menu-quests options-interface options-sound options-keys options-account
+  world-map stats quit list-again list-exit staff-panel staff-found staff-sheet staff-jail staff-jailed"
+report
