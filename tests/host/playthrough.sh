@@ -4,9 +4,8 @@
 # town; with Brisa (a second client) standing by, Brunilda buys and sells at Tobías's shop, deposits at the vault,
 # fells the training dummy, accepts a quest and sees it tracked, trades with Brisa and forms a party with her; she
 # opens every window of the game menu and every page of the options, rebinds a key, opens the world map and takes a
-# screenshot;
-# then she walks through the town's east exit into the next map, goes back to the character list and quits. Last, a
-# staff account opens its panel and jails Brisa. Each step checks what the player sees: a console line ("[game] ..."),
+# screenshot; then she walks through the town's east exit into the next map, goes back to the character list and
+# quits. Last, a staff account opens its panel and jails Brisa. Each step checks what the player sees: a console line ("[game] ..."),
 # a line the server logs, a saved file or a screenshot rectangle compared within a tolerance. The pictures are kept
 # in RUNDIR/shots; with MORVEK_PLAY_PICTURES=DIR a passing run also copies those of every screen and window there as
 # play-NAME.png (docs/screens holds them).
@@ -128,7 +127,8 @@ if ! skipped loot; then
 fi
 
 # ---- A quest: a right click on the giver (two left and three up of Brunilda) opens its menu, "Misiones" asks for
-# its quest, and the quest window's "Aceptar" takes it; the tracker then shows it over the world.
+# its quest, and the quest window's "Aceptar" takes it; the tracker then shows it over the world. No run has shown
+# that menu yet, so the positions of "Misiones" and "Aceptar" are the layout's, to be checked on its pictures.
 cat >"$run/quest.txt" <<STEPS
 100 screenshot $(shot quest-before)
 105 click 405 164 right
