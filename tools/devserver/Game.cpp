@@ -472,8 +472,8 @@ void Game::Tick(uint64_t nowMs) {
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
         if (mob.Kind != 2 || _rng() % 3 != 0) continue;
-        // Only fighting creatures roam: traders, quest givers and tamed creatures keep their place.
-        if (auto v = _vitals.find(id); v == _vitals.end() || v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs) continue;
+        if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
+        if (_services.count(id) || _leaders.count(id) || _givers.count(id) || id == _gambler) continue; // they keep their place
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);
         bool free = _world.Walkable(to);
