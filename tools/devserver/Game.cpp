@@ -477,9 +477,9 @@ void Game::Tick(uint64_t nowMs) {
     if (nowMs - _lastNpcMs < _opt.NpcStepMs) return;
     _lastNpcMs = nowMs;
     for (auto& [id, mob] : _mobiles) {
-        if (mob.Kind != 2 || StaysPut(id) || _rng() % 3 != 0) continue;
-        // Only fighting creatures roam: traders, quest givers and tamed creatures keep their place.
-        if (auto v = _vitals.find(id); v == _vitals.end() || v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs) continue;
+        if (mob.Kind != 2 || _rng() % 3 != 0) continue;
+        if (auto v = _vitals.find(id); v != _vitals.end() && (v->second.Still || v->second.Target || v->second.HeldUntilMs > nowMs)) continue;
+        if (StaysPut(id) || _leaders.count(id) || id == _gambler) continue; // they keep their place
         uint8_t heading = uint8_t(1 + _rng() % 4);
         Place to = Step(mob.At, heading);
         bool free = _world.Walkable(to);
