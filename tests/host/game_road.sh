@@ -26,16 +26,7 @@ STEPS
   for f in $(seq 380 15 860); do echo "$f key Space"; done
 } >"$run/brisa.txt"
 
-client aldric ana Aldric 900 &
-first=$!
-sleep 1
-client brisa bruno Brisa 900
-second=$?
-wait $first
-firstrc=$?
-fail=0
-[ "$firstrc" = 0 ] || { echo "Aldric's client failed ($firstrc)"; fail=1; }
-[ "$second" = 0 ] || { echo "Brisa's client failed ($second)"; fail=1; }
+together aldric ana Aldric 900 brisa bruno Brisa 900
 for who in Aldric Brisa; do
   grep -q "$who entered the world" "$run/server.txt" || { echo "$who did not enter the world"; fail=1; }
 done

@@ -31,3 +31,18 @@ client() {
   MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
     -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
 }
+
+# together NAME ACCOUNT CHARACTER FRAMES NAME ACCOUNT CHARACTER FRAMES: two clients at once, the second a second later;
+# fail is 1 when either ended with an error, each named.
+together() {
+  client "$1" "$2" "$3" "$4" &
+  local first=$! second firstrc
+  sleep 1
+  client "$5" "$6" "$7" "$8"
+  second=$?
+  wait $first
+  firstrc=$?
+  fail=0
+  [ "$firstrc" = 0 ] || { echo "$3's client failed ($firstrc)"; fail=1; }
+  [ "$second" = 0 ] || { echo "$7's client failed ($second)"; fail=1; }
+}

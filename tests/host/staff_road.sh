@@ -46,19 +46,10 @@ cat >"$run/brisa.txt" <<STEPS
 990 screenshot $run/brisa-990.png
 STEPS
 
-client vera vera Vera 800 &
-first=$!
-sleep 1
-client brisa bruno Brisa 1000
-second=$?
-wait $first
-firstrc=$?
-fail=0
+together vera vera Vera 800 brisa bruno Brisa 1000
 check() { # FILE REGEX WHAT
   grep -q -- "$2" "$1" || { echo "$3"; fail=1; }
 }
-[ "$firstrc" = 0 ] || { echo "Vera's client failed ($firstrc)"; fail=1; }
-[ "$second" = 0 ] || { echo "Brisa's client failed ($second)"; fail=1; }
 server="$run/server.txt"
 for who in Vera Brisa; do check "$server" "$who entered the world" "$who did not enter the world"; done
 check "$run/vera-client.txt" "\[game\] Invocaste 1 × Orco\." "Vera's console did not tell the summoning"
