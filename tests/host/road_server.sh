@@ -25,24 +25,20 @@ play() {
     { echo "the $1 run failed"; cat "$run/$1-client.txt"; exit 1; }
 }
 
-# client NAME ACCOUNT CHARACTER FRAMES: a client of its own machine (so the single-instance guard lets several run)
-# that logs in and plays CHARACTER on $run/NAME.txt, its output in $run/NAME-client.txt.
+# client NAME ACCOUNT CHARACTER FRAMES [SCRIPT]: a client of its own machine (so the single-instance guard lets several
+# run) that logs in and plays CHARACTER on $run/SCRIPT.txt (NAME by default), its output in $run/SCRIPT-client.txt.
 client() {
-  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt" \
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/$1-client.txt" 2>&1
+  MRV_MACHINE_ID="road-$1" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/${5:-$1}.txt" \
+    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3" >"$run/${5:-$1}-client.txt" 2>&1
 }
 
 # together NAME ACCOUNT CHARACTER FRAMES NAME ACCOUNT CHARACTER FRAMES: two clients at once, the second a second later;
-# fail is 1 when either ended with an error, each named.
+# fail becomes 1 when either ended with an error, each named.
+fail=0
 together() {
   client "$1" "$2" "$3" "$4" &
-  local first=$! second firstrc
+  local first=$!
   sleep 1
-  client "$5" "$6" "$7" "$8"
-  second=$?
-  wait $first
-  firstrc=$?
-  fail=0
-  [ "$firstrc" = 0 ] || { echo "$3's client failed ($firstrc)"; fail=1; }
-  [ "$second" = 0 ] || { echo "$7's client failed ($second)"; fail=1; }
+  client "$5" "$6" "$7" "$8" || { echo "$7's client failed"; fail=1; }
+  wait $first || { echo "$3's client failed"; fail=1; }
 }
