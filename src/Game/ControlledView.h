@@ -24,6 +24,10 @@ public:
     double StepProgress() const override { return MoveT(); }
     Vector2 DrawnPos() const override { return CharacterView::DrawnPos(); }
     bool& Foot() override { return CharacterView::Foot; }
+    CharacterLook Look() const override {
+        return {CharacterView::Id, CharacterView::Kind, CharacterView::DisplayName, CharacterView::Tile, CharacterView::Heading,
+                uint16_t(Body), uint16_t(CharacterView::Head), uint16_t(Helmet), uint16_t(Weapon), uint16_t(Shield)};
+    }
 
     void SetHeading(uint8_t heading) override;
     void MoveTo(Vector2i tile, uint8_t heading, double stepSec, bool catchUp) override;

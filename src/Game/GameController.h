@@ -79,6 +79,8 @@ public:
     virtual uint8_t Heading() const = 0;
     // The head number shown now (the face portrait follows it); 0 when the view does not say.
     virtual uint16_t Head() const { return 0; }
+    // The whole look drawn now (the character sheet's figure follows it); a body of 0 when the view does not say.
+    virtual CharacterLook Look() const { return {}; }
     virtual bool Ghost() const = 0;
     virtual uint8_t NpcFlags() const = 0;
     virtual uint8_t Status() const = 0;

@@ -54,9 +54,10 @@ public:
     void SetNpcFlags(uint8_t f) override { npcFlags = f; }
     void SetGhost(bool g) override { ghost = g; }
     void SetHiddenLook(bool h) override { hidden = h; }
-    void SetLook(uint16_t b, uint16_t, uint16_t helm, uint16_t, uint16_t) override {
-        look.Body = b, look.Helmet = helm, Note("look");
+    void SetLook(uint16_t b, uint16_t head, uint16_t helm, uint16_t weapon, uint16_t shield) override {
+        look.Body = b, look.Head = head, look.Helmet = helm, look.Weapon = weapon, look.Shield = shield, Note("look");
     }
+    CharacterLook Look() const override { return look; }
     void Say(const std::string& t, std::optional<engine::Color> c) override { Note("say " + t + (c ? " coloured" : "")); }
     void SayTyped(const std::string& t) override { Note("typed " + t); }
     void SayWords(const std::string& t) override { Note("words " + t); }

@@ -320,6 +320,7 @@ public:
     WorldMapWindow* WorldMapForTests() const { return _worldMap; }
     BattleMapWindow* BattleMapForTests() const { return _battleMap; }
     StatsWindow* StatsForTests() const { return _statsWin; }
+    std::optional<Game::CharacterLook> OwnLookForTests() const { return OwnLook(); }
     GameMenuWindow* GameMenuForTests() const { return _gameMenu; }
     QuitWindow* QuitForTests() const { return _quit; }
     engine::TextureButton* QuitButtonForTests() const { return _quitButton; }
@@ -375,6 +376,8 @@ private:
     bool IsSafeHere() const;
     bool Staff() const;
     std::string OwnName() const { return _setup.Enter.Name; }
+    // The own character's look as its view draws it; none before the view shows a body.
+    std::optional<Game::CharacterLook> OwnLook() const;
     std::optional<std::string> ClassName(int32_t classId) const;
     int32_t ToolGraphic() const;
     bool InBattle() const { return _setup.Enter.Battle; }

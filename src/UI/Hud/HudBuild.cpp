@@ -230,11 +230,11 @@ void Hud::BuildWindows() {
         },
         this);
     if (_setup.Enter.Battle && data.Battle()) _battleMap = keep(new BattleMapWindow(*data.Battle(), data.Layout(), myPos));
-    auto ownLook = [this]() -> std::optional<StatsWindow::Look> {
-        (void)this;
-        return std::nullopt; // the own figure comes from the character view once it is built
-    };
-    _statsWin = keep(new StatsWindow(_side->Stats(), OwnName(), data.Balance(), data.Gfx(), data.Chars(), ownLook));
+    _statsWin = keep(new StatsWindow(_side->Stats(), OwnName(), data.Balance(), data.Gfx(), data.Chars(), [this]() -> std::optional<StatsWindow::Look> {
+        auto look = OwnLook();
+        if (!look) return std::nullopt;
+        return StatsWindow::Look{look->Body, look->Head, look->Helmet, look->Weapon, look->Shield};
+    }));
     _statsWin->SetRefresh([this] { Send(P::StatisticsRequest{}); });
     _statsWin->SetSend(send);
     _minimap = keep(new Minimap([this] {
@@ -533,6 +533,14 @@ void Hud::Register(ClassDB& db, bool probes) {
     b.Method("OpenMenuWindowForTests", &Hud::OpenMenuWindowForTests)
         .Method("SubmitChat", &Hud::SubmitChat)
         .Method("CloseWindowsForTests", &Hud::CloseWindowsForTests);
+}
+
+std::optional<Game::CharacterLook> Hud::OwnLook() const {
+    const Game::CharacterViewHooks* me = _g ? _g->Me() : nullptr;
+    if (!me) return std::nullopt;
+    Game::CharacterLook look = me->Look();
+    if (look.Body == 0) return std::nullopt;
+    return look;
 }
 
 } // namespace Morvek::UI

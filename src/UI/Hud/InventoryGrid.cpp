@@ -59,7 +59,10 @@ void InventoryGrid::_Draw() {
     for (int n = 1; n <= Slots; ++n) {
         Rect2 r(origin.X + float((n - 1) % Columns) * cell, origin.Y + float((n - 1) / Columns) * cell, cell, cell);
         auto state = SlotHover::StateOf(n, _model.Selected(), _hover);
-        if (!ItemSlotPainter::Draw(this, _gfx, r, _model.Slot(n), state)) _texPending = true;
+        // What the character wears is marked with the painter's "+".
+        Core::Protocol::ItemSlot item = _model.Slot(n);
+        item.PlusMark = item.PlusMark || item.Equipped;
+        if (!ItemSlotPainter::Draw(this, _gfx, r, item, state)) _texPending = true;
     }
 }
 

@@ -22,8 +22,9 @@ constexpr float ShadeReach = 54;    // header backdrop beyond the header strip, 
 constexpr float QuestsTop = 26;
 constexpr float TextRightInset = 14;
 constexpr int HeaderSize = 12, TitleSize = 15, LineSize = 14;
-// The header and the footer have no quest shade behind them, so they get a firm rim, and their faded fill
-// is never fainter than what still reads at 4.5:1 over that rim.
+// The header and the footer have no quest shade behind them, and a quest's shade fades out to the left, where
+// its longer lines reach: every text gets a firm rim, and its faded fill is never fainter than what still
+// reads at 4.5:1 over that rim.
 constexpr float BareRim = 0.95f;
 constexpr int BareRimSize = 3;
 constexpr float LeastBareAlpha = 0.8f;
@@ -142,11 +143,13 @@ void QuestTrackerView::_Draw() {
         float toWax = std::clamp((u - Core::QuestTrackerModel::RestLevel) / (1 - Core::QuestTrackerModel::RestLevel), 0.0f, 1.0f);
         Color accent = ready ? Pal::Forest : Pal::Gold.Lerp(Pal::WaxHi, toWax);
         DrawRect({width - 3, y + 3, 3, h - 6}, Color(accent, u * 0.85f));
-        Text(Fonts::Heading(), quest.Title, right, y + 17, TitleSize, Color(ready ? Pal::Forest : Pal::GoldHi, u), u);
+        // The quest's own level fades its texts, but never below what reads over the rim.
+        const float fill = std::max(u, LeastBareAlpha), rim = BareRim;
+        Text(Fonts::Heading(), quest.Title, right, y + 17, TitleSize, Color(ready ? Pal::Forest : Pal::GoldHi, fill), u, rim);
 
         float b = y + 36;
         if (ready) {
-            Text(Fonts::Body(), ReadyText, right, b, LineSize, Color(Pal::Forest, u), u);
+            Text(Fonts::Body(), ReadyText, right, b, LineSize, Color(Pal::Forest, fill), u, rim);
         } else {
             for (const Core::QuestTrackerModel::Objective& goal : quest.Objectives) {
                 float e = goal.Glow(t);
@@ -156,8 +159,8 @@ void QuestTrackerView::_Draw() {
                 Color countColour = goal.Done ? Pal::Forest : Pal::Ink.Lerp(Pal::Candle, e);
                 const Ref<Font>& bold = Fonts::CapsBold();
                 float cw = bold ? bold->GetStringSize(count, HorizontalAlignment::Left, -1, s).X : 0;
-                Text(bold, count, right, b + e, s, Color(countColour, u), u);
-                Text(Fonts::Body(), goal.Text, right - cw - 10, b, LineSize, Color(goal.Done ? Pal::InkSoft : Pal::Ink, u), u);
+                Text(bold, count, right, b + e, s, Color(countColour, fill), u, rim);
+                Text(Fonts::Body(), goal.Text, right - cw - 10, b, LineSize, Color(goal.Done ? Pal::InkSoft : Pal::Ink, fill), u, rim);
                 b += LineHeight;
             }
         }

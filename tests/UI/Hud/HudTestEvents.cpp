@@ -1,5 +1,7 @@
 #include "UI/Hud/HudTestFixture.h"
 
+#include <array>
+
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
 #include "UI/Windows/CommerceWindow.h"
@@ -81,6 +83,29 @@ TEST_F(HudEventsTest, JailHidesTheHomeButtonUntilTheClockRunsOut) {
 
     real->HomeButtonForTests()->Pressed.Emit();
     EXPECT_EQ(Sent<GoHomeRequest>().size(), 1u);
+}
+
+TEST_F(HudEventsTest, TheCharacterSheetsFigureWearsWhatTheOwnViewShows) {
+    struct Case {
+        const char* What;
+        LookChange Change;
+        std::optional<std::array<uint16_t, 5>> Figure;
+    };
+    const Case cases[] = {
+        {"dressed", LookChange{OwnId, 7, 2, 3, 4, 5, false}, std::array<uint16_t, 5>{7, 2, 3, 4, 5}},
+        {"another character's look changes nothing", LookChange{OwnId + 1, 9, 9, 9, 9, 9, false}, std::array<uint16_t, 5>{7, 2, 3, 4, 5}},
+        {"bare", LookChange{OwnId, 8, 2, 0, 0, 0, false}, std::array<uint16_t, 5>{8, 2, 0, 0, 0}},
+        {"no body shown", LookChange{OwnId, 0, 0, 0, 0, 0, false}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        game->OnMessage(c.Change);
+        Settle(1);
+        auto look = real->OwnLookForTests();
+        ASSERT_EQ(look.has_value(), c.Figure.has_value()) << c.What;
+        if (look) {
+            EXPECT_EQ((std::array<uint16_t, 5>{look->Body, look->Head, look->Helmet, look->Weapon, look->Shield}), *c.Figure) << c.What;
+        }
+    }
 }
 
 TEST_F(HudEventsTest, BlindnessCoversThePlayArea) {

@@ -242,6 +242,18 @@ TEST_F(InventoryGridTest, NoDragStartsFromAnEmptySlotOrWhileLocked) {
     EXPECT_TRUE(moves.empty());
 }
 
+TEST_F(InventoryGridTest, OnlyAWornItemCarriesThePlusAtTheTopRightOfItsSlot) {
+    // Slot 2 is worn; slots 1 and 7 are not.
+    std::vector<Vector2> marks;
+    for (const auto* c : kittest::Commands(*grid, CanvasCommandType::String))
+        if (c->Text == "+") marks.push_back(c->Points[0]);
+    ASSERT_EQ(marks.size(), 1u);
+    const Vector2 cell = Centre(2) - At - Vector2(Cell / 2, Cell / 2);
+    EXPECT_GT(marks[0].X, cell.X + Cell / 2) << "in the right half of the worn slot";
+    EXPECT_LT(marks[0].X, cell.X + Cell);
+    EXPECT_LT(marks[0].Y, cell.Y + Cell / 2) << "in its upper half";
+}
+
 TEST_F(InventoryGridTest, TooltipNamesTheStackAndItsState) {
     std::string tip = grid->GetTooltipInternal(Centre(2) - At);
     EXPECT_EQ(tip, "Poción roja (1.250) · equipado · no puedes usarlo");

@@ -201,6 +201,15 @@ TEST_F(QuestTrackerViewTest, HeaderAndFooterReadOverBrightAndDarkGround) {
     }
 }
 
+TEST_F(QuestTrackerViewTest, QuestTitlesAndObjectiveLinesReadWhereTheirShadeHasFadedOut) {
+    // A quest's shade fades out to the left, where its longer lines reach: at rest (the first list glows
+    // nothing) every line must read on its rim alone, over a white plaza as over a dark cave.
+    Track({Quest("Lobos", false, {{"Cazar lobos", false}, {"Juntar pieles", true}}), Quest("Cartas", true, {})});
+    for (const std::string text : {"Lobos", "Cazar lobos", "2/5", "Juntar pieles", "✔ 5/5", "Cartas", QuestTrackerView::ReadyText})
+        for (Color ground : {Color(1, 1, 1), Color(0.5f, 0.5f, 0.5f), Color(0.52f, 0.77f, 0.42f), Color(0, 0, 0)})
+            EXPECT_GE(TextContrastOver(text, ground), 4.5) << text << " over " << ground.R << "," << ground.G;
+}
+
 TEST_F(QuestTrackerViewTest, TextTooWideStartsAtTheLeftLimit) {
     std::string longTitle(200, 'M');
     Track({Quest(longTitle, false, {})});
