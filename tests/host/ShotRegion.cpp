@@ -2,8 +2,11 @@
 // pixels whose largest channel difference passes 32 of 255 (one number on standard output). The play-through
 // scripts use it to tell that a window came up, a count changed or a screen stayed as it was, within a tolerance
 // that lets the world's wandering creatures and flickering lamps pass.
+// shot_region FILE X Y W H: a digest of the rectangle's pixels, for roads that need a part of the screen to look
+// exactly the same in two runs.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,9 +31,35 @@ Ref<Image> Load(const char* path) {
 
 } // namespace
 
+namespace {
+
+bool Inside(const Image& image, int x, int y, int w, int h) {
+    return w >= 1 && h >= 1 && x >= 0 && y >= 0 && x + w <= image.GetWidth() && y + h <= image.GetHeight();
+}
+
+int Digest(const char* path, int x, int y, int w, int h) {
+    auto image = Load(path);
+    if (!image) return std::fprintf(stderr, "cannot read %s\n", path), 2;
+    if (!Inside(*image, x, y, w, h)) return std::fprintf(stderr, "the rectangle %d,%d %dx%d lies outside %s\n", x, y, w, h, path), 2;
+    uint64_t digest = 1469598103934665603ull; // FNV-1a over the 8-bit channels
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const Color p = image->GetPixel(i, j);
+            for (float c : {p.R, p.G, p.B, p.A}) {
+                digest ^= uint64_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+                digest *= 1099511628211ull;
+            }
+        }
+    std::printf("%016llx\n", static_cast<unsigned long long>(digest));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 6) return Digest(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (argc != 7) {
-        std::fprintf(stderr, "usage: %s A.png B.png X Y W H\n", argv[0]);
+        std::fprintf(stderr, "usage: %s A.png B.png X Y W H | FILE X Y W H\n", argv[0]);
         return 2;
     }
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
@@ -39,8 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", a ? argv[2] : argv[1]);
         return 1;
     }
-    if (w < 1 || h < 1 || x < 0 || y < 0 || x + w > std::min(a->GetWidth(), b->GetWidth()) ||
-        y + h > std::min(a->GetHeight(), b->GetHeight())) {
+    if (!Inside(*a, x, y, w, h) || !Inside(*b, x, y, w, h)) {
         std::fprintf(stderr, "the rectangle %d,%d %dx%d lies outside the pictures\n", x, y, w, h);
         return 1;
     }
