@@ -50,7 +50,7 @@ TEST(DevServerCombat, StrikingTheDummyUntilItFallsGivesExperienceAndItComesBack)
     p.Drop(ana.Conn);
     uint64_t now = 1000;
     int blows = 0, answered = 0;
-    bool fell = false, experience = false;
+    bool fell = false, experience = false, coins = false;
     std::vector<int> bars;
     std::optional<P::Stats> after;
     while (!fell && blows < 200) {
@@ -71,6 +71,7 @@ TEST(DevServerCombat, StrikingTheDummyUntilItFallsGivesExperienceAndItComesBack)
         }
         for (const auto& hp : All<P::CharacterHp>(got)) bars.push_back(hp.Hp);
         for (const auto& r : All<P::CharacterRemove>(got)) fell = fell || r.Id == dummy->Id;
+        for (const auto& f : All<P::FloorObject>(got)) coins = coins || (f.Place == dummy->Place && f.Amount == 3);
         experience = experience || SaysLine(got, "Mataste a Muñeco de práctica. Ganaste 5 puntos de experiencia.");
         for (const auto& st : All<P::Stats>(got)) after = st;
     }
@@ -87,6 +88,16 @@ TEST(DevServerCombat, StrikingTheDummyUntilItFallsGivesExperienceAndItComesBack)
     p.game->Tick(now += 700);
     p.Send(ana.Conn, P::AttackRequest{});
     EXPECT_TRUE(All<P::Damage>(p.TakeAll(ana.Conn)).empty());
+
+    // It left a few coins where it fell; stepping there and picking them up adds them to the purse.
+    EXPECT_TRUE(coins);
+    p.Send(ana.Conn, P::StepRequest{Heading(P::Facing::Down), 2});
+    p.Send(ana.Conn, P::PickupRequest{});
+    auto picked = p.TakeAll(ana.Conn);
+    EXPECT_TRUE(SaysLine(picked, "Levantaste 3 monedas de oro."));
+    p.game->Tick(now += 700);
+    p.Send(ana.Conn, P::StepRequest{Heading(P::Facing::Up), 3});
+    p.Drop(ana.Conn);
     // Later it stands where it stood, whole again.
     p.game->Tick(now += 10001);
     auto back = p.Npc(ana.Conn, DummyName);

@@ -11,13 +11,10 @@
 # play-NAME.png (docs/screens holds them).
 host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
 
-# Steps the development server does not answer yet; each runs once its name leaves this list.
-#   loot: a slain creature leaves nothing on the floor to pick up (no FloorObject where it fell)
-#   quest: the quest giver's appearance carries no quest flag, so its menu offers no "Misiones"
-#   faction: the Facción window's FactionRequest gets no answer ("not handled")
-skip="loot quest faction"
+# Steps named here are left out, for a run that needs only the others (e.g. skip="loot quest").
+skip=""
 
-devserver_cmd=("$devserver" --staff vigia@morvek.local --seed-characters "bruno@morvek.local=Brisa,vigia@morvek.local=Vigia")
+devserver_cmd=("$devserver" --respawn-ms 600000 --staff vigia@morvek.local --seed-characters "bruno@morvek.local=Brisa,vigia@morvek.local=Vigia")
 source "$(dirname "$0")/playthrough_lib.sh"
 
 # ---- A newcomer: the login screen's "Creá una", the account form, the empty list's "Crear personaje", then the

@@ -295,6 +295,18 @@ bool Game::OnStaff(int conn, Session& s, Mobile& me, const P::ClientMessage& mes
     return false; // other staff tools answer it
 }
 
+void Game::DropLoot(Place at, int32_t gold) {
+    // Whatever already lies there stays; the coins are lost rather than mixed into another pile.
+    const uint32_t here = Packed(at).Value;
+    if (gold < 1 || _floor.count(here)) return;
+    FloorItem& floor = _floor[here];
+    floor.Type = ObjectGold;
+    floor.Graphic = GoldGraphic;
+    floor.Amount = gold;
+    SendToMap(at.Map, -1, P::FloorObject{Packed(at), floor.Type, floor.Graphic, 1, floor.Amount});
+    Log(std::to_string(gold) + " gold left at " + std::to_string(at.Map) + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
+}
+
 int Game::SummonBeside(const Mobile& me, const std::string& name, uint16_t body, int count) {
     // Beside the summoner first (where it can strike them), then farther out.
     std::vector<Place> spots;

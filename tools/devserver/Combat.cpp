@@ -438,6 +438,7 @@ void Game::Slay(Mobile& killer, int32_t victimId) {
     _fallen.push_back({body, life, _nowMs + _opt.RespawnMs});
     Log(killer.Name + " slew " + body.Name);
     if (killer.Kind != 1) return;
+    DropLoot(body.At, int32_t(1 + life.Worth / 2));
     QuestKill(killer, body.Name);
     auto sit = _sessions.find(killer.Conn);
     Character* c = sit == _sessions.end() ? nullptr : CharacterOf(sit->second);

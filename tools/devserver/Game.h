@@ -309,6 +309,7 @@ private:
     void ShowWorldStateTo(int conn, uint16_t map);
     void Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind);
     void Slay(Mobile& killer, int32_t victimId);
+    void DropLoot(Place at, int32_t gold); // what a slain creature carried, where it fell
     void Provoke(Mobile& creature, const Mobile& attacker);
     void PlayerDies(Mobile& me);
     void Relocate(Mobile& me, Place to);

@@ -55,9 +55,9 @@ void Game::SpawnRealms() {
     };
     const Place first = cities.front().Start;
     const Place second = cities.size() > 1 ? cities[1].Start : first;
-    if (int32_t king = place(first, {{2, -1}, {3, -1}, {2, -3}}, "Rey de Corvessa", 34, 0)) _leaders[king] = Corvessa;
-    if (int32_t demon = place(second, {{-2, -1}, {-3, -1}, {-2, -3}}, "Demonio de Duskhal", 35, 0)) _leaders[demon] = Duskhal;
-    _gambler = place(first, {{2, 1}, {3, 1}, {2, 3}}, "Timbero", 36, Core::NpcFlags::Gambler);
+    if (int32_t king = place(first, {{2, -1}, {3, -1}, {2, -3}}, "Rey de Corvessa", 12, 0)) _leaders[king] = Corvessa;
+    if (int32_t demon = place(second, {{-2, -1}, {-3, -1}, {-2, -3}}, "Demonio de Duskhal", 8, 0)) _leaders[demon] = Duskhal;
+    _gambler = place(first, {{2, 1}, {3, 1}, {2, 3}}, "Timbero", 9, Core::NpcFlags::Gambler);
 }
 
 void Game::SendStanding(int conn, const Character& c) {

@@ -178,7 +178,7 @@ void Game::SpawnTraders() {
         _services[m.Id] = svc;
         return svc.get();
     };
-    if (Service* shop = add(Role::Shop, "Tobías", 1, 1, 30)) {
+    if (Service* shop = add(Role::Shop, "Tobías", 1, 1, 11)) {
         const std::pair<P::ItemSlot, int64_t> goods[] = {
             {Item("Poción roja", 506, 12, 11, 500), 15}, {Item("Poción azul", 507, 15, 11, 500), 20},
             {Item("Pan", 512, 3, 5, 200), 4},            {Item("Manzana", 513, 2, 5, 200), 3},
@@ -188,8 +188,8 @@ void Game::SpawnTraders() {
             {Item("Madera", 522, 4, 9, 500), 6}};
         for (size_t i = 0; i < std::size(goods); ++i) shop->Stock[i] = P::ShopSlot{goods[i].first, goods[i].second};
     }
-    add(Role::Bank, "Banquero", -1, 1, 31);
-    if (Service* smith = add(Role::Smith, "Herrera Brunilda", 1, -1, 32)) {
+    add(Role::Bank, "Banquero", -1, 1, 10);
+    if (Service* smith = add(Role::Smith, "Herrera Brunilda", 1, -1, 5)) {
         auto recipe = [](const char* name, int32_t gfx, uint8_t category, uint8_t skill, std::vector<P::RecipeMaterial> mats) {
             P::WorkRecipe r;
             r.Name = name;
@@ -205,7 +205,7 @@ void Game::SpawnTraders() {
                           recipe("Escudo de roble", 526, 3, 8, {{wood.Name, 522, 522, 12}, ingot}),
                           recipe("Yelmo", 559, 3, 30, {{ingot.Name, 525, 525, 20}}), recipe("Martillo", 520, 4, 5, {ingot, wood})};
     }
-    if (Service* trainer = add(Role::Trainer, "Maese Orlo", -1, -1, 33))
+    if (Service* trainer = add(Role::Trainer, "Maese Orlo", -1, -1, 4))
         trainer->Creatures = {{"Lobo gris", 1}, {"Araña gigante", 2}, {"Oso pardo", 3}};
 }
 

@@ -33,6 +33,7 @@ void Usage(std::FILE* out) {
                  "  --pack RES_DIR          the world from this resource pack (default: the built-in test world)\n"
                  "  --seed N                the seed of the game's random numbers (default 1)\n"
                  "  --queue TURNS           queue updates a player waits before entering the world (default 0)\n"
+                 "  --respawn-ms MS         how long a slain creature stays away (default 10000)\n"
                  "  --script FILE           scripted events at milliseconds from the start, one a line (# starts a comment):\n"
                  "                            <ms> system <text>      a console line for everyone connected\n"
                  "                            <ms> kick <reason>      everyone is told the reason and disconnected\n"
@@ -141,6 +142,9 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (a == "--queue") {
             if (!number(0, 1000000, n, "a number from 0 to 1000000")) return ExitUsage;
             o.game.QueueTurns = int(n);
+        } else if (a == "--respawn-ms") {
+            if (!number(0, 86400000, n, "milliseconds from 0 to 86400000")) return ExitUsage;
+            o.game.RespawnMs = uint32_t(n);
         } else if (a == "--pack") {
             if (!text(o.pack, "a folder")) return ExitUsage;
         } else if (a == "--mail-code") {
