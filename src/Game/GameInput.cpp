@@ -224,6 +224,7 @@ void GameController::ArmTrap(int slot, uint16_t objectNumber) {
 void GameController::ArmWork(uint8_t skill) {
     if (Dead()) return Console("¡¡Estás muerto!!");
     _cast.ArmWork(skill);
+    Console(Core::GameTexts::WorkSkillLine(skill));
 }
 
 void GameController::HideSkill() {

@@ -144,8 +144,9 @@ TEST_F(Controller, EachArmModeTakesTheNextClick) {
     game->LeftClick(Gfx::Px::Tile(6, 6), false, false);
     EXPECT_EQ(Sent<ShotRequest>().size(), 1u);
     EXPECT_TRUE(Me().Called("swing"));
-    // A work skill, disarmed by a right click.
+    // A work skill says what the click does and is disarmed by a right click.
     game->ArmWork(2);
+    EXPECT_TRUE(hud->Has(Core::GameTexts::WorkSkillLine(2)));
     EXPECT_TRUE(game->RightClick(Gfx::Px::Tile(6, 6), {}));
     EXPECT_FALSE(game->Cast().HasArmed());
     // Armed, then a click in no map: dropped, nothing sent.

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "App/GameData.h"
 #include "Game/CharacterView.h"
@@ -148,4 +150,27 @@ SCREEN_GALLERY_PAGE(GameFight, "game-fight", 1024, 576) {
     Earlier(450, [&] { s.Game->OnMessage(Damage{11, 120, 2}); });
     s.Game->OnMessage(TileEffect{s.Near(0, 2), 5, Game::CharacterView::InfiniteLoops});
     // The effects run on frame time: the page's own settling frames, a fixed number, play them.
+}
+
+// The own character walks behind a tree: the tree in front fades so the figure shows through it, the trees
+// around stay solid.
+SCREEN_GALLERY_PAGE(GameTrees, "game-trees", 1024, 576) {
+    if (!Pack()) return;
+    Scene s = Enter(ctx);
+    const engine::Vector2i own = s.Game->MyWorldTile();
+    std::vector<const void*> hiding;
+    std::optional<Pos> behind;
+    for (int r = 1; r <= 12 && !behind; ++r)
+        for (int dy = -r; dy <= r && !behind; ++dy)
+            for (int dx = -r; dx <= r && !behind; ++dx) {
+                const engine::Vector2i t = own + engine::Vector2i(dx, dy);
+                if (!s.Game->Stream().World().Walkable(t)) continue;
+                s.Game->Stream().Occluders().Query(t.X, t.Y, hiding);
+                if (!hiding.empty()) behind = s.Game->ToMapPos(t);
+            }
+    if (!behind) return;
+    s.Game->OnMessage(MapTransfer{0, Facing{3}, *behind});
+    Settle(ctx, s.Game);
+    for (int i = 0; i < 3; ++i) ctx.Root->GetTree()->ProcessFrame(0.1); // the fade runs its 0.15 s
+    Settle(ctx, s.Game);
 }
