@@ -268,7 +268,7 @@ TEST_F(StaffWorld, SpectatingFollowsAnOnlineCharacterUntilStopped) {
     EXPECT_TRUE(Ask<P::SpectateState>(P::GmCommandRequest{11})) << "Ana is online to be watched";
 }
 
-TEST_F(StaffWorld, EverySummonedCreatureCanBeFoughtAndStruckDown) {
+TEST_F(StaffWorld, EverySummonedCreatureCanBeFoughtAndStruckDownAndStaysGone) {
     auto catalog = Ask<P::GmNpcCatalog>(P::NpcCatalogRequest{});
     ASSERT_TRUE(catalog);
     for (const P::NpcEntry& npc : catalog->Npcs) {
@@ -282,4 +282,6 @@ TEST_F(StaffWorld, EverySummonedCreatureCanBeFoughtAndStruckDown) {
             if (auto* r = m.As<P::CharacterRemove>()) gone = gone || r->Id == appeared[0].Id;
         EXPECT_TRUE(gone) << npc.Name << " could not be struck down";
     }
+    server.game->Tick(20 * 60 * 1000);  // long past a respawn, before the bosses come back
+    EXPECT_TRUE(server.Received<P::CharacterAppear>(Admin).empty()) << "a summoned creature does not come back";
 }

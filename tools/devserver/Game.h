@@ -275,6 +275,7 @@ private:
     std::vector<StaffBoss> _bosses;
     StaffWorld _staffWorld;
     std::map<int, int32_t> _spectating;  // staff connection -> the mobile it watches
+    std::set<int32_t> _summoned;         // creatures the staff summoned: once slain they stay gone
 
     // Fights, spells and the world's other actions (Combat.cpp, Actions.cpp, Arena.cpp).
     struct Vitals {

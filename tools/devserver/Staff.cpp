@@ -445,6 +445,7 @@ void Game::Despawn(int32_t mobile) {
 
 void Game::StaffTick() {
     JailTick();
+    std::erase_if(_fallen, [&](const Fallen& f) { return _summoned.erase(f.Body.Id) > 0; });
     if (!_staffWorld.Seeded) return;
     if (_staffWorld.SaveEndsMs && _nowMs >= _staffWorld.SaveEndsMs) {
         _staffWorld.SaveEndsMs = 0;
@@ -587,7 +588,9 @@ bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& messag
         // Creatures the world's own fights do not know get their strength from the catalogue, so each can be fought.
         for (int32_t id = first; id < _nextId; ++id) {
             auto mob = _mobiles.find(id);
-            if (mob == _mobiles.end() || _vitals.count(id)) continue;
+            if (mob == _mobiles.end()) continue;
+            _summoned.insert(id);
+            if (_vitals.count(id)) continue;
             Vitals& v = _vitals[id];
             v.Hp = v.MaxHp = c.Hp;
             v.MinHit = c.MinHit;
