@@ -46,6 +46,7 @@ class GmPanelModel;
 class GoHomeModel;
 class InventoryModel;
 class StatsModel;
+class SpectateModel;
 } // namespace Morvek::Core
 
 namespace Morvek::Game {
@@ -147,6 +148,7 @@ struct HudModels {
     const Core::GmPanelModel* GmPanel = nullptr;
     const Core::GoHomeModel* Home = nullptr;
     const Core::InventoryModel* Inventory = nullptr;
+    const Core::SpectateModel* Spectate = nullptr;
 };
 
 // What the controller hands to and reads of the heads-up display.

@@ -10,6 +10,7 @@
 #include "Core/Models/GatheringModel.h"
 #include "Core/Models/InventoryModel.h"
 #include "Core/Models/Picker.h"
+#include "Core/Models/SpectateModel.h"
 #include "Game/GameController.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
@@ -451,7 +452,12 @@ void GameController::_UnhandledInput(const Ref<InputEvent>& event) {
     if (!event) return;
     bool handled = false;
     if (Spectating()) {
-        if (event->IsActionPressed("ui_cancel")) handled = true;
+        if (event->IsActionPressed("ui_cancel")) {
+            // Esc ends the watching; the server's answer brings the camera home.
+            if (_models.Spectate)
+                if (auto stop = _models.Spectate->StopRequest()) Send(*stop);
+            handled = true;
+        }
         else if (std::dynamic_pointer_cast<InputEventMouseButton>(event)) handled = true;
         else if (std::dynamic_pointer_cast<InputEventKey>(event))
             handled = !_hud->ChatFocused() && !event->IsAction("chat");

@@ -77,7 +77,7 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     };
     auto* game = new GameController(std::move(setup), enter);
     auto& hud = static_cast<UI::Hud&>(game->Hud());
-    game->BindHudModels({&hud.Gather(), &hud.Stats(), &hud.GmPanel(), &hud.Home(), &hud.Inventory()});
+    game->BindHudModels({&hud.Gather(), &hud.Stats(), &hud.GmPanel(), &hud.Home(), &hud.Inventory(), &hud.Spectate()});
     return game;
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
+#include "engine/core/input/InputEvent.h"
 
 namespace gametest {
 namespace {
@@ -309,6 +310,20 @@ TEST_F(Controller, SpectatingFollowsTheWatchedCharacterAndLeavingReturnsTheCamer
     EXPECT_EQ(game->Camera().GetParent(), Me().Visual());
     EXPECT_EQ(game->Camera().Position(), engine::Vector2());
     EXPECT_FLOAT_EQ(Me().Modulate().A, 1);
+}
+
+TEST_F(Controller, EscWhileSpectatingAsksToStop) {
+    Appear(22, 1, 10, 10, "Ana");
+    const SpectateState watching{22, "Ana"};
+    game->OnMessage(watching);
+    spectate.Take(watching); // the display's model, as the display hands it the message
+    sent.clear();
+    auto esc = engine::MakeRef<engine::InputEventAction>();
+    esc->SetAction("ui_cancel");
+    esc->SetPressed(true);
+    game->_UnhandledInput(esc);
+    EXPECT_EQ(Sent<SpectateStopRequest>().size(), 1u);
+    EXPECT_EQ(game->Camera().GetParent(), views[22]->Visual()) << "the camera stays until the server answers";
 }
 
 TEST_F(Controller, PlacesConvertBothWays) {

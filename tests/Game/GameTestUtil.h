@@ -12,6 +12,7 @@
 #include "Core/Models/GmPanelModel.h"
 #include "Core/Models/GoHomeModel.h"
 #include "Core/Models/InventoryModel.h"
+#include "Core/Models/SpectateModel.h"
 #include "Core/Models/StatsModel.h"
 #include "Game/GameController.h"
 #include "World/WorldFixture.h"
@@ -193,7 +194,7 @@ public:
         setup.Now = [this] { return now; };
         game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, false});
         tree.Root()->AddChild(game);
-        game->BindHudModels({&gather, &stats, &gmPanel, &home, &inventory});
+        game->BindHudModels({&gather, &stats, &gmPanel, &home, &inventory, &spectate});
         game->Stream().BuildsPerFrame = 0;
         game->Stream().World().Add(worldtest::Town());
         if (status) game->OnMessage(CharacterAppear{OwnId, 1, "Eva", Pos::Make(1, 5, 5), Facing{3}, 1, 1, 0, 0, 0, status});
@@ -225,6 +226,7 @@ public:
     Core::GmPanelModel gmPanel;
     Core::GoHomeModel home;
     Core::InventoryModel inventory;
+    Core::SpectateModel spectate;
     std::map<int32_t, ViewDouble*> views;
     std::vector<ClientMessage> sent;
     std::set<std::string> held;
