@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "Game/Fx/DayNightFx.h"
 #include "Game/Fx/RainFx.h"
 #include "UI/Hud/Hud.h"
 #include "UI/Hud/SidePanel.h"
@@ -70,13 +69,9 @@ public:
               return std::make_unique<UI::Hud>(std::move(s));
           }),
           Hud(realHud ? static_cast<UI::Hud*>(&Game->Hud()) : nullptr) {
-        // The rain and the night tint, stepped once a frame as the running game steps them, over the controller.
-        Rain = new Game::RainFx(*Game);
-        Tree->Root()->AddChild(Rain);
-        Rain->State().Take(Weather{255});
-        Night = new Game::DayNightFx();
-        Tree->Root()->AddChild(Night);
-        Night->Clock().Sync(DayNightClock{Midnight, 255}, Time::GetTicksMsec());
+        // Rain at night, as the server starts it: the controller runs both.
+        Game->OnMessage(Weather{255});
+        Game->OnMessage(DayNightClock{Midnight, 255});
         Game->OnMessage(Bag());
         for (int i = 0; i < 200; ++i) Game->OnMessage(SystemLine{"Has ganado " + std::to_string(i) + " puntos de experiencia."});
         if (Hud) {
@@ -98,17 +93,12 @@ public:
         Walk();
         Fight();
         if (_frame % 12 == 0) Speak(int(_frame / 12));
-        const Rect2 view = Hud ? Hud->ViewRect() : Rect2(0, 0, float(ViewSize.X), float(ViewSize.Y));
-        Rain->Tick(float(TownCrowd::Frame), false, 0, {50, 50}, view, Game->Camera().Zoom().X);
-        Night->Tick(float(TownCrowd::Frame), Time::GetTicksMsec(), false);
         Step();
         if (auto* gl = gl::GlRenderer::Current()) gl->Finish();
         ++_frame;
     }
 
     UI::Hud* Hud;
-    Game::RainFx* Rain = nullptr;
-    Game::DayNightFx* Night = nullptr;
 
 private:
     // Every fighter strikes once a second (a blow every 60 frames, out of step with the others), one blow in four
@@ -155,7 +145,7 @@ void Run(benchmark::State& state, DisplayMode mode) {
     for (auto _ : state) scene.Frame();
     state.counters["views"] = double(scene.Game->ViewCount());
     state.counters["chunks"] = scene.Game->Stream().BuiltChunks();
-    state.counters["splashes"] = double(scene.Rain->SplashesForTests());
+    state.counters["splashes"] = double(scene.Game->Rain().SplashesForTests());
     if (auto* gl = gl::GlRenderer::Current()) {
         state.counters["draw_calls"] = gl->LastFrameStats().DrawCalls;
         state.counters["state_changes"] = gl->LastFrameStats().StateChanges;
