@@ -29,16 +29,17 @@ source "$(dirname "$0")/road_server.sh"
   echo "450 key Enter"
   echo "470 click 1168 170"   # the spell page
   echo "480 click 1057 255"
-  # Four fireballs, well apart (the server wants 900 ms between two spells), at the dummy below the start: one
-  # left and two down from where the player now stands.
-  for f in 500 560 620 680; do
+  # Fireballs well apart (the server wants 900 ms between two spells, the book longer), at the dummy below the
+  # start: one left and two down from where the player now stands. A loaded machine runs late frames back to back,
+  # so some may still come too soon; more than the dummy needs are thrown.
+  for f in $(seq 500 75 1100); do
     echo "$f click 1090 428"
     echo "$((f + 10)) click 446 369"
   done
-  echo "760 key F12"          # the display's own screenshot
+  echo "1180 key F12"          # the display's own screenshot
 } >"$run/aldric.txt"
 
-MRV_MACHINE_ID="road-aldric" "$host" --display offscreen --fps 30 --frames 820 --res "$run/pack" --input-script "$run/aldric.txt" \
+MRV_MACHINE_ID="road-aldric" "$host" --display offscreen --fps 30 --frames 1240 --res "$run/pack" --input-script "$run/aldric.txt" \
   -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana --password clave1234 --char Aldric \
   >"$run/aldric-client.txt" 2>&1
 rc=$?
