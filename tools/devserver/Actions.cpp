@@ -320,13 +320,7 @@ int Game::SummonBeside(const Mobile& me, const std::string& name, uint16_t body,
     for (const Place& p : spots) {
         if (placed >= count) break;
         if (p == me.At || !_world.Walkable(p) || MobileAt(p)) continue;
-        Mobile c;
-        c.Id = _nextId++;
-        c.Kind = 2;
-        c.Name = name;
-        c.At = p;
-        c.Body = body;
-        _mobiles[c.Id] = c;
+        Mobile& c = AddMobile(2, p, name, body);
         ArmCreature(c, false);
         SendToMap(p.Map, -1, AppearOf(c));
         ++placed;

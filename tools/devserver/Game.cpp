@@ -314,6 +314,16 @@ void Game::SendCharacterList(int conn, const Account& account) {
     Send(conn, list);
 }
 
+Game::Mobile& Game::AddMobile(uint8_t kind, Place at, const std::string& name, uint16_t body) {
+    Mobile& m = _mobiles[_nextId];
+    m.Id = _nextId++;
+    m.Kind = kind;
+    m.Name = name;
+    m.At = at;
+    m.Body = body;
+    return m;
+}
+
 P::CharacterAppear Game::AppearOf(const Mobile& m) const {
     P::CharacterAppear a;
     a.Id = m.Id;

@@ -311,6 +311,7 @@ private:
     void Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind);
     void Slay(Mobile& killer, int32_t victimId);
     void DropLoot(Place at, int32_t gold); // what a slain creature carried, where it fell
+    Mobile& AddMobile(uint8_t kind, Place at, const std::string& name, uint16_t body); // a new id, not yet shown
     void Provoke(Mobile& creature, const Mobile& attacker);
     void PlayerDies(Mobile& me);
     void Relocate(Mobile& me, Place to);

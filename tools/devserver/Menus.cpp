@@ -88,14 +88,7 @@ void Game::PlaceQuestGivers() {
                     const Place p{start.Map, uint8_t(x), uint8_t(y)};
                     if (std::any_of(_mobiles.begin(), _mobiles.end(), [&](const auto& m) { return m.second.At == p; }))
                         continue;
-                    Mobile npc;
-                    npc.Id = _nextId++;
-                    npc.Kind = 2;
-                    npc.Name = name;
-                    npc.At = p;
-                    npc.Body = body;
-                    _mobiles[npc.Id] = npc;
-                    return npc.Id;
+                    return AddMobile(2, p, name, body).Id;
                 }
         return 0;
     };

@@ -41,14 +41,8 @@ void Game::SpawnRealms() {
             if (x < 1 || y < 1 || x > 254 || y > 254) continue;
             const Place p{start.Map, uint8_t(x), uint8_t(y)};
             if (!_world.Walkable(p) || MobileAt(p)) continue;
-            Mobile m;
-            m.Id = _nextId++;
-            m.Kind = 2;
-            m.Name = name;
-            m.At = p;
-            m.Body = body;
+            Mobile& m = AddMobile(2, p, name, body);
             m.Flags = flags;
-            _mobiles[m.Id] = m;
             return m.Id;
         }
         return 0;

@@ -423,14 +423,8 @@ int32_t Game::SpawnNear(Place at, uint8_t kind, const std::string& name, uint16_
                     break;
                 }
             }
-    Mobile m;
-    m.Id = _nextId++;
-    m.Kind = kind;
-    m.Name = name;
-    m.At = spot;
-    m.Body = body;
+    Mobile& m = AddMobile(kind, spot, name, body);
     m.Head = head;
-    _mobiles[m.Id] = m;
     SendToMap(spot.Map, -1, AppearOf(m));
     return m.Id;
 }

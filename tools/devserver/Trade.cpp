@@ -161,16 +161,10 @@ void Game::SpawnTraders() {
     auto add = [&](Role role, const char* name, int dx, int dy, uint16_t body) -> Service* {
         auto at = spot(dx, dy);
         if (!at) return nullptr;
-        Mobile m;
-        m.Id = _nextId++;
-        m.Kind = 2;
-        m.Name = name;
-        m.At = *at;
-        m.Body = body;
+        Mobile& m = AddMobile(2, *at, name, body);
         static constexpr uint8_t flags[] = {Core::NpcFlags::Merchant, Core::NpcFlags::Banker, Core::NpcFlags::Workbench,
                                             Core::NpcFlags::Trainer};
         m.Flags = flags[size_t(role)];
-        _mobiles[m.Id] = m;
         auto svc = std::make_shared<Service>();
         svc->Kind = role;
         svc->Npc = m.Id;
