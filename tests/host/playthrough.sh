@@ -123,20 +123,22 @@ if ! skipped loot; then
   saw "$run/loot-client.txt" "^\[game\] Levantaste" "Brunilda picked up nothing where the dummy fell"
 fi
 
-# ---- A quest: a right click on the giver (two left and three up of Brunilda) opens its menu, "Misiones" asks for
-# its quest, and the quest window's "Aceptar" takes it; the tracker then shows it over the world. No run has shown
-# that menu yet, so the positions of "Misiones" and "Aceptar" are the layout's, to be checked on its pictures.
+# ---- A quest: a right click on the giver (two left and three up of Brunilda) opens its menu with its one entry
+# just below and right of the click, "Misiones" asks for its quest, the offer's "Aceptar misión" takes it and the
+# journal's close button puts it away; the tracker then shows it over the world. The click waits until the
+# giver's figure is surely in (ten seconds in).
 cat >"$run/quest.txt" <<STEPS
-100 screenshot $(shot quest-before)
-105 click 405 164 right
-120 screenshot $(shot giver-menu)
-125 click 435 190
-150 screenshot $(shot quest-offer)
-155 click 560 480
-185 screenshot $(shot quest-tracked)
+300 screenshot $(shot quest-before)
+305 click 405 164 right
+320 screenshot $(shot giver-menu)
+325 click 445 184
+350 screenshot $(shot quest-offer)
+360 click 706 428
+380 click 885 146
+400 screenshot $(shot quest-tracked)
 STEPS
 if ! skipped quest; then
-  client quest ana@correo.com Brunilda 200 || problem "the quest run failed"
+  client quest ana@correo.com Brunilda 420 || problem "the quest run failed"
   saw "$run/quest-client.txt" "^\[game\] Aceptaste la misión" "Brunilda did not accept the quest"
   differs quest-before quest-tracked 700 20 260 200 "the quest tracker did not show the quest"
 fi
