@@ -295,7 +295,7 @@ sleep 1
 differs brisa-start brisa-now 790 15 168 24 "Brisa's screen did not show her jail time"
 
 kill $brisa 2>/dev/null; wait $brisa 2>/dev/null
-pictures="login list-empty creation town shop vault fight trade-done party next-map menu-party window-party
-  window-clans menu-faction window-friends menu-quests options-interface options-sound options-keys options-account
+pictures="login list-empty creation town shop vault fight loot quest-tracked trade-done party next-map menu-party window-party
+  window-clans menu-faction window-faction window-friends menu-quests options-interface options-sound options-keys options-account
   world-map stats quit list-again list-exit staff-panel staff-found staff-sheet staff-jail staff-jailed"
 report
