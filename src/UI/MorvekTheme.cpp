@@ -1,6 +1,5 @@
 #include "UI/MorvekTheme.h"
 
-#include "Core/Data/Json.h"
 #include "Core/Models/NumberFormat.h"
 #include "UI/Kit/SectionRibbon.h"
 #include "engine/core/FileAccess.h"
@@ -17,8 +16,6 @@ namespace Morvek::UI {
 
 namespace {
 
-namespace Json = Core::Data::Json;
-
 struct State {
     std::optional<MorvekTheme::SkinMap> skin;
     std::map<std::string, Ref<StyleBoxTexture>, std::less<>> boxes;
@@ -30,19 +27,6 @@ State& S() {
     static State state;
     return state;
 }
-
-// Four zeros, then the array's entries in order (left, top, right, bottom).
-std::array<int32_t, 4> IntArray(const Json::Value& v) {
-    std::array<int32_t, 4> out{};
-    v.ForEachItem([&](size_t i, const Json::Value& item) {
-        if (i >= out.size()) item.Fail("more than four entries");
-        out[i] = int32_t(item.Int(INT32_MIN, INT32_MAX));
-    });
-    return out;
-}
-
-// Only the JSON literal true counts.
-bool IsTrue(const Json::Value& v) { return v.IsBool() && v.Bool(); }
 
 const Ref<Font>& Lazy(Ref<Font>& slot, const std::function<Ref<Font>()>& make) {
     if (!slot) slot = make();
@@ -81,14 +65,6 @@ const Ref<Font>& MorvekTheme::Fonts::Display() { return Lazy(S().display, [] { r
 
 // ---- Skin ----
 
-std::string MorvekTheme::SkinEntry::ToString() const {
-    auto four = [](const std::array<int32_t, 4>& a) {
-        return "[" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ", " + std::to_string(a[2]) + ", " + std::to_string(a[3]) + "]";
-    };
-    return "SkinEntry { File = " + File + ", Margin = " + four(Margin) + ", Content = " + (Content ? four(*Content) : "none") +
-           ", Tile = " + (Tile ? "true" : "false") + " }";
-}
-
 const MorvekTheme::SkinMap& MorvekTheme::Skin() {
     State& s = S();
     if (!s.skin) {
@@ -106,19 +82,7 @@ void MorvekTheme::ReadSkin(SkinMap& into) {
         GD::PushError("UI skin missing: run `morvek-pack ui-skin`");
         return;
     }
-    auto read = Json::Read<int>(text, "skin.json", [&](const Json::Value& root) {
-        root.Get("assets").ForEachMember([&](std::string_view name, const Json::Value& asset) {
-            Json::Value content = asset.Get("content");
-            SkinEntry entry;
-            entry.File = asset.Get("file").String();
-            entry.Margin = IntArray(asset.Get("margin"));
-            if (content.IsArray()) entry.Content = IntArray(content);
-            auto tile = asset.Find("tile");
-            entry.Tile = tile && IsTrue(*tile);
-            into.insert_or_assign(std::string(name), std::move(entry));
-        });
-        return 0;
-    });
+    auto read = Core::Data::ReadSkin(text, into);
     if (!read) GD::PushError("UI skin unreadable, assets after the fault are missing: " + read.ErrorText());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Core/Data/UiSkin.h"
 #include "Morvek.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -113,18 +114,9 @@ public:
         static Ref<Font> Tight(const Ref<Font>& font);
     };
 
-    // One asset of the skin: its texture under res://assets/ui/ and its nine-patch margins
-    // (left, top, right, bottom).
-    struct SkinEntry {
-        std::string File;
-        std::array<int32_t, 4> Margin{};
-        std::optional<std::array<int32_t, 4>> Content;  // none: the texture margins serve
-        bool Tile = false;                              // middle parts repeat instead of stretching
-
-        bool operator==(const SkinEntry&) const = default;
-        std::string ToString() const;
-    };
-    using SkinMap = std::map<std::string, SkinEntry, std::less<>>;
+    // One asset of the skin: its texture under res://assets/ui/ and its nine-patch margins.
+    using SkinEntry = Core::Data::SkinEntry;
+    using SkinMap = Core::Data::SkinMap;
 
     static constexpr const char* SkinPath = "res://assets/ui/skin.json";
     static constexpr const char* UiDir = "res://assets/ui/";

@@ -9,6 +9,7 @@
 #include "Core/Data/OccluderMasks.h"
 #include "Core/Data/SoundTable.h"
 #include "Core/Data/TerrainArt.h"
+#include "Core/Data/UiSkin.h"
 #include "Core/Data/WorkCatalog.h"
 #include "Core/Data/WorldLayout.h"
 #include "Core/Data/WorldMapAtlas.h"
@@ -75,6 +76,13 @@ const Table Tables[] = {
     {R"({"login": 6, "tracks": [1, 2]})", [](const std::string& s) { RoundTrip(MusicPlan::Parse(s)); }},
     {R"({"definitions": [{"id": 104, "gfx": [1, 2], "additive": true, "tint": [1, 2, 3], "rate": 2.5, "max": 4, "life_ms": [1, 2], "spin": [-1, 1]}]})",
      [](const std::string& s) { RoundTrip(ParticleDefs::Parse(s)); }},
+    {R"({"assets": {"panel": {"file": "panel.png", "margin": [4, 4, 4, 4], "content": [6, 6, 6, 6], "tile": true}, "bar": {"file": "bar.png", "margin": [2, 0, 2, 0]}}})",
+     [](const std::string& s) {
+         SkinMap skin;
+         (void)ReadSkin(s, skin);
+         for (const auto& [name, entry] : skin)
+             if (name.empty() && entry.File.empty()) (void)entry.ToString();
+     }},
 };
 
 }
