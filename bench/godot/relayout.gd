@@ -1,6 +1,8 @@
 # The layout workloads' loop: each iteration changes the width of `top` and sorts every container in
 # `containers` again, parents before children, as the queued sorts would later in the frame (run now so they
-# are timed). Prints one line per iteration: "iter <microseconds>".
+# are timed). The iterations run back to back inside one frame, after the same number of untimed ones, as our
+# benchmark loop runs them; the sorts they queue run once, after the timing, at the frame's end.
+# Prints one line per iteration: "iter <microseconds>".
 extends SceneTree
 
 const ITERATIONS := 300
@@ -11,18 +13,24 @@ var containers := []
 var width := 1280.0
 var frame := 0
 
-func _idle(_delta):
-	frame += 1
-	if frame <= 3:
-		return false
+func _relayout() -> int:
 	width = 1000.0 if width == 1280.0 else 1280.0
 	var t0 := OS.get_ticks_usec()
 	top.rect_size = Vector2(width, 0)
 	for c in containers:
 		c._sort_children()
-	var t1 := OS.get_ticks_usec()
-	if frame > 3 + WARMUP:
-		print("iter %d" % (t1 - t0))
-	if frame >= 3 + WARMUP + ITERATIONS:
-		quit()
+	return OS.get_ticks_usec() - t0
+
+func _idle(_delta):
+	frame += 1
+	if frame <= 3:
+		return false
+	for i in range(WARMUP):
+		_relayout()
+	var times := []
+	for i in range(ITERATIONS):
+		times.append(_relayout())
+	for t in times:
+		print("iter %d" % t)
+	quit()
 	return false
