@@ -14,6 +14,7 @@
 #include "UI/Kit/TargetCursor.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
+#include "World/BattleSpots.h"
 #include "World/WorldStreamer.h"
 #include "engine/core/GD.h"
 #include "engine/core/Time.h"
@@ -54,6 +55,8 @@ GameController::~GameController() {
 }
 
 void GameController::_Ready() {
+    // A key sheet pinned to this character takes over for the stay.
+    App::ClientSettings::UseSheetFor(_enter.Name);
     AddChild(_streamer);
     AddChild(_rainFx);
     AddChild(_dayNight);
@@ -73,6 +76,7 @@ void GameController::_Ready() {
     _cam->MakeCurrent();
     _streamer->SetFocus(tile.X, tile.Y);
     if (Node* hud = _hud->AsNode()) AddChild(hud);
+    AddArenaSpots();
     SetProcessUnhandledInput(true);
     _settingsHandle = App::ClientSettings::Changed.Connect([this] { OnSettingsChanged(); }, this);
 }
@@ -81,6 +85,28 @@ void GameController::_ExitTree() {
     UI::TargetCursor::Set(false);
     if (_settingsHandle >= 0) App::ClientSettings::Changed.Disconnect(_settingsHandle);
     _settingsHandle = -1;
+}
+
+// The arenas of this server: the battle halls' on a battle server, the challenge arenas elsewhere.
+void GameController::AddArenaSpots() {
+    const auto& config = _enter.Battle ? _setup.Data->Battle() : _setup.Data->Retos();
+    if (!config || config->Count == 0) return;
+    auto* spots = new World::BattleSpots(
+        *config, Layout(), [this]() -> uint16_t {
+            const auto own = MyMapPos();
+            return own ? own->Map() : 0;
+        },
+        [this](uint16_t map, int32_t x, int32_t y) { return SomeoneOn(map, x, y); });
+    if (!_enter.Battle) spots->SetName("RetoSpots");
+    _streamer->Decals()->AddChild(spots);
+}
+
+bool GameController::SomeoneOn(uint16_t map, int32_t x, int32_t y) const {
+    const auto t = Layout().MapToWorld(map, x, y);
+    const Vector2i tile{t.X, t.Y};
+    for (const auto& [id, v] : _views)
+        if (!v->Ghost() && v->Tile() == tile) return true;
+    return false;
 }
 
 bool GameController::AreaReady() const { return _streamer->AreaReady(); }

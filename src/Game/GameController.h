@@ -41,6 +41,7 @@ namespace Morvek::Gfx {
 class GfxSprite;
 }
 namespace Morvek::Core {
+class AccountState;
 class GatheringModel;
 class GmPanelModel;
 class GoHomeModel;
@@ -176,6 +177,8 @@ public:
     virtual int32_t SpectatedId() const = 0;
     virtual bool RangedWeaponEquipped() const = 0;
     virtual const Core::SpellListModel& Spells() const = 0;
+    // The side panel's spell list shows its last rows (a battle server's spells sit at the end).
+    virtual void ScrollSpellsToEnd() {}
     virtual bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
                              std::function<void()> remove) = 0;
     virtual void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) = 0;
@@ -195,6 +198,8 @@ struct GameSetup {
     std::function<void(const Core::Protocol::CharacterList&)> LeaveToCharacters;
     std::function<void(const std::string&)> BackToLogin;
     std::function<void()> QuitProgram;
+    // The root script's account: in-game account results update it (the options read it). May be null.
+    Core::AccountState* Account = nullptr;
     // The engine's input state; replaced in tests.
     std::function<bool(std::string_view)> ActionPressed;
     // The millisecond clock; replaced in tests.
@@ -234,6 +239,8 @@ public:
     std::optional<Core::Protocol::Pos> ToMapPos(Vector2i tile) const;
     std::string MapName(uint16_t map) const;
     std::string CharNameOf(int32_t id) const;
+    // A character that is not a ghost stands on that map cell (the arena spots light up under it).
+    bool SomeoneOn(uint16_t map, int32_t x, int32_t y) const;
 
     // Own character.
     CharacterViewHooks* View(int32_t id) const;
@@ -363,6 +370,7 @@ public:
 
 private:
     void Dispatch(const ServerMessage& message);
+    void AddArenaSpots();
     void OnTransfer(const Core::Protocol::MapTransfer& m);
     void OnSpectate(const Core::Protocol::SpectateState& m);
     // The camera follows the spectated character once its view is known.

@@ -72,6 +72,7 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     };
     setup.LeaveToCharacters = [&main](const Core::Protocol::CharacterList& list) { main.LeaveGameToCharacters(list); };
     setup.BackToLogin = [&main](const std::string& reason) { main.BackToLogin(reason); };
+    setup.Account = &main.Account();
     setup.QuitProgram = [&main] {
         if (auto* tree = main.GetTree()) tree->Quit(0);
     };

@@ -6,6 +6,7 @@
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
+#include "World/BattleSpots.h"
 #include "engine/core/input/InputEvent.h"
 
 namespace gametest {
@@ -667,6 +668,87 @@ TEST_F(Macros, TheTrapZoneFollowsThePointerWhileATrapIsArmed) {
     game->DisarmCast();
     game->AimTrapZone(engine::Vector2i{6, 3});
     EXPECT_FALSE(Me().trapZone);
+}
+
+// ---- Entering the world ----
+
+class Entering : public GameWorld {};
+
+TEST_F(Entering, TheKeySheetPinnedToTheCharacterTakesOver) {
+    App::ClientSettings::ResetForTests();
+    auto& sheets = App::ClientSettings::Sheets();
+    const std::string first = sheets.ActiveName();
+    ASSERT_FALSE(sheets.Create("Arquera", App::ClientSettings::Keys()).has_value());
+    sheets.Use(first, App::ClientSettings::Keys());
+    sheets.Pin("Eva", "Arquera");
+    Enter();
+    EXPECT_EQ(App::ClientSettings::Sheets().ActiveName(), "Arquera");
+    App::ClientSettings::ResetForTests();
+}
+
+// An arena on the town: one spot per team and its title.
+std::shared_ptr<Core::Data::BattleConfig> Arenas(uint16_t count) {
+    auto config = std::make_shared<Core::Data::BattleConfig>();
+    config->Count = count;
+    Core::Data::Arena arena;
+    arena.Map = 1;
+    arena.TeamSize = 1;
+    arena.Spots = {std::vector<Core::Data::CellXY>{{6, 6}}, std::vector<Core::Data::CellXY>{{8, 6}}};
+    arena.TitleX = 7, arena.TitleY = 4;
+    config->Arenas = {arena};
+    return config;
+}
+
+struct SpotsCase {
+    const char* name;
+    bool battleServer;
+    uint16_t battleCount, challengeCount;
+    const char* node; // "" for none
+};
+
+TEST_F(Entering, ArenaSpotsComeFromTheServersOwnArenasWhenInUse) {
+    const SpotsCase cases[] = {
+        {"battle server", true, 2, 3, "BattleSpots"},
+        {"battle server, arenas not in use", true, 0, 3, ""},
+        {"other server", false, 2, 3, "RetoSpots"},
+        {"other server, challenges not in use", false, 2, 0, ""},
+    };
+    for (const SpotsCase& c : cases) {
+        data->SetBattle(Arenas(c.battleCount));
+        data->SetRetos(Arenas(c.challengeCount));
+        Enter(0, false, c.battleServer);
+        std::vector<std::string> names;
+        for (engine::Node* n : game->Stream().Decals()->GetChildren())
+            if (dynamic_cast<World::BattleSpots*>(n)) names.push_back(n->Name());
+        if (*c.node) EXPECT_EQ(names, std::vector<std::string>{c.node}) << c.name;
+        else EXPECT_TRUE(names.empty()) << c.name;
+        FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
+        game->Free();
+        game = nullptr;
+        views.clear();
+    }
+}
+
+TEST_F(Entering, ASpotLightsUnderSomeoneWhoIsNotAGhost) {
+    data->SetRetos(Arenas(1));
+    Enter();
+    Appear(20, 1, 6, 6, "Ana");
+    Appear(21, 1, 8, 6, "Bruno");
+    game->OnMessage(LookChange{20, 1, 1, 0, 0, 0, true}); // Ana is a ghost
+    EXPECT_TRUE(game->SomeoneOn(1, 5, 5)) << "the own character";
+    EXPECT_FALSE(game->SomeoneOn(1, 6, 6));
+    EXPECT_TRUE(game->SomeoneOn(1, 8, 6));
+    EXPECT_FALSE(game->SomeoneOn(1, 9, 9));
+    World::BattleSpots* spots = nullptr;
+    for (engine::Node* n : game->Stream().Decals()->GetChildren())
+        if (auto* b = dynamic_cast<World::BattleSpots*>(n)) spots = b;
+    ASSERT_NE(spots, nullptr);
+    for (int i = 0; i < 10; ++i) tree.ProcessFrame(1.0 / 60);
+    EXPECT_TRUE(spots->Visible()) << "the own map is the arena";
+    const auto& s = spots->SpotsForTests();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].Lit, 0) << "a ghost lights nothing";
+    EXPECT_GT(s[1].Lit, 0.5f);
 }
 
 // ---- The drawn views ----

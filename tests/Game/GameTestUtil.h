@@ -170,7 +170,8 @@ public:
 
     // The own character on cell (5, 5) of the town, world tile (4, 4), facing down.
     // With drawn views the controller makes the real character views (the fixture's tables draw nothing).
-    void Enter(uint8_t status = 0, bool drawn = false) {
+    // `battle` enters a battle server.
+    void Enter(uint8_t status = 0, bool drawn = false, bool battle = false) {
         data->Chars(); // the fixture's character tables are empty: effects are added by the tests that need them
         Game::GameSetup setup;
         setup.Data = data;
@@ -192,7 +193,7 @@ public:
         setup.QuitProgram = [this] { left = "quit"; };
         setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
         setup.Now = [this] { return now; };
-        game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, false});
+        game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, battle});
         tree.Root()->AddChild(game);
         game->BindHudModels({&gather, &stats, &gmPanel, &home, &inventory, &spectate});
         game->Stream().BuildsPerFrame = 0;

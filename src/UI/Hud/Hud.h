@@ -181,6 +181,7 @@ public:
     int32_t SpectatedId() const override { return _spectate.SpectatedId(); }
     bool RangedWeaponEquipped() const override { return _side->Inventory().RangedWeaponEquipped(); }
     const Core::SpellListModel& Spells() const override { return _side->Spells(); }
+    void ScrollSpellsToEnd() override { _side->ScrollSpellsToEnd(); }
     bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
                      std::function<void()> remove) override;
     void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) override;

@@ -192,6 +192,68 @@ TEST_F(HudEventsTest, TrainerWorkshopAccountAndQuitMessages) {
     EXPECT_TRUE(real->QuitForTests()->Visible());
 }
 
+TEST_F(HudEventsTest, AnInGameAccountResultReachesTheAccountTheOptionsShow) {
+    account.Take(AccountInfo{"aldana@correo.ar", "t", false}); // from the root's pump, at login
+    real->OpenMenuWindowForTests("opciones");
+    Settle();
+    auto* options = real->OptionsForTests();
+    ASSERT_TRUE(options->Visible());
+    EXPECT_EQ(options->VerifiedForTests()->Text(), "Email sin verificar: verificalo para poder recuperar la contraseña.");
+    game->OnMessage(AccountResult{AccountResultKind::Verified, true, "Tu email quedó verificado."});
+    Settle();
+    EXPECT_TRUE(account.Verified());
+    EXPECT_EQ(options->VerifiedForTests()->Text(), "Email verificado.") << "at once, without logging in again";
+}
+
+// The server tells everyone on the map when a ghost heads home; only the own trip is the display's.
+TEST_F(HudEventsTest, AnotherGhostGoingHomeLeavesTheOwnCountdownAlone) {
+    game->BindHudModels({&real->Gather(), &real->Stats(), &real->GmPanel(), &real->Home(), &real->Inventory(), &real->Spectate()});
+    Appear(20, 1, 8, 5, "Ana");
+    game->OnMessage(GoingHome{20, 30, 30});
+    Settle();
+    EXPECT_FALSE(real->Home().Going());
+    EXPECT_FALSE(Me().Called("homing on")) << "the own figure does not glow";
+    EXPECT_EQ(Me().homeText, "");
+    EXPECT_TRUE(views.at(20)->Called("homing on"));
+    EXPECT_EQ(views.at(20)->homeText, "");
+
+    game->OnMessage(GoingHome{OwnId, 30, 30});
+    Settle();
+    ASSERT_TRUE(real->Home().Going());
+    EXPECT_EQ(Me().homeText.rfind("Volviendo a casa", 0), 0u) << Me().homeText;
+    game->OnMessage(GoingHome{20, 0, 0}); // the other one gives up
+    Settle();
+    EXPECT_TRUE(real->Home().Going()) << "the own countdown goes on";
+    EXPECT_EQ(Me().homeText.rfind("Volviendo a casa", 0), 0u) << Me().homeText;
+    EXPECT_TRUE(views.at(20)->Called("homing off"));
+}
+
+class HudBattleTest : public HudGame {
+protected:
+    void SetUp() override { EnterHud(true); }
+    void Spells(uint16_t count) {
+        SpellList list;
+        list.Count = count;
+        list.Slots.resize(35);
+        list.Slots[0].Name = "Dardo mágico", list.Slots[0].Spell = 1;
+        game->OnMessage(list);
+    }
+};
+
+TEST_F(HudBattleTest, TheFirstFullSpellListScrollsToItsEndOnce) {
+    auto* side = real->Side();
+    Spells(34);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 0) << "34 spells never scroll";
+    Spells(35);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 35) << "the battle spells sit at the end";
+    side->SelectSpellRow(1);
+    Spells(35);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 1) << "once per stay";
+}
+
 TEST_F(HudEventsTest, ConsoleLinesKeepTheirKindAndColour) {
     game->OnMessage(SystemLine{"Bienvenido."});
     real->Chat("Ana", "hola", 0);
