@@ -11,6 +11,7 @@
 #include "UI/Windows/CommerceWindow.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/gui/PanelContainer.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 
@@ -64,6 +65,12 @@ UserTradeWindow::UserTradeWindow(const Core::UserTradeModel& model, const Core::
         g->SetCell(OfferCell);
     }
     _theirTitle = new SectionRibbon("Oferta");
+    // A long partner name is trimmed rather than widening the offers beyond the play area.
+    for (Node* part : _theirTitle->GetChildren())
+        if (auto* caption = dynamic_cast<engine::Label*>(part)) {
+            caption->SetClipText(true);
+            caption->SetTextOverrunBehavior(TextServer::OverrunBehavior::TrimEllipsis);
+        }
     _myFlag = new engine::Label();
     _myFlag->SetLabelSettings(MorvekTheme::Label(MorvekTheme::Fonts::CapsBold(), FlagFont, P::Forest));
     _theirFlag = new engine::Label();

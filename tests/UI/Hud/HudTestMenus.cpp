@@ -139,6 +139,10 @@ TEST_F(HudMenusTest, ThePlayerMenuTakesTheAdministratorFactFromTheController) {
         const auto entries = MenuEntries();
         return std::find(entries.begin(), entries.end(), "Espectar:22") != entries.end();
     };
+    // The controller reads the staff rank from the display's model, as the game binds it.
+    Game::HudModels models;
+    models.GmPanel = &real->GmPanel();
+    game->BindHudModels(models);
     EXPECT_FALSE(spectates());
     // A rank that controls access is an administrator whatever the status byte says.
     game->OnMessage(GmRank{true, "Administrador", {"personajes"}, true, true, true});
