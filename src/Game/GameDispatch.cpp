@@ -252,6 +252,8 @@ void GameController::Dispatch(const ServerMessage& message) {
             if (auto rgb = Core::GameTexts::ChatColour(m.Colour)) colour = Color8((*rgb)[0], (*rgb)[1], (*rgb)[2]);
             v->Say(m.Text, colour);
         } else if constexpr (std::is_same_v<M, SystemLine>) _hud->System(m.Text);
+        // A refusal in the game (a staff edit the server will not make, say) is told in the console, never dropped.
+        else if constexpr (std::is_same_v<M, ErrorNotice>) _hud->System(m.Text);
         else if constexpr (std::is_same_v<M, Toast>) _hud->Toast(m.Kind >= 1 && m.Kind <= 3 ? m.Kind : 0, m.Title, m.Text);
         else if constexpr (std::is_same_v<M, JailTime>) _hud->SetJailTime(int32_t(m.Seconds));
         else if constexpr (std::is_same_v<M, GoingHome>) {

@@ -225,6 +225,8 @@ public:
     // ---- Layout ----
     void Relayout();
     void ApplyOptions();
+    // Sets the window's content scale: the interface scale setting, as far as the window can hold it.
+    void FitScale();
     float TrackerTop() const;
     Rect2 SpectateAt() const { return _spectateAt; }
     // The first of console, minimap and side column that is not where the frame says, or none.
@@ -338,6 +340,7 @@ public:
     QuestPanel* JournalForTests() const { return _questJournal; }
     FriendsWindow* FriendsForTests() const { return _friendsWin; }
     GmPanelWindow* GmPanelForTests() const { return _gmWin; }
+    GmJailDialog* JailDialogForTests() const { return _jailDlg; }
     TrainerWindow* TrainerForTests() const { return _trainerWin; }
     OptionsPanel* OptionsForTests() const { return _optionsWin; }
     AccountDialog* AccountForTests() const { return _accountDlg; }
@@ -488,6 +491,7 @@ private:
     StoredMate _menuMate;
     std::function<void()> _npcTrade, _npcVault, _npcRemove;
     ObjectId _lastPartyAsk = 0;
+    uint64_t _tradeAsk = 0;  // the confirm dialog's question count when it asked about a trade, 0 for none
     double _jailTimer = 0;
     double _statsTimer = 0;
     Rect2 _spectateAt;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "UI/Hud/Minimap.h"
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
 #include "UI/Windows/CommerceWindow.h"
@@ -133,6 +134,50 @@ TEST_F(HudEventsTest, ATradeInvitationNeverReplacesAnOpenConfirmation) {
     EXPECT_FALSE(real->ConfirmForTests()->Visible()) << "already trading: nothing more";
     game->OnMessage(TradeEnd{});
     EXPECT_FALSE(real->UserTradeForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, ATradeStartingClosesOnlyItsOwnQuestion) {
+    // The player's own question stays when a trade he asked for himself starts.
+    bool expelled = false;
+    real->ConfirmForTests()->Ask("Grupo", "¿Expulsar a Ana del grupo?", "Expulsar", [&] { expelled = true; }, true);
+    game->OnMessage(TradeStart{"Bruno"});
+    EXPECT_TRUE(real->ConfirmForTests()->Visible()) << "a trade never answers another question";
+    EXPECT_EQ(real->ConfirmForTests()->TextForTests()->Text(), "¿Expulsar a Ana del grupo?");
+    real->ConfirmForTests()->OkForTests()->Pressed.Emit();
+    EXPECT_TRUE(expelled);
+    game->OnMessage(TradeEnd{});
+
+    // The invitation's own question goes when its trade starts...
+    game->OnMessage(TradeInvitation{"Carla"});
+    ASSERT_TRUE(real->ConfirmForTests()->Visible());
+    game->OnMessage(TradeStart{"Carla"});
+    EXPECT_FALSE(real->ConfirmForTests()->Visible());
+    game->OnMessage(TradeEnd{});
+
+    // ...but not a question that took its place since.
+    game->OnMessage(TradeInvitation{"Dario"});
+    real->ConfirmForTests()->Ask("Grupo", "¿Disolver el grupo para todos?", "Disolver", [] {}, true);
+    game->OnMessage(TradeStart{"Dario"});
+    EXPECT_TRUE(real->ConfirmForTests()->Visible());
+    EXPECT_EQ(real->ConfirmForTests()->TextForTests()->Text(), "¿Disolver el grupo para todos?");
+}
+
+TEST_F(HudEventsTest, TheMinimapsZoneLineCountsASafeTileZoneOnAnUnsafeMap) {
+    auto* zone = real->MinimapForTests()->NameForTests();
+    Settle(1);
+    ASSERT_FALSE(game->IsSafeHere());
+    EXPECT_EQ(zone->TooltipText(), "Zona insegura");
+    game->OnMessage(CellChange{Pos::Make(1, 5, 5), 4 << 8}); // a safe trigger under the own character
+    ASSERT_TRUE(game->IsSafeHere());
+    Settle(1);
+    EXPECT_EQ(zone->TooltipText(), "Zona segura");
+}
+
+TEST_F(HudEventsTest, ARefusalInTheGameIsToldInTheConsole) {
+    game->OnMessage(ErrorNotice{0, "No se puede: el oro va de 0 a 200.000.000."});
+    const auto& log = real->ConsoleLog().Log(0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Text, "No se puede: el oro va de 0 a 200.000.000.");
 }
 
 TEST_F(HudEventsTest, PartyQuestionsAnswerWithTheirCodes) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "UI/Windows/BattleMapWindow.h"
 #include "UI/Windows/GameMenuWindow.h"
 #include "UI/Windows/StatsWindow.h"
 #include "UI/Windows/WorldMapWindow.h"
@@ -129,6 +130,29 @@ TEST_F(HudKeysTest, MenuKeysOpenTheirWindows) {
     sent.clear();
     real->OpenMenuWindowForTests("nada");
     EXPECT_TRUE(sent.empty());
+}
+
+class HudBattleServerTest : public HudGame {};
+
+TEST_F(HudBattleServerTest, WithoutAHallTheMapKeyKeepsTheWorldMap) {
+    // The stand-in data names no hall: the map key must still reach the world map.
+    ASSERT_FALSE(data->Battle()->HoldsHall());
+    EnterHud(true);
+    EXPECT_EQ(real->BattleMapForTests(), nullptr);
+    real->OpenMenuWindowForTests("mapa");
+    EXPECT_TRUE(real->WorldMapForTests()->Visible());
+}
+
+TEST_F(HudBattleServerTest, AHallGivesTheMapKeyTheBattleMap) {
+    Core::Data::BattleConfig hall;
+    hall.HallMap = 1;
+    hall.DuelRooms[0] = {1};
+    data->SetBattle(std::make_shared<Core::Data::BattleConfig>(hall));
+    EnterHud(true);
+    ASSERT_NE(real->BattleMapForTests(), nullptr);
+    real->OpenMenuWindowForTests("mapa");
+    EXPECT_TRUE(real->BattleMapForTests()->Visible());
+    EXPECT_FALSE(real->WorldMapForTests()->Visible());
 }
 
 TEST_F(HudKeysTest, ScreenshotNamesNeverOverwriteACaptureOfTheSameSecond) {

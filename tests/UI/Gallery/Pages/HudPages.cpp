@@ -117,3 +117,17 @@ SCREEN_GALLERY_PAGE(HudPlayPending, "hud-play-pending", 1280, 720) {
     auto* hud = Playing(ctx);
     hud->Pending("Mantenimiento", "El servidor se reinicia en 5 minutos. Guardá lo que estés haciendo.");
 }
+
+// A player trade in the 1280 x 720 play area: both offers and their decisions in sight without scrolling.
+SCREEN_GALLERY_PAGE(HudPlayTrade, "hud-play-trade", 1280, 720) {
+    auto* hud = Playing(ctx);
+    hud->Take(P::TradeStart{"Lucía"});
+    std::vector<P::ItemSlot> own = {Item("Pergamino", 609, 20, 4, 11), Item("Amuleto", 50042, 21, 1, 18)};
+    std::vector<P::ItemSlot> theirs = {Item("Yelmo", 559, 30, 1, 17), Item("Escudo de roble", 526, 31, 1, 16)};
+    own.resize(20);
+    theirs.resize(20);
+    hud->Take(P::TradeOffers{own, 1500, theirs, 4000});
+    hud->Take(P::TradeFlags{true, false, true, false, false});
+    hud->Take(P::TradeChat{"", "Comenzó el comercio con Lucía."});
+    hud->Take(P::TradeChat{"Lucía", "Te cambio el yelmo y el escudo por el amuleto."});
+}
