@@ -374,6 +374,7 @@ void LoginScreen::ShowProblem(int field, const std::string& text) {
 
 void LoginScreen::SetStatus(const std::string& text, bool error) {
     EndBusy();
+    if (error && !text.empty()) GD::Print("[login] " + text); // the log says what the player was shown
     _status->SetText(text);
     _status->LabelSettings()->SetFontColor(error ? ErrorColor : NormalColor);
     _status->SetVisible(!text.empty());
