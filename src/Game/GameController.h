@@ -197,6 +197,7 @@ struct GameSetup {
     std::function<void()> QuitProgram;
     // The engine's input state; replaced in tests.
     std::function<bool(std::string_view)> ActionPressed;
+    std::function<bool(std::string_view)> ActionJustPressed;
     // The millisecond clock; replaced in tests.
     std::function<uint64_t()> Now;
 };
