@@ -54,9 +54,10 @@ protected:
     void _Ready() override;
 
 private:
-    void Raise(const Core::Protocol::ClientMessage& request);
+    void Raise(const Core::Protocol::ClientMessage& request, const char* waiting);
 
     Mode _mode = Mode::ChangePassword;
+    uint64_t _opening = 0; // counts the openings, so a close timer knows whether its own is still up
     engine::Label* _text;
     engine::LineEdit* _email;
     engine::Button* _sendCode;
