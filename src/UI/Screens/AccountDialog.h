@@ -2,6 +2,7 @@
 // "Cuenta": the account chores that need an e-mailed code or the current password. It builds requests
 // and shows answers but never sends: its owner sends each `Request` on its connection and hands the
 // server's answers back through ShowResult.
+#include <cstdint>
 #include <string>
 
 #include "Core/Protocol/Messages.h"
