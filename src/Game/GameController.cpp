@@ -34,6 +34,8 @@ GameController::GameController(GameSetup setup, const EnterWorld& enter)
     SetName("Game");
     if (!_setup.Now) _setup.Now = [] { return engine::Time::GetTicksMsec(); };
     if (!_setup.ActionPressed) _setup.ActionPressed = [](std::string_view a) { return Input::IsActionPressed(std::string(a)); };
+    if (!_setup.ActionJustPressed)
+        _setup.ActionJustPressed = [](std::string_view a) { return Input::IsActionJustPressed(std::string(a)); };
     _dayNight = new DayNightFx();
     _dayNight->SetName("DayNight");
     _streamer = new World::WorldStreamer(_setup.Data);
@@ -182,6 +184,7 @@ void GameController::Frame(double delta) {
         _myFx.reset();
         _me->PlayFx(fx.Effect, fx.Loops);
     }
+    _chatWalk.NoteTaps(_hud->ChatFocused() || _transferring || Spectating(), _setup.ActionJustPressed);
     HandleMovementInput();
     RunMacros();
     BoostWarning();

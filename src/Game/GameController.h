@@ -202,6 +202,7 @@ struct GameSetup {
     Core::AccountState* Account = nullptr;
     // The engine's input state; replaced in tests.
     std::function<bool(std::string_view)> ActionPressed;
+    std::function<bool(std::string_view)> ActionJustPressed;
     // The millisecond clock; replaced in tests.
     std::function<uint64_t()> Now;
 };

@@ -7,7 +7,10 @@
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
 #include "World/BattleSpots.h"
+#include "App/InputSetup.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/input/InputEvent.h"
+#include "engine/core/input/InputMap.h"
 
 namespace gametest {
 namespace {
@@ -32,6 +35,36 @@ TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {
     held.clear();
     Me().Finish();
     game->Frame(1.0 / 60);
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+}
+
+TEST_F(Controller, ATapBetweenFramesStepsOnceAlsoWhenItComesInsideAStep) {
+    // Pressed and let go before the frame: never held, still one step.
+    tapped = {"move_right"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    ASSERT_EQ(Sent<StepRequest>().size(), 1u);
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{5, 4}));
+    game->Frame(1.0 / 30);
+    EXPECT_EQ(Sent<StepRequest>().size(), 1u) << "one tap, one step";
+    // A tap while the step is under way is kept for the step's end.
+    tapped = {"move_down"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    EXPECT_EQ(Sent<StepRequest>().size(), 1u);
+    Me().Finish();
+    ASSERT_EQ(Sent<StepRequest>().size(), 2u);
+    EXPECT_EQ(Sent<StepRequest>()[1].Heading.Value, 3);
+    Me().Finish();
+    game->Frame(1.0 / 30);
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+    // A tap typed into the chat line does not walk afterwards.
+    hud->chatFocused = true;
+    tapped = {"move_left"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    hud->chatFocused = false;
+    game->Frame(1.0 / 30);
     EXPECT_EQ(Sent<StepRequest>().size(), 2u);
 }
 
@@ -772,6 +805,41 @@ TEST_F(DrawnViews, AHeldKeyChainsDrawnStepsThroughTheirEnd) {
     EXPECT_EQ(game->Me()->StepProgress(), 1);
     EXPECT_EQ(game->Me()->Tile(), game->MyWorldTile());
     EXPECT_LE(Sent<StepRequest>().size(), steps + 1) << "the step under way finishes, no new one";
+}
+
+class EngineInput : public GameWorld {
+protected:
+    void SetUp() override {
+        engineInput = true;
+        App::InputSetup::Apply(Core::KeyBindings{});
+        engine::Input::ReleaseAll();
+        Enter(0, true);
+    }
+    void TearDown() override {
+        engine::Input::ReleaseAll();
+        engine::InputMap::LoadDefaults();
+    }
+};
+
+TEST_F(EngineInput, QuickTapsOfTheWalkingKeyAtThirtyFramesEachStepOnce) {
+    const auto key = [](bool down) {
+        auto k = engine::MakeRef<engine::InputEventKey>();
+        k->SetPhysicalKeycode(engine::Key(Core::KeyBindings{}.KeyOf("move_right")));
+        k->SetKeycode(k->PhysicalKeycode());
+        k->SetPressed(down);
+        return k;
+    };
+    // Four taps, each pressed and let go between two frames, eight frames apart: one step each.
+    for (int tap = 0; tap < 4; ++tap) {
+        engine::Input::ParseInputEvent(key(true));
+        engine::Input::ParseInputEvent(key(false));
+        for (int f = 0; f < 8; ++f) tree.ProcessFrame(1.0 / 30);
+    }
+    for (int f = 0; f < 30; ++f) tree.ProcessFrame(1.0 / 30);
+    const auto steps = Sent<StepRequest>();
+    ASSERT_EQ(steps.size(), 4u);
+    for (const auto& s : steps) EXPECT_EQ(s.Heading.Value, 2);
+    EXPECT_EQ(game->MyWorldTile(), (engine::Vector2i{8, 4}));
 }
 
 TEST_F(DrawnViews, TheHooksReachTheDrawnView) {

@@ -191,7 +191,10 @@ public:
         setup.LeaveToCharacters = [this](const CharacterList&) { left = "characters"; };
         setup.BackToLogin = [this](const std::string& reason) { left = "login: " + reason; };
         setup.QuitProgram = [this] { left = "quit"; };
-        setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
+        if (!engineInput) {
+            setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
+            setup.ActionJustPressed = [this](std::string_view a) { return tapped.count(std::string(a)) != 0; };
+        }
         setup.Now = [this] { return now; };
         game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, battle});
         tree.Root()->AddChild(game);
@@ -231,6 +234,8 @@ public:
     std::map<int32_t, ViewDouble*> views;
     std::vector<ClientMessage> sent;
     std::set<std::string> held;
+    std::set<std::string> tapped; // pressed in this frame, also when let go again before it
+    bool engineInput = false;     // the engine's own input state instead of `held` and `tapped`
     std::string left;
     uint64_t now = 100000;
 };

@@ -440,6 +440,7 @@ void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
         return;
     }
     MoveTo(me, to, m.Heading.Value, conn);
+    Log(me.Name + " stepped to " + std::to_string(to.Map) + " " + std::to_string(to.X) + " " + std::to_string(to.Y));
     Send(conn, P::StepAck{m.Sequence});
     const WorldMap* map = _world.Find(to.Map);
     if (auto exit = map ? map->ExitAt(to.X, to.Y) : std::nullopt; exit && _world.Walkable(*exit)) {

@@ -112,6 +112,42 @@ TEST_F(HudKeysTest, AnyFocusedTextFieldHoldsTheKeysAndAClickedButtonLetsThemGo) 
     EXPECT_FALSE(button->HasFocus()) << "a key without a mouse button held goes to the game";
 }
 
+TEST_F(HudKeysTest, EscClosesWhatIsOnTopFirstAndOnlyThenAsksToQuit) {
+    const auto esc = [this] {
+        for (bool down : {true, false}) {
+            auto k = engine::MakeRef<engine::InputEventKey>();
+            k->SetKeycode(engine::Key::Escape);
+            k->SetPhysicalKeycode(engine::Key::Escape);
+            k->SetPressed(down);
+            tree.Root()->PushInput(k);
+        }
+        Settle();
+    };
+    Bag({{4, Item("Poción roja", 36, 5, 11)}});
+    // The item menu over an open window: the menu goes first, then the window, then the quit window comes.
+    real->StatsForTests()->Toggle();
+    real->OpenItemMenu(4, {100, 100});
+    Settle();
+    ASSERT_TRUE(real->Menu()->Visible());
+    esc();
+    EXPECT_FALSE(real->Menu()->Visible());
+    EXPECT_TRUE(real->StatsForTests()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    esc();
+    EXPECT_FALSE(real->StatsForTests()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    esc();
+    EXPECT_TRUE(real->QuitForTests()->Visible()) << "with nothing open Esc asks to quit";
+    esc();
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    // The menu alone: the same.
+    real->OpenItemMenu(4, {100, 100});
+    Settle();
+    esc();
+    EXPECT_FALSE(real->Menu()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+}
+
 TEST_F(HudKeysTest, MenuKeysOpenTheirWindows) {
     real->OpenMenuWindowForTests("opciones");
     EXPECT_TRUE(real->GameMenuForTests()->Visible());
