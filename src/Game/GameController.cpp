@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/input/Input.h"
 #include "engine/scene/Viewport.h"
+#include "engine/servers/RenderingServer.h"
 
 namespace Morvek::Game {
 
@@ -59,6 +60,8 @@ GameController::~GameController() {
 void GameController::_Ready() {
     // A key sheet pinned to this character takes over for the stay.
     App::ClientSettings::UseSheetFor(_enter.Name);
+    _clearBefore = RenderingServer::DefaultClearColor();
+    RenderingServer::SetDefaultClearColor(Beyond);
     AddChild(_streamer);
     AddChild(_rainFx);
     AddChild(_dayNight);
@@ -84,6 +87,7 @@ void GameController::_Ready() {
 }
 
 void GameController::_ExitTree() {
+    RenderingServer::SetDefaultClearColor(_clearBefore);
     UI::TargetCursor::Set(false);
     if (_settingsHandle >= 0) App::ClientSettings::Changed.Disconnect(_settingsHandle);
     _settingsHandle = -1;

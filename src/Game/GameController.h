@@ -211,6 +211,8 @@ class GameController : public Node2D, public App::GameHooks, public FxWorld {
 public:
     static constexpr uint8_t CampfireObj = 63;
     static constexpr uint8_t ObjFlagPickable = 1;
+    // What shows where no map lies (beyond the world's edge, around a dungeon): darkness, not the engine's grey.
+    static constexpr Color Beyond = Color8(0, 0, 0);
     static constexpr float TreeFadeAlpha = 0.45f; // a tree that hides the followed character
     static constexpr double TreeFadeSec = 0.15;
     static constexpr float HiddenAlpha = 0.45f;   // the own figure while hidden
@@ -464,6 +466,7 @@ private:
     double _walkSec = 0.2, _npcStepSec = 0.4028;
     double _pingTimer = 0;
     int32_t _pingMs = 0;
+    Color _clearBefore = Beyond; // the screens' clear colour, given back when the game leaves
     uint8_t _myStatus = 0;
     bool _typing = false;
     bool _leavingToList = false;
@@ -483,5 +486,8 @@ ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);
 // The controller with the real parts of the running client. The heads-up display is built by its own area; until
 // it is part of the build the controller runs with a stand-in that logs once.
 GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter);
+
+// Hands the controller the models of its display when that display is the real one (`UI::Hud`).
+void BindRealHudModels(GameController& game);
 
 } // namespace Morvek::Game

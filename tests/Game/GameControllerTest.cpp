@@ -11,6 +11,7 @@
 #include "engine/core/input/Input.h"
 #include "engine/core/input/InputEvent.h"
 #include "engine/core/input/InputMap.h"
+#include "engine/servers/RenderingServer.h"
 
 namespace gametest {
 namespace {
@@ -19,6 +20,21 @@ class Controller : public GameWorld {
 protected:
     void SetUp() override { Enter(); }
 };
+
+class Beyond : public GameWorld {};
+
+// Where no map lies (the world's edge, around a dungeon) nothing is drawn, so the clear colour shows there: dark
+// while the game lives, the screens' own again once it has gone.
+TEST_F(Beyond, WhereNoMapLiesTheViewIsDarkWhileTheGameLives) {
+    const engine::Color screens = RenderingServer::DefaultClearColor();
+    Enter();
+    const engine::Color c = RenderingServer::DefaultClearColor();
+    EXPECT_LT(std::max({c.R, c.G, c.B}), 0.05f) << "not the engine's grey slab";
+    FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
+    game->Free();
+    game = nullptr;
+    EXPECT_EQ(RenderingServer::DefaultClearColor(), screens);
+}
 
 TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {
     held = {"move_right"};

@@ -82,6 +82,9 @@ TEST(DevServerPlayer, TheSpellBookIsDescribedAndReorderedAndCastsFollowTheNewOrd
     EXPECT_EQ(book->Slots[0].Name, "Curar heridas");
     EXPECT_EQ(book->Slots[1].Spell, 1);
     EXPECT_EQ(book->Count, 5);
+    // Each spell carries its own picture of the pack (spell n at graphic 569 + n), and moves with it.
+    EXPECT_EQ(book->Slots[0].Icon, 571u);
+    EXPECT_EQ(book->Slots[1].Icon, 570u);
     for (auto edge : {P::SpellMoveRequest{1, true}, P::SpellMoveRequest{35, false}, P::SpellMoveRequest{0, false}}) {
         p.Send(ana.Conn, edge);
         EXPECT_FALSE(p.Wait<P::SpellList>(ana.Conn)) << int(edge.Slot);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# hud_road.sh HOST DEVSERVER PACK RUNDIR: one player logs in with the developer auto-login and plays the heads-up
+# hud_road.sh HOST DEVSERVER PACK RUNDIR SHOT_REGION: one player logs in with the developer auto-login and plays the heads-up
 # display as a player does: reads the console, drinks a potion and eats bread from the inventory, drops the bow and
-# looks at it on the floor, says a line on the chat line, picks "Bola de fuego" on the spell page and casts it at
+# looks at it on the floor, says a line on the chat line, opens the spell page (each spell shows its own icon), picks
+# "Bola de fuego" there and casts it at
 # the training dummy until it falls, and takes a screenshot with the display's key. Played through the host's input
 # script, offscreen.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
 source "$(dirname "$0")/road_server.sh"
 
@@ -12,7 +13,7 @@ source "$(dirname "$0")/road_server.sh"
 # tile's centre at (487, 287) and a tile 41 pixels across; the training dummy stands two tiles below the start. The
 # side column's inventory has its first row of slots at y 219 (the potion at x 1009, the bread at 1065) and its
 # second at 275 (the bow at 1009); the spell page's tab is at (1168, 170), "Bola de fuego" its third row (1057, 255)
-# and "Lanzar" below the list (1090, 428). Ten seconds in (frame 300) the player is long in the world.
+# and "Lanzar" below the list (1090, 428); the rows are 23 pixels apart, the first one's icon square at (980, 197). Ten seconds in (frame 300) the player is long in the world.
 {
   echo "300 screenshot $run/entered.png"
   echo "310 click 1009 219"   # the potion ...
@@ -28,6 +29,7 @@ source "$(dirname "$0")/road_server.sh"
   echo "445 type Hola a todos"
   echo "450 key Enter"
   echo "470 click 1168 170"   # the spell page
+  echo "476 screenshot $run/spells.png"
   echo "480 click 1057 255"
   # Fireballs well apart (the server wants 900 ms between two spells, the book longer), at the dummy below the
   # start: one left and two down from where the player now stands. A loaded machine runs late frames back to back,
@@ -59,6 +61,11 @@ expect "Aldric> Hola a todos$" "the chat line"
 grep -q "Aldric cast Bola de fuego at Muñeco de práctica" "$run/server.txt" || { echo "no fireball reached the dummy"; fail=1; }
 grep -q "Aldric slew Muñeco de práctica" "$run/server.txt" || { echo "the dummy did not fall"; fail=1; }
 expect "Mataste a Muñeco de práctica" "the kill"
+# The dart and the healing spell, the book's first two, each show their own picture: two empty squares, or the
+# same stand-in for both, would look alike.
+dart="$("$region" "$run/spells.png" 980 197 24 24 2>/dev/null)"
+heal="$("$region" "$run/spells.png" 980 220 24 24 2>/dev/null)"
+if [ -z "$dart" ] || [ "$dart" = "$heal" ]; then echo "the spell page did not show each spell's icon"; fail=1; fi
 shot="$(sed -n 's/^\[game\] Captura guardada en \(.*\)$/\1/p' "$log" | tail -n 1)"
 if [ -z "$shot" ]; then
   echo "the client did not say where it saved the screenshot"; fail=1

@@ -51,7 +51,7 @@ uint16_t ActivitySound(uint8_t a) { return a == 1 ? 32 : a == 2 ? 33 : 34; }
 int GearGroup(int32_t graphic) {
     switch (graphic) {
     case 500: case 501: case 503: case 504: return 1;
-    case 526: return 2;
+    case 4860: return 2;
     case 559: return 3;
     default: return 0;
     }
@@ -60,7 +60,7 @@ int GearGroup(int32_t graphic) {
 std::string ItemName(int32_t graphic) {
     switch (graphic) {
     case 504: return "Espada corta";
-    case 526: return "Escudo de roble";
+    case 4860: return "Escudo de roble";
     case 609: return "Pergamino";
     default: return "Objeto";
     }

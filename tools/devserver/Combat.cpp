@@ -169,7 +169,7 @@ void Game::RefreshGear(Mobile& me) {
         case 501: me.Weapon = 2; v.MinHit = 5; v.MaxHit = 10; break;  // axe
         case 500: me.Weapon = 3; v.MinHit = 3; v.MaxHit = 7; break;   // dagger
         case 503: me.Weapon = 4; v.MinHit = 3; v.MaxHit = 8; break;   // bow (its shots)
-        case 526: me.Shield = 1; break;
+        case 4860: me.Shield = 1; break;
         case 559: me.Helmet = 1; break;
         default: break;
         }

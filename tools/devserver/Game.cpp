@@ -43,7 +43,7 @@ Game::Game(GameOptions options, World world, Output output)
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     // Things lying around: coins, swords, shields, scrolls (the pack's item graphics).
-    static const FloorItem items[] = {{1, 511, 25}, {2, 504, 1}, {3, 526, 1}, {4, 609, 1}};
+    static const FloorItem items[] = {{1, 511, 25}, {2, 504, 1}, {3, 4860, 1}, {4, 609, 1}};
     for (const auto& [number, map] : _world.Maps()) {
         for (int i = 0; i < _opt.FloorObjects; ++i) {
             Place p{number, uint8_t(1 + _rng() % unsigned(map.Width)), uint8_t(1 + _rng() % unsigned(map.Height))};

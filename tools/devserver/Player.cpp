@@ -61,7 +61,7 @@ void Game::SendSpellBook(const Mobile& me) {
         if (!spell) continue;
         P::SpellSlot& s = book.Slots[slot - 1];
         s.Name = spell->Name;
-        s.Icon = spell->Number;
+        s.Icon = 569u + spell->Number; // the pack draws spell n's icon at graphic 569 + n
         s.Spell = spell->Number;
         s.SelfTarget = spell->Self;
     }

@@ -351,7 +351,7 @@ const CatalogItem Items[] = {
     {"Manzana", 513, 5, true, "Comida"},
     {"Madera", 522, 9, true, "Material"},
     {"Lingote de hierro", 525, 9, true, "Material"},
-    {"Escudo de roble", 526, 17, true, "Escudo · defensa 2-4"},
+    {"Escudo de roble", 4860, 17, true, "Escudo · defensa 2-4"},
     {"Fogata", 530, 4, false, "No se agarra: queda en el piso"},
 };
 

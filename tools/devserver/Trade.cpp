@@ -178,7 +178,7 @@ void Game::SpawnTraders() {
             {Item("Pan", 512, 3, 5, 200), 4},            {Item("Manzana", 513, 2, 5, 200), 3},
             {Item("Daga", 500, 120, 2, 10), 180},        {Item("Hacha", 501, 300, 2, 6), 420},
             {Item("Arco", 503, 400, 2, 5), 640},         {Item("Flechas", 505, 1, 2, 2000), 2},
-            {Item("Escudo de roble", 526, 450, 3, 3), 700}, {Item("Lingote de hierro", 525, 25, 9, 300), 40},
+            {Item("Escudo de roble", 4860, 450, 3, 3), 700}, {Item("Lingote de hierro", 525, 25, 9, 300), 40},
             {Item("Madera", 522, 4, 9, 500), 6}};
         for (size_t i = 0; i < std::size(goods); ++i) shop->Stock[i] = P::ShopSlot{goods[i].first, goods[i].second};
     }
@@ -196,7 +196,7 @@ void Game::SpawnTraders() {
         };
         const P::RecipeMaterial ingot{"Lingote de hierro", 525, 525, 2}, wood{"Madera", 522, 522, 2};
         smith->Recipes = {recipe("Daga", 500, 1, 0, {ingot}), recipe("Hacha", 501, 1, 12, {{ingot.Name, 525, 525, 4}, wood}),
-                          recipe("Escudo de roble", 526, 3, 8, {{wood.Name, 522, 522, 12}, ingot}),
+                          recipe("Escudo de roble", 4860, 3, 8, {{wood.Name, 522, 522, 12}, ingot}),
                           recipe("Yelmo", 559, 3, 30, {{ingot.Name, 525, 525, 20}}), recipe("Martillo", 520, 4, 5, {ingot, wood})};
     }
     if (Service* trainer = add(Role::Trainer, "Maese Orlo", -1, -1, 4))
