@@ -62,7 +62,7 @@ Core::Data::MapPlace Street() {
 struct Scene {
     Game::GameController* Game = nullptr;
     Core::Data::MapPlace At;
-    Pos Near(int dx, int dy) const { return Pos::Make(1, uint8_t(At.X + dx), uint8_t(At.Y + dy)); }
+    Pos Near(int dx, int dy) const { return Pos::Make(At.Map, uint8_t(At.X + dx), uint8_t(At.Y + dy)); }
     void Appear(int32_t id, uint8_t kind, const std::string& name, int dx, int dy, uint8_t heading, uint16_t body,
                 uint16_t head, uint16_t helmet, uint16_t weapon, uint16_t shield, uint8_t hp = 255,
                 const std::string& clan = "", uint8_t npcFlags = 0) {
@@ -94,9 +94,9 @@ void Earlier(uint64_t ms, const std::function<void()>& start) {
     Time::SetTicksUsecForTests(now);
 }
 
-Scene Enter(kitgallery::Context& ctx) {
+Scene Enter(kitgallery::Context& ctx, std::optional<Core::Data::MapPlace> at = std::nullopt, bool battle = false) {
     Scene scene;
-    scene.At = Street();
+    scene.At = at ? *at : Street();
     Game::GameSetup setup;
     setup.Data = Pack();
     setup.Send = [](const ClientMessage&) {};
@@ -104,7 +104,7 @@ Scene Enter(kitgallery::Context& ctx) {
     setup.MakeHud = [] { return Game::MakePlainHud(); }; // the pictures show the world, not the frame
     setup.ActionPressed = [](std::string_view) { return false; };
     scene.Game = new Game::GameController(std::move(setup),
-                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, false});
+                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, battle});
     scene.Game->Stream().LoadRadius = 1;
     scene.Game->Stream().UnloadRadius = 2;
     ctx.Root->AddChild(scene.Game);
@@ -172,5 +172,21 @@ SCREEN_GALLERY_PAGE(GameTrees, "game-trees", 1024, 576) {
     s.Game->OnMessage(MapTransfer{0, Facing{3}, *behind});
     Settle(ctx, s.Game);
     for (int i = 0; i < 3; ++i) ctx.Root->GetTree()->ProcessFrame(0.1); // the fade runs its 0.15 s
+    Settle(ctx, s.Game);
+}
+
+// A battle server's arena as the controller shows it: both teams' starting spots, two of them lit under the
+// fighters standing there, and the "3 VS 3" title.
+SCREEN_GALLERY_PAGE(GameArena, "game-arena", 1024, 576) {
+    if (!Pack() || !Pack()->Battle() || Pack()->Battle()->Arenas.empty()) return;
+    const auto& arena = Pack()->Battle()->Arenas.front();
+    if (arena.Spots[0].empty() || arena.Spots[1].empty()) return;
+    const Core::Data::MapPlace at{arena.Map, int32_t(arena.TitleX), int32_t(arena.TitleY) + 7};
+    Scene s = Enter(ctx, at, true);
+    const auto red = arena.Spots[0].front(), blue = arena.Spots[1].back();
+    s.Appear(2, 1, "Dorn", red.X - at.X, red.Y - at.Y, 2, 5, 13, 2, 1, 2);
+    s.Appear(3, 1, "Sable", blue.X - at.X, blue.Y - at.Y, 4, 9, 8, 5, 5, 0);
+    // The spots light up over a few frames of play.
+    for (int i = 0; i < 20; ++i) ctx.Root->GetTree()->ProcessFrame(0.05);
     Settle(ctx, s.Game);
 }
