@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "Core/Protocol/Codes.h"
 #include "UI/Hud/Minimap.h"
+#include "UI/Hud/SidePanel.h"
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
 #include "UI/Windows/CommerceWindow.h"
 #include "UI/Windows/GoldTransferWindow.h"
+#include "UI/Windows/OptionsPanel.h"
 #include "UI/Windows/QuitWindow.h"
 #include "UI/Windows/TrainerWindow.h"
 #include "UI/Windows/UserTradeWindow.h"
@@ -293,7 +296,7 @@ TEST_F(HudBattleTest, TheFirstFullSpellListScrollsToItsEndOnce) {
     Spells(35);
     Settle();
     EXPECT_EQ(side->SelectedSpell(), 35) << "the battle spells sit at the end";
-    side->SelectSpellRow(1);
+    side->SpellListForTests()->Select(0); // the player picks the first row
     Spells(35);
     Settle();
     EXPECT_EQ(side->SelectedSpell(), 1) << "once per stay";

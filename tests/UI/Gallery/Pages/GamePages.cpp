@@ -62,7 +62,7 @@ void Earlier(uint64_t ms, const std::function<void()>& start) {
     Time::SetTicksUsecForTests(now);
 }
 
-Scene Enter(kitgallery::Context& ctx, std::optional<Core::Data::MapPlace> at = std::nullopt) {
+Scene Enter(kitgallery::Context& ctx, std::optional<Core::Data::MapPlace> at = std::nullopt, bool battle = false) {
     Scene scene;
     scene.At = at ? *at : kitgallery::Street(*Pack());
     Game::GameSetup setup;
@@ -72,7 +72,7 @@ Scene Enter(kitgallery::Context& ctx, std::optional<Core::Data::MapPlace> at = s
     setup.MakeHud = [] { return Game::MakePlainHud(); }; // the pictures show the world, not the frame
     setup.ActionPressed = [](std::string_view) { return false; };
     scene.Game = new Game::GameController(std::move(setup),
-                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, false});
+                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, battle});
     scene.Game->Stream().LoadRadius = 1;
     scene.Game->Stream().UnloadRadius = 2;
     ctx.Root->AddChild(scene.Game);
@@ -147,4 +147,20 @@ SCREEN_GALLERY_PAGE(GameTrees, "game-trees", 1024, 576) {
 SCREEN_GALLERY_PAGE(GameEdge, "game-edge", 1024, 576) {
     if (!Pack()) return;
     Enter(ctx, Core::Data::MapPlace{2, 4, 50});
+}
+
+// A battle server's arena as the controller shows it: both teams' starting spots, two of them lit under the
+// fighters standing there, and the "3 VS 3" title.
+SCREEN_GALLERY_PAGE(GameArena, "game-arena", 1024, 576) {
+    if (!Pack() || !Pack()->Battle() || Pack()->Battle()->Arenas.empty()) return;
+    const auto& arena = Pack()->Battle()->Arenas.front();
+    if (arena.Spots[0].empty() || arena.Spots[1].empty()) return;
+    const Core::Data::MapPlace at{arena.Map, int32_t(arena.TitleX), int32_t(arena.TitleY) + 7};
+    Scene s = Enter(ctx, at, true);
+    const auto red = arena.Spots[0].front(), blue = arena.Spots[1].back();
+    s.Appear(2, 1, "Dorn", red.X - at.X, red.Y - at.Y, 2, 5, 13, 2, 1, 2);
+    s.Appear(3, 1, "Sable", blue.X - at.X, blue.Y - at.Y, 4, 9, 8, 5, 5, 0);
+    // The spots light up over a few frames of play.
+    for (int i = 0; i < 20; ++i) ctx.Root->GetTree()->ProcessFrame(0.05);
+    kitgallery::Settle(ctx, s.Game);
 }
