@@ -13,6 +13,8 @@
 #include "engine/core/input/InputMap.h"
 #include "engine/servers/RenderingServer.h"
 
+#include <algorithm>
+
 namespace gametest {
 namespace {
 
@@ -26,14 +28,14 @@ class Beyond : public GameWorld {};
 // Where no map lies (the world's edge, around a dungeon) nothing is drawn, so the clear colour shows there: dark
 // while the game lives, the screens' own again once it has gone.
 TEST_F(Beyond, WhereNoMapLiesTheViewIsDarkWhileTheGameLives) {
-    const engine::Color screens = RenderingServer::DefaultClearColor();
+    const engine::Color screens = engine::RenderingServer::DefaultClearColor();
     Enter();
-    const engine::Color c = RenderingServer::DefaultClearColor();
+    const engine::Color c = engine::RenderingServer::DefaultClearColor();
     EXPECT_LT(std::max({c.R, c.G, c.B}), 0.05f) << "not the engine's grey slab";
     FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
     game->Free();
     game = nullptr;
-    EXPECT_EQ(RenderingServer::DefaultClearColor(), screens);
+    EXPECT_EQ(engine::RenderingServer::DefaultClearColor(), screens);
 }
 
 TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {

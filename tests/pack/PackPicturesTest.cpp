@@ -6,6 +6,7 @@
 #include "ContactSheet.h"
 #include "GfxIds.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 using namespace Morvek::Pack;
