@@ -39,9 +39,11 @@ source "$(dirname "$0")/road_server.sh"
     echo "$((f + 10)) click 446 369"
   done
   echo "1180 key F12"          # the display's own screenshot
+  echo "1190 press W"          # a walk up the free column right of the start, at the walking pace
+  echo "1250 release W"
 } >"$run/aldric.txt"
 
-MRV_MACHINE_ID="road-aldric" "$host" --display offscreen --fps 30 --frames 1240 --res "$run/pack" --input-script "$run/aldric.txt" \
+MRV_MACHINE_ID="road-aldric" "$host" --display offscreen --fps 30 --frames 1290 --res "$run/pack" --input-script "$run/aldric.txt" \
   -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana --password clave1234 --char Aldric \
   >"$run/aldric-client.txt" 2>&1
 rc=$?
@@ -54,18 +56,25 @@ expect() { # PATTERN WHAT: a line of the client's console
 }
 expect "Bienvenido a Morvek, Aldric\." "the greeting"
 grep -q "Aldric drank Poción roja (19 left)" "$run/server.txt" || { echo "the potion was not drunk"; fail=1; }
+expect "Tomaste Poción roja y recuperaste" "the potion drunk"
 expect "Comiste Pan\." "the bread eaten"
 grep -q "Aldric dropped 1 Arco simple at 1 50 55" "$run/server.txt" || { echo "the bow was not dropped"; fail=1; }
 expect "Ves Arco simple (1)\." "the bow on the floor"
 expect "Aldric> Hola a todos$" "the chat line"
 grep -q "Aldric cast Bola de fuego at Muñeco de práctica" "$run/server.txt" || { echo "no fireball reached the dummy"; fail=1; }
 grep -q "Aldric slew Muñeco de práctica" "$run/server.txt" || { echo "the dummy did not fall"; fail=1; }
+expect "Lanzaste Bola de fuego sobre Muñeco de práctica\." "the fireball cast"
+expect "Tu hechizo le quitó [0-9]* puntos de vida a Muñeco de práctica\." "what the fireball took"
 expect "Mataste a Muñeco de práctica" "the kill"
 # The dart and the healing spell, the book's first two, each show their own picture: two empty squares, or the
 # same stand-in for both, would look alike.
 dart="$("$region" "$run/spells.png" 980 197 24 24 2>/dev/null)"
 heal="$("$region" "$run/spells.png" 980 220 24 24 2>/dev/null)"
 if [ -z "$dart" ] || [ "$dart" = "$heal" ]; then echo "the spell page did not show each spell's icon"; fail=1; fi
+# Held W walks at the announced pace, which the server never corrects.
+grep -q "faster than the walk" "$run/server.txt" && { echo "the server corrected a step walked at the pace"; fail=1; }
+left="$(sed -n 's/.*Aldric left the world at 1 51 \([0-9]*\)$/\1/p' "$run/server.txt" | tail -n 1)"
+[ -n "$left" ] && [ "$left" -le 51 ] || { echo "Aldric did not walk up from the start (left at row '$left')"; fail=1; }
 shot="$(sed -n 's/^\[game\] Captura guardada en \(.*\)$/\1/p' "$log" | tail -n 1)"
 if [ -z "$shot" ]; then
   echo "the client did not say where it saved the screenshot"; fail=1
