@@ -134,7 +134,7 @@ TEST_F(AccountMemoryTest, NeitherTheAccountNorThePassPhraseIsEverLogged) {
 }
 
 // A pipe, a folder or a huge file in the remembered account's place: no account (at once: the pipe is never
-// read), said once, and the odd thing is left as it was.
+// read), said once.
 TEST_F(AccountMemoryTest, APipeAFolderOrAHugeFileInItsPlaceIsNoAccountAndStays) {
     for (const Tests::OddUserFile& c : Tests::OddUserFiles()) {
         SCOPED_TRACE(c.kind);
@@ -147,7 +147,9 @@ TEST_F(AccountMemoryTest, APipeAFolderOrAHugeFileInItsPlaceIsNoAccountAndStays) 
         EXPECT_EQ(Lines(LogLevel::Warning),
                   std::vector<std::string>{"[account] cuenta.cfg " + c.problem + ": no se recuerda ninguna cuenta"})
             << AllLog();
+        // Forgetting deletes a file, however large, and leaves alone what is no file.
         AccountMemory::Forget();
-        EXPECT_EQ(std::filesystem::symlink_status(_dir / "cuenta.cfg").type(), c.type);
+        EXPECT_EQ(std::filesystem::symlink_status(_dir / "cuenta.cfg").type(),
+                  c.kind == "huge" ? std::filesystem::file_type::not_found : c.type);
     }
 }

@@ -124,6 +124,8 @@ TEST_F(MachineFingerprintTest, APipeAFolderOrAHugeFileInPlaceOfTheFallbackGivesA
         const auto said = Lines(LogLevel::Warning);
         EXPECT_EQ(std::count(said.begin(), said.end(), "[machine] maquina.cfg " + c.problem + ": se usa un identificador nuevo"), 1)
             << AllLog();
-        if (c.kind != "huge") EXPECT_EQ(std::filesystem::symlink_status(_dir / "maquina.cfg").type(), c.type);
+        if (c.kind != "huge") {
+            EXPECT_EQ(std::filesystem::symlink_status(_dir / "maquina.cfg").type(), c.type);
+        }
     }
 }

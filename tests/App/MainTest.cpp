@@ -753,7 +753,9 @@ TEST_F(MainPump, AFloodIsSpreadOverFramesInOrderAndTheDropWaitsForIt) {
         tree.ProcessFrame(0.016);
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ++frames;
-        if (main->Game()) EXPECT_TRUE(log.Only({"status"}).empty()) << "the drop came before line " << log.chat.size();
+        if (main->Game()) {
+            EXPECT_TRUE(log.Only({"status"}).empty()) << "the drop came before line " << log.chat.size();
+        }
     }
     EXPECT_EQ(main->Game(), nullptr) << "the close was taken in the end";
     ASSERT_EQ(log.chat.size(), std::size_t(Lines));

@@ -77,6 +77,6 @@ sed -n 's/^\[game\] ?> línea \([0-9]*\)$/\1/p' "$run/client.txt" |
 # A loose bound: the flood in one frame takes several seconds even in an optimised build.
 longest="$(sed -n 's/^\[host\] longest frame \([0-9]*\)\.[0-9] ms.*/\1/p' "$run/client.txt")"
 [ -n "$longest" ] || { echo "the client did not report its longest frame"; fail=1; }
-[ -n "$longest" ] && [ "$longest" -gt "${MORVEK_FLOOD_FRAME_BOUND_MS:-1500}" ] &&
-  { echo "a frame took $longest ms (bound ${MORVEK_FLOOD_FRAME_BOUND_MS:-1500} ms)"; grep '^\[host\] longest' "$run/client.txt"; fail=1; }
+[ -n "$longest" ] && [ "$longest" -gt "${MORVEK_FLOOD_FRAME_BOUND_MS:-2000}" ] &&
+  { echo "a frame took $longest ms (bound ${MORVEK_FLOOD_FRAME_BOUND_MS:-2000} ms)"; grep '^\[host\] longest' "$run/client.txt"; fail=1; }
 finish

@@ -244,6 +244,7 @@ TEST(NetClient, DisconnectEmptiesTheInboxAndReportsNothing) {
 // not that a certificate was wrong.
 TEST(NetClient, AHandshakeRefusedForTheVersionSaysSo) {
     Peer old(Peer::Mode::Tls, HelloHandler);
+    SSL_CTX_set_security_level(old.Context(), 0); // the library refuses TLS 1.1 at any higher level
     SSL_CTX_set_min_proto_version(old.Context(), TLS1_VERSION);
     SSL_CTX_set_max_proto_version(old.Context(), TLS1_1_VERSION);
     NetClient client;
