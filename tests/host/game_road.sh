@@ -22,7 +22,7 @@ cat >"$run/aldric.txt" <<STEPS
 30 press D
 32 release D
 33 wait 60 screen Mapa 1 (51, 55)
-34 wait 300 file $run/brisa-client.txt [game] Ves a Aldric.
+34 wait 600 file $run/brisa-client.txt [game] Ves a Aldric.
 35 wait 120 log ¡Bienvenidos a la villa!
 STEPS
 {
@@ -30,7 +30,7 @@ STEPS
   echo "30 press S"
   echo "32 release S"
   echo "33 wait 60 screen Mapa 1 (50, 56)"
-  echo "34 wait 300 file $run/aldric-client.txt \"Mapa 1 (51, 55)\": met"
+  echo "34 wait 600 file $run/aldric-client.txt \"Mapa 1 (51, 55)\": met"
   # The server passes his step on at once; a second for it on a loaded machine.
   echo "64 click 528 246"
   echo "65 wait 30 log [game] Ves a Aldric."

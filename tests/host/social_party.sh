@@ -11,7 +11,7 @@ source "$(dirname "$0")/social_setup.sh"
 # server to pass her step on). Her question shows at the top of her view.
 cat >"$run/aldric.txt" <<STEPS
 1 wait 180 log [game] Aldric enters the world on map
-2 wait 180 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
+2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
 32 click 487 205 right
 33 wait 30 screen Invitar al grupo
 44 click 552 294

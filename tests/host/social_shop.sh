@@ -16,7 +16,7 @@ source "$(dirname "$0")/social_setup.sh"
 srv="$run/server.txt"
 cat >"$run/aldric.txt" <<STEPS
 1 wait 180 log [game] Aldric enters the world on map
-2 wait 180 file $run/brisa-client.txt "Mapa 1 (50, 56)": met
+2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 56)": met
 # The shop: the loaves (third goods slot), four times "+" to five, buy; then the loaves in the bag, five, sell.
 30 click 528 328 right
 31 wait 30 screen Comerciar

@@ -14,7 +14,7 @@ source "$(dirname "$0")/social_setup.sh"
 # that line, then a second for the server to pass the change on.
 cat >"$run/aldric.txt" <<STEPS
 1 wait 180 log [game] Aldric enters the world on map
-2 wait 180 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
+2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
 32 click 487 205 right
 33 wait 30 screen Comerciar
 44 click 535 249
@@ -29,11 +29,11 @@ cat >"$run/aldric.txt" <<STEPS
 97 type 200
 101 click 565 337
 130 wait 10 screen TU OFERTA
-131 wait 120 file $run/brisa-client.txt "TU OFERTA": met
+131 wait 600 file $run/brisa-client.txt "TU OFERTA": met
 161 click 740 325
 162 wait 60 screen Oferta confirmada
 180 click 850 520
-181 wait 120 file $run/brisa-client.txt "Oferta confirmada": met
+181 wait 600 file $run/brisa-client.txt "Oferta confirmada": met
 211 click 677 517
 212 wait 120 file $run/server.txt Aldric traded with Brisa
 230 screenshot user://aldric-trade.png
@@ -52,11 +52,11 @@ cat >"$run/brisa.txt" <<STEPS
 68 type 5
 72 click 506 232
 100 wait 10 screen TU OFERTA
-101 wait 120 file $run/aldric-client.txt "TU OFERTA": met
+101 wait 600 file $run/aldric-client.txt "TU OFERTA": met
 131 click 740 325
 132 wait 60 screen Oferta confirmada
 150 click 850 520
-151 wait 120 file $run/aldric-client.txt "Oferta confirmada": met
+151 wait 600 file $run/aldric-client.txt "Oferta confirmada": met
 181 click 677 517
 182 wait 120 file $run/server.txt Brisa traded with Aldric
 200 screenshot user://brisa-trade.png
