@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "UI/Windows/GameMenuWindow.h"
+#include "UI/Windows/QuitWindow.h"
 #include "UI/Windows/StatsWindow.h"
 #include "UI/Windows/WorldMapWindow.h"
 #include "engine/scene/gui/Button.h"
