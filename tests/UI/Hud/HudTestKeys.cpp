@@ -4,6 +4,7 @@
 
 #include "UI/Windows/BattleMapWindow.h"
 #include "UI/Windows/GameMenuWindow.h"
+#include "UI/Windows/QuitWindow.h"
 #include "UI/Windows/StatsWindow.h"
 #include "UI/Windows/WorldMapWindow.h"
 #include "engine/scene/gui/Button.h"
