@@ -80,8 +80,6 @@ const Table Tables[] = {
      [](const std::string& s) {
          SkinMap skin;
          (void)ReadSkin(s, skin);
-         for (const auto& [name, entry] : skin)
-             if (name.empty() && entry.File.empty()) (void)entry.ToString();
      }},
 };
 
