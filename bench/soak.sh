@@ -3,23 +3,27 @@
 # development server for MINUTES (default 10) on a loop of walking, fighting and opening windows: it strikes the
 # training dummy, walks up and back, opens and closes the stats, the world map, the menu and the options, and says
 # a line in the chat, every 20 seconds. Prints the client's resident memory once a minute,
-# the longest frame and every warning and error the client logged; the run folder keeps the logs.
+# the longest frame and every warning and error the client logged; the run's folder (made in RUNDIR, named at the
+# end) keeps the logs.
 # Exit 0 when the client entered the world, ran to its frame limit and logged no error, whatever the figures.
 # A debug or RelWithDebInfo build is needed (the automatic login); under the sanitizer build, the client's
 # AddressSanitizer and leak reports land in RUNDIR/asan.* and make the run fail.
-host="$1"; devserver="$2"; pack="$3"; run="$4"; minutes="${5:-10}"
-[ -x "$host" ] && [ -x "$devserver" ] && [ -d "$pack" ] && [ -n "$run" ] ||
+host="$1"; devserver="$2"; pack="$3"; area="$4"; minutes="${5:-10}"
+[ -x "$host" ] && [ -x "$devserver" ] && [ -d "$pack" ] && [ -n "$area" ] ||
   { echo "usage: soak.sh HOST DEVSERVER PACK RUNDIR [MINUTES]"; exit 2; }
 pack="$(realpath "$pack")"
 fps=30
 frames=$((minutes * 60 * fps))
 cycle=$((20 * fps))
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
+keep_run=1
 source "$(dirname "$0")/../tests/host/road_server.sh"
 
 # Aldric starts on the town's start tile with the training dummy right below him. Every loop ends on that tile
 # facing the dummy, whatever a step met: down (a turn when already there), strikes, two steps up and one down.
+# The loops start once he is in the world (the frames spent waiting for it do not count).
 {
+  echo "1 wait 300 log [game] Aldric enters the world on map"
   for ((c = 300; c + cycle < frames; c += cycle)); do
     echo "$c press S"; echo "$((c + 2)) release S"
     for ((f = c + 20; f <= c + 200; f += 15)); do echo "$f key Space"; done
@@ -36,10 +40,10 @@ source "$(dirname "$0")/../tests/host/road_server.sh"
 } >"$run/soak.txt"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$run/asan"
-MRV_MACHINE_ID=soak "$host" --display offscreen --fps "$fps" --frames "$frames" --res "$run/pack" --input-script "$run/soak.txt" \
+MRV_MACHINE_ID=soak in_background "$host" --display offscreen --fps "$fps" --frames "$frames" --res "$run/pack" --input-script "$run/soak.txt" \
   -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana --password clave1234 --char Aldric \
-  >"$run/client.txt" 2>&1 &
-client=$!
+  >"$run/client.txt" 2>&1
+client=$started_pid
 echo "minute  resident memory (MB): all, and its anonymous part (what file pages leaving under memory pressure do not lower)"
 for ((m = 1; ; ++m)); do # until the client ends (a loaded machine runs it slower than real time)
   timeout 60 tail --pid=$client -f /dev/null # a minute, or until the client ends

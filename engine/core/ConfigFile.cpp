@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
@@ -480,20 +481,30 @@ Error ConfigFile::ParseInto(const std::string& text, const std::string& source) 
 
 Error ConfigFile::Parse(const std::string& text) { return ParseInto(text, "text"); }
 
+Error ConfigFile::Parse(const std::string& text, const std::string& source) {
+    _sections.clear();
+    return ParseInto(text, source);
+}
+
+namespace {
+// The file's bytes, or the error after logging it (a missing file is not logged).
+std::optional<std::string> ReadSettingsFile(const std::string& path, Error& err) {
+    auto read = FileAccess::ReadWhole(path, ConfigFile::MaxBytes);
+    err = read.Err();
+    if (err != Error::Ok && err != Error::FileNotFound) {
+        static constexpr const char* Why[] = {"", "missing", "a folder", "a pipe", "a device", "a socket", "not a file", "too large", "unreadable"};
+        GD::PushError("[config] cannot read '" + path + "': " + Why[int(read.Why)]);
+    }
+    return std::move(read.Bytes);
+}
+} // namespace
+
 Error ConfigFile::Load(const std::string& path) {
     _sections.clear();
-    auto f = FileAccess::Open(path, FileAccess::ModeFlags::Read);
-    if (!f) {
-        Error err = FileAccess::GetOpenError();
-        if (err != Error::FileNotFound) GD::PushError("[config] cannot open '" + path + "': " + ErrorName(err));
-        return err;
-    }
-    std::string text = f->GetAsText();
-    if (f->GetError() != Error::Ok) {
-        GD::PushError("[config] cannot read '" + path + "': " + ErrorName(f->GetError()));
-        return f->GetError();
-    }
-    return ParseInto(text, path);
+    Error err = Error::Ok;
+    auto text = ReadSettingsFile(path, err);
+    if (!text) return err;
+    return ParseInto(*text, path);
 }
 
 Error ConfigFile::Save(const std::string& path) const {
@@ -565,12 +576,18 @@ Error ConfigFile::SaveEncryptedPass(const std::string& path, const std::string& 
 
 Error ConfigFile::LoadEncryptedPass(const std::string& path, const std::string& pass) {
     _sections.clear();
-    auto data = FileAccess::GetFileAsBytes(path);
+    Error err = Error::Ok;
+    auto data = ReadSettingsFile(path, err);
+    if (!data) return err;
+    return ParseEncrypted(*data, pass, path);
+}
+
+Error ConfigFile::ParseEncrypted(const std::string& bytes, const std::string& pass, const std::string& path) {
+    _sections.clear();
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (data.empty()) {
-        Error err = FileAccess::GetOpenError();
-        if (err == Error::Ok) err = Error::FileCorrupt; // an empty file
-        if (err != Error::FileNotFound) GD::PushError("[config] cannot read '" + path + "': " + ErrorName(err));
-        return err;
+        GD::PushError("[config] '" + path + "' is empty");
+        return Error::FileCorrupt;
     }
     if (data.size() < 4 || std::memcmp(data.data(), Magic, 4) != 0) {
         GD::PushError("[config] '" + path + "' is not an encrypted settings file");

@@ -25,6 +25,8 @@ class ConfigFile {
 public:
     // PBKDF2-HMAC-SHA256 rounds for new encrypted files; the count is stored in each file.
     static constexpr uint32_t KeyDerivationRounds = 100000;
+    // Settings files are small: anything larger is not one, and is refused unread.
+    static constexpr uint64_t MaxBytes = uint64_t(1) << 20;
 
     Variant GetValue(const std::string& section, const std::string& key, const Variant& fallback = Variant()) const;
     // A nil value erases the key (and the section once it is empty).
@@ -37,17 +39,22 @@ public:
     std::vector<std::string> GetSectionKeys(const std::string& section) const;
     void Clear() { _sections.clear(); }
 
-    // Load replaces the content; on any error the file is left empty, never half-read.
-    // A missing file is FileNotFound (and not logged: it is the first run); other failures are logged.
+    // Load replaces the content; on any error the file is left empty, never half-read. The file is read with
+    // the checked reader (FileAccess::ReadWhole, at most MaxBytes), so a pipe or a device at the path is never
+    // waited on. A missing file is FileNotFound (and not logged: it is the first run); other failures are logged.
     Error Load(const std::string& path);
     Error Save(const std::string& path) const;
     Error Parse(const std::string& text);
+    // The text of a file read by the caller; `source` names it in a parse error.
+    Error Parse(const std::string& text, const std::string& source);
     std::string EncodeToText() const;
 
     // A wrong pass phrase or any damaged byte is an error (Unauthorized, FileCorrupt or
     // FileUnrecognized), never data. Saved files are readable by their owner only.
     Error LoadEncryptedPass(const std::string& path, const std::string& pass);
     Error SaveEncryptedPass(const std::string& path, const std::string& pass) const;
+    // The bytes of an encrypted file read by the caller.
+    Error ParseEncrypted(const std::string& data, const std::string& pass, const std::string& source);
 
 private:
     struct Section {

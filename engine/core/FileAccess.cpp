@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -79,6 +80,89 @@ std::vector<uint8_t> FileAccess::GetFileAsBytes(const std::string& path) {
     return bytes;
 }
 
+namespace {
+
+FileAccess::Problem KindOf(mode_t mode) {
+    using P = FileAccess::Problem;
+    if (S_ISREG(mode)) return P::None;
+    if (S_ISDIR(mode)) return P::Folder;
+    if (S_ISFIFO(mode)) return P::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return P::Device;
+    if (S_ISSOCK(mode)) return P::Socket;
+    return P::NotRegular;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
+Error FileAccess::Whole::Err() const {
+    switch (Why) {
+    case Problem::None: return Error::Ok;
+    case Problem::Missing: return Error::FileNotFound;
+    case Problem::Folder:
+    case Problem::Fifo:
+    case Problem::Device:
+    case Problem::Socket:
+    case Problem::NotRegular: return Error::FileCantOpen;
+    case Problem::TooLarge:
+    case Problem::Unreadable: break;
+    }
+    return Error::FileCantRead;
+}
+
+FileAccess::Whole FileAccess::ReadWhole(const std::string& path, uint64_t maxBytes) {
+    Whole out;
+    auto fail = [&](Problem why, int err = 0) {
+        out.Why = why;
+        out.Errno = err;
+        return out;
+    };
+    const std::string os = ProjectSettings::GlobalizePath(path);
+    if (os.empty()) return fail(Problem::Unreadable, EACCES); // refused (and logged) by the path rule
+    struct stat st {};
+    if (::stat(os.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? fail(Problem::Missing) : fail(Problem::Unreadable, errno);
+    if (Problem what = KindOf(st.st_mode); what != Problem::None) return fail(what);
+    if (uint64_t(st.st_size) > maxBytes) {
+        out.Size = uint64_t(st.st_size);
+        return fail(Problem::TooLarge);
+    }
+    // Non-blocking, and checked again once open: what was a file a moment ago may have been swapped for a pipe.
+    Fd f{::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0) return errno == ENOENT ? fail(Problem::Missing) : fail(Problem::Unreadable, errno);
+    if (::fstat(f.fd, &st) != 0) return fail(Problem::Unreadable, errno);
+    if (Problem what = KindOf(st.st_mode); what != Problem::None) return fail(what);
+    if (uint64_t(st.st_size) > maxBytes) {
+        out.Size = uint64_t(st.st_size);
+        return fail(Problem::TooLarge);
+    }
+    std::string bytes(size_t(st.st_size), '\0');
+    size_t have = 0;
+    // One byte past the cap tells a file that grew while read from one that just fits.
+    while (true) {
+        if (have == bytes.size()) {
+            if (bytes.size() > maxBytes) return fail(Problem::TooLarge);
+            bytes.resize(std::min<uint64_t>(maxBytes + 1, std::max<uint64_t>(bytes.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(f.fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(Problem::Unreadable, errno);
+        }
+        if (n == 0) break;
+        have += size_t(n);
+    }
+    bytes.resize(have);
+    out.Bytes = std::move(bytes);
+    return out;
+}
+
 std::string FileAccess::GetFileAsString(const std::string& path) {
     auto bytes = GetFileAsBytes(path);
     return std::string(bytes.begin(), bytes.end());
@@ -87,6 +171,8 @@ std::string FileAccess::GetFileAsString(const std::string& path) {
 Error FileAccess::StoreFileAtomic(const std::string& path, const void* data, size_t size, bool ownerOnly) {
     std::string os = ProjectSettings::GlobalizePath(path);
     if (os.empty()) return Error::FileBadPath;
+    // What is no file (a pipe, a device, a folder) is not ours to replace.
+    if (struct stat st {}; lstat(os.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Error::FileCantOpen;
     std::string tmp = os + ".tmp-XXXXXX";
     int fd = mkstemp(tmp.data()); // created 0600
     if (fd < 0) return ErrorFromErrno(errno, Error::FileCantOpen);

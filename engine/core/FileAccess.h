@@ -2,6 +2,7 @@
 // Files under res://, user:// or plain OS paths. Safe from any thread (each FileAccess belongs to one).
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,24 @@ public:
     static std::vector<uint8_t> GetFileAsBytes(const std::string& path);
     static std::string GetFileAsString(const std::string& path);
     // Writes the whole file through a temporary file and a rename, so a crash leaves the old file or
-    // the new one, never half of either. ownerOnly makes it readable by the owner only (0600).
+    // the new one, never half of either. ownerOnly makes it readable by the owner only (0600). Something at the path
+    // that is no file (a folder, a pipe, a device) is left alone: FileCantOpen.
     static Error StoreFileAtomic(const std::string& path, const void* data, size_t size, bool ownerOnly);
+
+    // One whole file read without trusting what stands at the path: anything but a regular file (a folder, a
+    // pipe, a device) is named and never opened for reading, so a FIFO cannot block the reader; the open never
+    // blocks either, and a file above maxBytes is refused unread (the cap holds on what is read, too, for
+    // files that claim another size). The one reader of the data and user files.
+    enum class Problem { None, Missing, Folder, Fifo, Device, Socket, NotRegular, TooLarge, Unreadable };
+    struct Whole {
+        std::optional<std::string> Bytes; // the contents; none when missing or refused
+        Problem Why = Problem::None;
+        uint64_t Size = 0; // TooLarge: the size found (0 when it grew past the cap while read)
+        int Errno = 0;     // Unreadable: what the system said
+        // FileNotFound when missing, FileCantOpen for what is no file, FileCantRead for the rest.
+        Error Err() const;
+    };
+    static Whole ReadWhole(const std::string& path, uint64_t maxBytes);
 
     ~FileAccess();
     FileAccess(const FileAccess&) = delete;

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,11 @@
 #include "engine/core/input/InputScript.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/gui/Button.h"
+#include "engine/scene/gui/Label.h"
+#include "engine/scene/gui/LineEdit.h"
+#include "engine/scene/gui/LinkButton.h"
+#include "engine/scene/gui/PopupMenu.h"
 #include "engine/scene/audio/AudioFrameHook.h"
 #include "engine/servers/DisplayServer.h"
 #include "engine/scene/Image.h"
@@ -66,7 +74,11 @@ void Usage(std::FILE* out) {
                  "  --screenshot-frame N    the frame --screenshot writes (default 1)\n"
                  "  --input-script PATH     play these keys, text, clicks and screenshots at their frames, one a line:\n"
                  "                          \"30 type hola\", \"31 key Enter\", \"40 press Up\", \"52 release Up\",\n"
-                 "                          \"60 click 640 360\", \"61 move 10 20\", \"90 screenshot user://shot.png\"\n"
+                 "                          \"60 click 640 360\", \"61 move 10 20\", \"90 screenshot user://shot.png\";\n"
+                 "                          \"95 wait 60 log TEXT\", \"wait 60 screen TEXT\", \"wait 60 file PATH TEXT\" hold\n"
+                 "                          the later steps until a logged line holds TEXT, a label, button or field\n"
+                 "                          shows it as its whole text, or a line of the file holds it;\n"
+                 "                          60 s at most; frames spent waiting count neither for them nor for --frames\n"
                  "  -h, --help              print this help and exit\n"
                  "  --version               print the version and exit\n"
                  "user arguments (after --, read by the game):\n"
@@ -171,6 +183,93 @@ bool SaveScreenshot(const std::string& path) {
     return true;
 }
 
+// The texts of the visible labels, buttons, fields and menus under `node`, in tree order.
+void ShownTexts(Node* node, std::vector<std::string>& out) {
+    if (auto* item = dynamic_cast<CanvasItem*>(node); item && !item->IsVisibleInTree()) return;
+    if (auto* label = dynamic_cast<Label*>(node)) out.push_back(label->Text());
+    else if (auto* button = dynamic_cast<Button*>(node)) out.push_back(button->Text());
+    else if (auto* link = dynamic_cast<LinkButton*>(node)) out.push_back(link->Text());
+    else if (auto* field = dynamic_cast<LineEdit*>(node)) out.push_back(field->Text());
+    else if (auto* menu = dynamic_cast<PopupMenu*>(node))
+        for (int i = 0; i < menu->ItemCount(); ++i) out.push_back(menu->GetItemText(i));
+    for (Node* child : node->GetChildren()) ShownTexts(child, out);
+}
+
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::string file = path.rfind("user://", 0) == 0 ? ProjectSettings::GlobalizePath(path) : path;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str().find(text) != std::string::npos;
+}
+
+// What a wait step waits for, for the lines that tell it.
+std::string WaitText(const InputScript::Step& step) {
+    using Kind = InputScript::Step::Wait::Kind;
+    const auto& until = step.Until;
+    std::string what = until.What == Kind::Log ? "the log to say" : until.What == Kind::Screen ? "the screen to show" : until.Path + " to say";
+    return "input-script line " + std::to_string(step.Line) + ": " + what + " \"" + until.Text + "\"";
+}
+
+// A scripted player's waits: log lines reach the script from any thread, the rest is looked for each frame.
+struct ScriptWaits {
+    std::mutex lock; // guards the script; never held while logging
+    InputScript* script = nullptr;
+    const InputScript::Step* holding = nullptr;
+    std::chrono::steady_clock::time_point since;
+
+    // Before a frame: whether the run goes on (false: a wait ran out of time, and said so).
+    bool Look(Node* root) {
+        using Kind = InputScript::Step::Wait::Kind;
+        const InputScript::Step* wait;
+        {
+            std::lock_guard g(lock);
+            wait = script->Waiting();
+        }
+        if (!wait) return true;
+        bool met = false;
+        std::vector<std::string> shown;
+        if (wait->Until.What == Kind::Screen) {
+            ShownTexts(root, shown);
+            met = std::find(shown.begin(), shown.end(), wait->Until.Text) != shown.end();
+        } else if (wait->Until.What == Kind::File) {
+            met = FileHolds(wait->Until.Path, wait->Until.Text);
+        }
+        if (met) {
+            std::lock_guard g(lock);
+            script->Met();
+            return true;
+        }
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+        if (waited < double(wait->Until.Seconds)) return true;
+        std::string failure = "[host] " + WaitText(*wait) + ": not in " + std::to_string(wait->Until.Seconds) + " s";
+        if (wait->Until.What == Kind::Screen) {
+            failure += "; it shows";
+            size_t n = 0;
+            for (const std::string& t : shown)
+                if (!t.empty() && n++ < 60) failure += " \"" + t + "\"";
+        }
+        GD::PushError(failure);
+        return false;
+    }
+    // After the frame's steps were taken: say when a wait was met, and time a new one.
+    void Note() {
+        const InputScript::Step* now;
+        {
+            std::lock_guard g(lock);
+            now = script->Waiting();
+        }
+        if (holding && now != holding) {
+            double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+            char took[32];
+            std::snprintf(took, sizeof took, " after %.1f s", waited);
+            GD::Print("[host] " + WaitText(*holding) + ": met" + took);
+        }
+        if (now && now != holding) since = std::chrono::steady_clock::now();
+        holding = now;
+    }
+};
+
 struct Library {
     MorvekLibraryCallbacks callbacks{};
     int initializedUpTo = -1;
@@ -263,19 +362,39 @@ int Run(Options& o) {
         auto fpsWindowStart = last;
         long frames = 0, fpsFrames = 0, longestAt = 0;
         Clock::duration longest{};
-        bool screenshotTaken = false, screenshotFailed = false;
+        bool screenshotTaken = false, screenshotFailed = false, waitFailed = false;
         std::vector<std::string> scriptShots;
+        ScriptWaits waits;
+        if (o.script) {
+            waits.script = &*o.script;
+            GD::SetSink([&waits](LogLevel, const std::string& line) {
+                std::lock_guard g(waits.lock);
+                waits.script->Heard(line);
+            });
+        }
 
         while (true) {
             auto frameStart = Clock::now();
             if (DisplayServer::PollEvents() && !tree.IsQuitRequested()) tree.Quit(0);
             double delta = fixedDelta > 0 ? fixedDelta : std::min(std::chrono::duration<double>(frameStart - last).count(), MaxDelta);
             last = frameStart;
-            if (o.script)
-                for (const InputScript::Step* step : o.script->TakeDue(frames + 1)) {
+            if (o.script) {
+                waits.Note(); // a log wait met during the last frame
+                if (!waits.Look(tree.Root())) {
+                    waitFailed = true;
+                    break;
+                }
+                std::vector<const InputScript::Step*> due;
+                {
+                    std::lock_guard g(waits.lock);
+                    due = o.script->TakeDue(frames + 1);
+                }
+                for (const InputScript::Step* step : due) {
                     for (const Ref<InputEvent>& event : step->Events) Input::ParseInputEvent(event);
                     if (!step->Screenshot.empty()) scriptShots.push_back(step->Screenshot);
                 }
+                waits.Note();
+            }
             if (!tree.IsQuitRequested()) tree.ProcessFrame(delta);
             if (tree.IsQuitRequested()) break;
             DisplayServer::Present();
@@ -294,7 +413,8 @@ int Run(Options& o) {
                 fpsFrames = 0;
                 fpsWindowStart = Clock::now();
             }
-            if (o.frames > 0 && frames >= o.frames) {
+            // Frames the script spent waiting do not count: the limit is the script's own time.
+            if (o.frames > 0 && frames - (o.script ? o.script->HeldFrames() : 0) >= o.frames) {
                 // Automated runs end here: say what the window showed, for scripts without a display to read.
                 GD::Print("[host] frame limit " + std::to_string(o.frames) + " reached; window title \"" +
                           DisplayServer::WindowGetTitle() + "\"");
@@ -310,12 +430,14 @@ int Run(Options& o) {
                 if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
             }
         }
+        if (o.script) GD::SetSink(nullptr);
         exitCode = tree.IsQuitRequested() ? tree.ExitCode() : 0;
+        if (waitFailed) exitCode = ExitStartFailed;
         if (!o.screenshot.empty() && !screenshotTaken) {
             GD::PushError("[host] no screenshot: the run ended before frame " + std::to_string(o.screenshotFrame));
             screenshotFailed = true;
         }
-        if (o.script && o.script->Left() > 0) {
+        if (o.script && o.script->Left() > 0 && !waitFailed) {
             GD::PushError("[host] the run ended with " + std::to_string(o.script->Left()) + " input-script steps not played");
             screenshotFailed = true;
         }

@@ -47,6 +47,8 @@ void Viewport::PushInput(const Ref<InputEvent>& event) {
     if (!event) return;
     Input::UpdateStateFrom(*event);
     _inputHandled = false;
+    const bool keyboard = dynamic_cast<InputEventKey*>(event.get()) || dynamic_cast<InputEventAction*>(event.get());
+    if (keyboard && GuiInternal().ForwardKeyToPopupInternal(event)) return;
     DeliverToNodes(event, StageInput);
     if (!_inputHandled) GuiInternal().HandleInput(event);
     if (!_inputHandled && dynamic_cast<InputEventKey*>(event.get())) DeliverToNodes(event, StageUnhandledKey);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "App/UserFile.h"
 #include "Morvek.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/DirAccess.h"
@@ -39,7 +40,7 @@ std::string AccountMemory::Key() { return KeySeed() + OS::GetUniqueId(); }
 
 std::optional<RememberedAccount> AccountMemory::Load() {
     ConfigFile cfg;
-    if (cfg.LoadEncryptedPass(Path, Key()) != Error::Ok) return std::nullopt;
+    if (UserFile::LoadEncrypted(cfg, Path, Key(), "[account]", "no se recuerda ninguna cuenta") != Error::Ok) return std::nullopt;
     RememberedAccount account;
     account.Email = cfg.GetValue(Section, "email", "").AsString();
     if (account.Email.empty()) return std::nullopt;

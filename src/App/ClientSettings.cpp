@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "App/InputSetup.h"
+#include "App/UserFile.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileAccess.h"
@@ -179,9 +180,13 @@ void ClientSettings::ResetForTests() { V() = Values{}; }
 
 // ---- File ----
 
+namespace {
+constexpr const char* Tag = "[settings]";
+}
+
 void ClientSettings::Load() {
     ConfigFile cfg;
-    if (cfg.Load(Path) != Error::Ok) return;
+    if (UserFile::Load(cfg, Path, Tag, "se usan las opciones por defecto") != Error::Ok) return;
     Values& v = V();
     for (const Option& o : Options) {
         Store(v, o, cfg.GetValue(o.Section, o.Key, FileValue(Defaults(), o)));
@@ -198,22 +203,28 @@ void ClientSettings::Set(std::string_view key, const Variant& value) {
     }
 }
 
+bool ClientSettings::LoadForRewrite(ConfigFile& cfg) {
+    const Error loaded = UserFile::Load(cfg, Path, Tag, "se usan las opciones por defecto");
+    if (loaded == Error::Ok || loaded == Error::FileNotFound) return true;
+    // A pipe, a folder or a device in its place is not ours to replace.
+    if (UserFile::HoldsNoFile(Path)) return false;
+    // Rewriting it would drop whatever this class does not own; keep the old file aside instead.
+    std::error_code ec;
+    std::filesystem::rename(ProjectSettings::GlobalizePath(Path), ProjectSettings::GlobalizePath(BrokenPath), ec);
+    if (ec) GD::PushWarning(std::string("[settings] cannot keep the unreadable options file aside: ") + ec.message());
+    else GD::PushWarning(std::string("[settings] the unreadable options file was kept as ") + BrokenPath);
+    return true;
+}
+
 void ClientSettings::SaveAndNotify() {
     ConfigFile cfg;
-    const Error loaded = cfg.Load(Path);
-    if (loaded != Error::Ok && loaded != Error::FileNotFound && FileAccess::FileExists(Path)) {
-        // Rewriting it would drop whatever this class does not own; keep the old file aside instead.
-        std::error_code ec;
-        std::filesystem::rename(ProjectSettings::GlobalizePath(Path), ProjectSettings::GlobalizePath(BrokenPath), ec);
-        if (ec) GD::PushWarning(std::string("[settings] cannot keep the unreadable options file aside: ") + ec.message());
-        else GD::PushWarning(std::string("[settings] the unreadable options file was kept as ") + BrokenPath);
-    }
+    const bool writable = LoadForRewrite(cfg);
     const Values& v = V();
     for (const Option& o : Options) cfg.SetValue(o.Section, o.Key, FileValue(v, o));
     for (const char* obsolete : ObsoleteUiKeys)
         if (cfg.HasSectionKey("ui", obsolete)) cfg.EraseSectionKey("ui", obsolete);
     cfg.SetValue("keys", "bindings", Variant(v.Keys.ToText()));
-    if (cfg.Save(Path) != Error::Ok) GD::PushWarning(SaveFailedText);
+    if (!writable || cfg.Save(Path) != Error::Ok) GD::PushWarning(SaveFailedText);
     Changed.Emit();
 }
 

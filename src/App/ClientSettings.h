@@ -13,6 +13,7 @@
 #include "Core/Models/KeyBindings.h"
 #include "Core/Models/KeySheets.h"
 #include "Morvek.h"
+#include "engine/core/ConfigFile.h"
 #include "engine/core/Object.h"
 #include "engine/core/Variant.h"
 
@@ -85,6 +86,10 @@ public:
     // Sets one option by its bare key ("fps", "scale", "ui", ...), then saves and notifies; an unknown key does nothing.
     static void Set(std::string_view key, const Variant& value);
     static void SaveAndNotify();
+    // The file as it stands, for a writer that keeps what it does not own (sections of other classes): false
+    // when something that is no file stands in its place (the file is then never replaced); an unreadable
+    // file is first kept aside as BrokenPath.
+    static bool LoadForRewrite(ConfigFile& cfg);
     static void KeysChanged();
     static void SheetsChanged();
     // The server's sheets text arrived (none when it sent nothing).

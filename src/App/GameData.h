@@ -16,13 +16,15 @@ public:
     using FileSource = Core::Data::DataSet::FileSource;
     template <class T> using Result = engine::Result<T>;
 
-    // The data folder of the resource pack. Something in a file's place that is no readable data file (a folder,
-    // a pipe, a device, a file above the size cap, one without permission) counts as missing for the parsers;
-    // readError (when given) keeps the first such problem, naming the file.
-    static FileSource PackFiles(std::shared_ptr<std::optional<std::string>> readError = nullptr);
+    // The data folder of the resource pack, read with the checked reader: something in a file's place that is no
+    // readable data file (a folder, a pipe, a device, a file above the size cap, one without permission) is
+    // reported as what it is.
+    static FileSource PackFiles();
+    // One file of the data folder by name, through the same reader (for the tables other parts load).
+    static Core::Data::DataFile::Read PackFile(std::string_view name);
 
-    // Every table in load order, the "[data] gfx=" summary line, then the late tables. A missing required file
-    // or any file a parser refuses fails with the parser's error (also logged).
+    // Every table in load order, the "[data] gfx=" summary line, then the late tables. A missing required file,
+    // any file that cannot be read or that a parser refuses fails with that error (also logged).
     static Result<std::shared_ptr<GameData>> Load();
     static Result<std::shared_ptr<GameData>> Load(const FileSource& files);
 
@@ -65,13 +67,11 @@ public:
     // Map loads read through this source (the pack's data folder after Load).
     void SetFiles(FileSource files) {
         _files = std::move(files);
-        _fromPack = false;
     }
 
 private:
     Core::Data::DataSet _set;
     FileSource _files;
-    bool _fromPack = false; // maps come from the pack's data folder, each load with its own error sink
 };
 
 } // namespace Morvek::App

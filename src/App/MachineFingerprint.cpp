@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "App/UserFile.h"
 #include "Morvek.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/OS.h"
@@ -60,7 +61,9 @@ std::string MachineFingerprint::Compute(bool debugBuild) {
     if (!id.empty()) return id;
 
     ConfigFile cfg;
-    cfg.Load(FallbackPath); // a failure leaves it empty
+    // A failure leaves it empty; something that is no file in its place is never replaced (the new id then lasts
+    // this run only).
+    UserFile::Load(cfg, FallbackPath, "[machine]", "se usa un identificador nuevo");
     id = cfg.GetValue("maquina", "id", "").AsString();
     if (id.size() != Length) {
         id = Derive(NewGuid());

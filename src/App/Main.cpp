@@ -1,5 +1,6 @@
 #include "App/Main.h"
 
+#include <chrono>
 #include <set>
 
 #include "App/LaunchArgs.h"
@@ -275,10 +276,38 @@ void Main::Route(const ServerMessage& message) {
         }
 }
 
+void Main::WatchSilence(double delta) {
+    const bool watched = _net->Connected() && (_game.Get() || _creation.Get() || _select.Get());
+    const std::uint64_t heard = _net->Heard(), asked = _net->Asked();
+    if (!watched || heard != _heard || _net->Generation() != _watchedGeneration) {
+        _heard = heard;
+        _askedWhenHeard = asked;
+        _watchedGeneration = _net->Generation();
+        _silence = 0;
+        return;
+    }
+    if (asked == _askedWhenHeard) return; // nothing asked since the server last spoke: its quiet means nothing
+    _silence += delta;
+    if (_silence < SilenceSeconds) return;
+    _silence = 0;
+    _net->GiveUp(std::string(ConnectionTexts::DetailSilentPrefix) + std::to_string(int(SilenceSeconds)) + " s");
+}
+
 void Main::_Process(double delta) {
     Dev::Prof::Handle scope = Dev::Prof::Scope("main.net");
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto budget = std::chrono::duration<double>(PumpBudgetSeconds);
     ServerMessage message;
-    while (_net->TryDequeue(message)) Route(message);
+    bool drained = false;
+    for (;;) {
+        if (!_net->TryDequeue(message)) {
+            drained = true;
+            break;
+        }
+        Route(message);
+        if (Clock::now() - started >= budget) break;
+    }
 
     _sheetsWait -= delta;
     if (_parts->SheetsDirty() && _sheetsWait <= 0 && _net->Connected()) {
@@ -295,6 +324,10 @@ void Main::_Process(double delta) {
         }
     }
 
+    WatchSilence(delta);
+
+    // A drop is taken once every message that came before it has been handled (a kick text among them).
+    if (!drained) return;
     if (auto drop = _net->ConsumeDisconnect()) {
         GD::Print(std::string(ConnectionTexts::DropLogPrefix) + _net->LastDropDetail());
         std::string reason = *drop;

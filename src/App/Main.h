@@ -26,6 +26,12 @@ public:
     static constexpr double KeepAliveSeconds = 5.0;
     static constexpr double SheetsUploadSeconds = 1.5;
     static constexpr double UpdatedWaitSeconds = 6.0; // single-instance wait after an update relaunch
+    // Past the login screen, a server that has answered nothing for this long while the client waited on it (its
+    // pings among others: a few of them go out meanwhile) is taken for gone.
+    static constexpr double SilenceSeconds = 15.0;
+    // The inbox is handled for this long per frame at most (at least one message); the rest waits for the next
+    // frames, in order, so a flood of messages never freezes the screen.
+    static constexpr double PumpBudgetSeconds = 0.008;
     static constexpr int DataFailedExitCode = 1;
     static constexpr const char* DataFailedText = "No se pudieron cargar los datos del juego.\n";
 
@@ -79,11 +85,13 @@ public:
     void SetKickReason(Variant reason);
     double KeepAlive() const { return _keepalive; }
     double SheetsWait() const { return _sheetsWait; }
+    double Silence() const { return _silence; }
 
 private:
     bool Has(const std::string& key) const { return _args.count(key) != 0; }
     std::string Arg(const std::string& key) const;
     void Route(const ServerMessage& message);
+    void WatchSilence(double delta);
     void Add(WeakRef<Node>& field, Node* made);
     void Free(WeakRef<Node>& field);
     void SetListVisible(bool visible);
@@ -106,6 +114,10 @@ private:
     Core::AccountState _account;
     double _keepalive = KeepAliveSeconds;
     double _sheetsWait = 0;
+    // The silence watch: seconds waited on the server since it last spoke, and the counts of that moment.
+    double _silence = 0;
+    std::uint64_t _heard = 0, _askedWhenHeard = 0;
+    std::uint32_t _watchedGeneration = 0;
     std::int32_t _walkIntervalMs = 200;
     std::int32_t _npcStepMs = 380;
     bool _remember = false;

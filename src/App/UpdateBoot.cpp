@@ -9,6 +9,7 @@
 #include "Core/Platform/Updater.h"
 #include "engine/core/GD.h"
 #include "engine/core/OS.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace Morvek::App {
 
@@ -27,6 +28,7 @@ std::mutex gLock;
 std::optional<Paths> gPaths;
 std::optional<bool> gEnabled;
 std::optional<std::string> gKey;
+std::optional<std::string> gVersion;
 std::function<void(int)> gSleep;
 
 Paths MakePaths(const std::string& exe) {
@@ -80,10 +82,18 @@ std::string UpdateBoot::PublicKey() {
     return gKey ? *gKey : Update::PublicKey();
 }
 
+std::string UpdateBoot::RunningVersion() {
+    {
+        std::lock_guard g(gLock);
+        if (gVersion) return *gVersion;
+    }
+    return ProjectSettings::GetSetting("application/config/version", Variant(std::string())).AsString();
+}
+
 bool UpdateBoot::ApplyAtStart(const Args& args) {
     if (!Enabled()) return false;
     const std::string& dir = InstallDir();
-    std::optional<std::string> pending = Update::Pending(dir);
+    std::optional<std::string> pending = Update::Pending(dir, PublicKey());
 
     // Never touch the folder while another client runs from it (it may be downloading into it). Only an
     // install is worth waiting for; without one the single-instance claim that follows does the one wait.
@@ -101,7 +111,7 @@ bool UpdateBoot::ApplyAtStart(const Args& args) {
     std::string error;
     bool installed = false;
     for (int attempt = 1; attempt <= InstallAttempts && !installed; ++attempt) {
-        auto done = Update::Install(dir, PublicKey());
+        auto done = Update::Install(dir, PublicKey(), RunningVersion());
         if (done) {
             installed = true;
             break;
@@ -151,6 +161,10 @@ void UpdateBoot::SetPublicKeyForTests(std::optional<std::string> key) {
     std::lock_guard g(gLock);
     gKey = std::move(key);
 }
+void UpdateBoot::SetVersionForTests(std::optional<std::string> version) {
+    std::lock_guard g(gLock);
+    gVersion = std::move(version);
+}
 void UpdateBoot::SetSleepForTests(std::function<void(int ms)> sleep) {
     std::lock_guard g(gLock);
     gSleep = std::move(sleep);
@@ -161,6 +175,7 @@ void UpdateBoot::ResetForTests() {
         gPaths.reset();
         gEnabled.reset();
         gKey.reset();
+        gVersion.reset();
         gSleep = nullptr;
     }
     _applyFailed = false;

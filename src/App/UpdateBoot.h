@@ -29,6 +29,9 @@ public:
     static int ExitCode() { return _exitCode; }
     // The update verification key (a setting whose default is the project's key).
     static std::string PublicKey();
+    // The running build's version (the project setting "application/config/version"); a staged update installs
+    // only over an older one.
+    static std::string RunningVersion();
 
     // True when a staged update was installed and the new client started (or the start failed and was
     // shown): the caller then quits with ExitCode().
@@ -41,6 +44,7 @@ public:
     static void SetExeForTests(const std::string& exe);
     static void SetEnabledForTests(std::optional<bool> enabled);
     static void SetPublicKeyForTests(std::optional<std::string> key);
+    static void SetVersionForTests(std::optional<std::string> version);
     static void SetSleepForTests(std::function<void(int ms)> sleep);
     static void ResetForTests();
 

@@ -6,9 +6,9 @@
 #include "App/ClientSettings.h"
 #include "Audio/AudioCommon.h"
 #include "Audio/AudioSystem.h"
+#include "Core/Data/DataFile.h"
 #include "Core/Data/MusicPlan.h"
 #include "Core/Models/EffectMath.h"
-#include "engine/core/FileAccess.h"
 #include "engine/core/GD.h"
 #include "engine/scene/ResourceLoader.h"
 #include "engine/servers/audio/AudioServer.h"
@@ -24,8 +24,13 @@ namespace {
 constexpr const char* Tag = "[music] ";
 
 Core::Data::MusicPlan ReadPlan(const std::string& path) {
-    if (!engine::FileAccess::FileExists(path)) return {};
-    auto parsed = Core::Data::MusicPlan::Parse(engine::FileAccess::GetFileAsString(path), path);
+    auto read = Core::Data::DataFile::Load(path);
+    if (!read.Problem.empty()) {
+        engine::GD::PushError(std::string(Tag) + path + ": " + read.Problem + "; the client plays no music");
+        return {};
+    }
+    if (!read.Bytes) return {};
+    auto parsed = Core::Data::MusicPlan::Parse(*read.Bytes, path);
     if (parsed) return std::move(parsed).Value();
     engine::GD::PushError(std::string(Tag) + parsed.ErrorText() + "; the client plays no music");
     return {};

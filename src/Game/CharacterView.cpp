@@ -39,6 +39,13 @@ CharacterView::CharacterView(const Core::Data::GfxTable& gfx, const Core::Data::
     _visual = new Node2D();
     _visual->SetName("Visual");
     AddChild(_visual);
+    // The figure is this node's own drawing, which comes before every child: what lies behind the figure
+    // (the far halves of a whirl and of vines, a power's floor ring) goes here, drawn before it, and follows
+    // "Visual" step for step.
+    _behind = new Node2D();
+    _behind->SetName("Behind");
+    _behind->SetShowBehindParent(true);
+    AddChild(_behind);
     _overlay = new Node2D();
     _overlay->SetZIndex(50);
     _visual->AddChild(_overlay);
@@ -66,6 +73,7 @@ void CharacterView::Place(int32_t x) {
 void CharacterView::SetDrawn(Vector2 p) {
     _offset = p - _to;
     _visual->SetPosition({_offset.X, _offset.Y - float(_bias)});
+    _behind->SetPosition(_visual->Position());
 }
 
 void CharacterView::MoveTo(int32_t x, int32_t y, uint8_t heading, double duration, bool catchUp) {

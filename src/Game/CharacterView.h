@@ -133,6 +133,8 @@ public:
     double MoveDuration() const { return _moveDur; }
     bool TexReady() const { return _texReady; }
     Node2D* Visual() const { return _visual; }
+    // Drawn before the figure, at the place of "Visual".
+    Node2D* Behind() const { return _behind; }
     Node2D* Overlay() const { return _overlay; }
     Node2D* FxLayer() const { return _fxLayer; }
     // Every graphic the view needs now: the body's walks, the head, helmet, weapon and shield, the effect.
@@ -195,7 +197,9 @@ public:
     TrapZoneFx* TrapZone() const { return _trapZone; }
     DizzyFx* DizzyNode() const { return _dizzyFx; }
     VinesFx* VinesFront() const { return _vinesFront; }
+    VinesFx* VinesBack() const { return _vinesBack; }
     WhirlFx* WhirlFront() const { return _whirlFront; }
+    WhirlFx* WhirlBack() const { return _whirlBack; }
     UnboundFx* UnboundNode() const;
     HomeAuraFx* HomeAura() const { return _homeAura; }
     // The rising labels and rows, oldest first.
@@ -283,6 +287,7 @@ private:
 
     Node2D* _fxLayer = nullptr;
     Node2D* _visual = nullptr;
+    Node2D* _behind = nullptr;
     Node2D* _overlay = nullptr;
     // Nodes that lie on the floor where something happened (blood); they stay put when the view moves.
     std::vector<engine::WeakRef<Node2D>> _floor;

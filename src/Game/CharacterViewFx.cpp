@@ -208,7 +208,7 @@ void CharacterView::SetHeld(int32_t a, int32_t b) {
     }
     if (vinesMs != 0 && !_vinesFront) {
         _vinesBack = new VinesFx(true);
-        _visual->AddChild(_vinesBack);
+        _behind->AddChild(_vinesBack);
         _vinesFront = new VinesFx(false);
         _visual->AddChild(_vinesFront);
         UpdateVines(0);
@@ -266,8 +266,9 @@ void CharacterView::SetPower(uint8_t kind, int32_t ms) {
         if (ms != 0) {
             if (!node || node->Done) {
                 node = new UnboundFx();
-                node->SetPosition({32, 0});
                 _visual->AddChild(node);
+                node->LayRingOn(_behind);
+                node->Place({32, 0});
                 _unboundFx = node;
             } else {
                 node->Restart();
@@ -279,7 +280,7 @@ void CharacterView::SetPower(uint8_t kind, int32_t ms) {
         _whirl.Set(ms);
         if (ms == 0 || _whirlFront) return;
         _whirlBack = new WhirlFx(true);
-        _visual->AddChild(_whirlBack);
+        _behind->AddChild(_whirlBack);
         _whirlFront = new WhirlFx(false);
         _visual->AddChild(_whirlFront);
         UpdateWhirl(0);

@@ -14,11 +14,13 @@
 #include "UI/Kit/TargetCursor.h"
 #include "Gfx/GfxSprite.h"
 #include "Gfx/Px.h"
+#include "World/BattleSpots.h"
 #include "World/WorldStreamer.h"
 #include "engine/core/GD.h"
 #include "engine/core/Time.h"
 #include "engine/core/input/Input.h"
 #include "engine/scene/Viewport.h"
+#include "engine/servers/RenderingServer.h"
 
 namespace Morvek::Game {
 
@@ -33,6 +35,8 @@ GameController::GameController(GameSetup setup, const EnterWorld& enter)
     SetName("Game");
     if (!_setup.Now) _setup.Now = [] { return engine::Time::GetTicksMsec(); };
     if (!_setup.ActionPressed) _setup.ActionPressed = [](std::string_view a) { return Input::IsActionPressed(std::string(a)); };
+    if (!_setup.ActionJustPressed)
+        _setup.ActionJustPressed = [](std::string_view a) { return Input::IsActionJustPressed(std::string(a)); };
     _dayNight = new DayNightFx();
     _dayNight->SetName("DayNight");
     _streamer = new World::WorldStreamer(_setup.Data);
@@ -54,6 +58,10 @@ GameController::~GameController() {
 }
 
 void GameController::_Ready() {
+    // A key sheet pinned to this character takes over for the stay.
+    App::ClientSettings::UseSheetFor(_enter.Name);
+    _clearBefore = RenderingServer::DefaultClearColor();
+    RenderingServer::SetDefaultClearColor(Beyond);
     AddChild(_streamer);
     AddChild(_rainFx);
     AddChild(_dayNight);
@@ -73,14 +81,38 @@ void GameController::_Ready() {
     _cam->MakeCurrent();
     _streamer->SetFocus(tile.X, tile.Y);
     if (Node* hud = _hud->AsNode()) AddChild(hud);
+    AddArenaSpots();
     SetProcessUnhandledInput(true);
     _settingsHandle = App::ClientSettings::Changed.Connect([this] { OnSettingsChanged(); }, this);
 }
 
 void GameController::_ExitTree() {
+    RenderingServer::SetDefaultClearColor(_clearBefore);
     UI::TargetCursor::Set(false);
     if (_settingsHandle >= 0) App::ClientSettings::Changed.Disconnect(_settingsHandle);
     _settingsHandle = -1;
+}
+
+// The arenas of this server: the battle halls' on a battle server, the challenge arenas elsewhere.
+void GameController::AddArenaSpots() {
+    const auto& config = _enter.Battle ? _setup.Data->Battle() : _setup.Data->Retos();
+    if (!config || config->Count == 0) return;
+    auto* spots = new World::BattleSpots(
+        *config, Layout(), [this]() -> uint16_t {
+            const auto own = MyMapPos();
+            return own ? own->Map() : 0;
+        },
+        [this](uint16_t map, int32_t x, int32_t y) { return SomeoneOn(map, x, y); });
+    if (!_enter.Battle) spots->SetName("RetoSpots");
+    _streamer->Decals()->AddChild(spots);
+}
+
+bool GameController::SomeoneOn(uint16_t map, int32_t x, int32_t y) const {
+    const auto t = Layout().MapToWorld(map, x, y);
+    const Vector2i tile{t.X, t.Y};
+    for (const auto& [id, v] : _views)
+        if (!v->Ghost() && v->Tile() == tile) return true;
+    return false;
 }
 
 bool GameController::AreaReady() const { return _streamer->AreaReady(); }
@@ -156,6 +188,7 @@ void GameController::Frame(double delta) {
         _myFx.reset();
         _me->PlayFx(fx.Effect, fx.Loops);
     }
+    _chatWalk.NoteTaps(_hud->ChatFocused() || _transferring || Spectating(), _setup.ActionJustPressed);
     HandleMovementInput();
     RunMacros();
     BoostWarning();

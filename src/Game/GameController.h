@@ -41,6 +41,7 @@ namespace Morvek::Gfx {
 class GfxSprite;
 }
 namespace Morvek::Core {
+class AccountState;
 class GatheringModel;
 class GmPanelModel;
 class GoHomeModel;
@@ -176,6 +177,8 @@ public:
     virtual int32_t SpectatedId() const = 0;
     virtual bool RangedWeaponEquipped() const = 0;
     virtual const Core::SpellListModel& Spells() const = 0;
+    // The side panel's spell list shows its last rows (a battle server's spells sit at the end).
+    virtual void ScrollSpellsToEnd() {}
     virtual bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
                              std::function<void()> remove) = 0;
     virtual void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) = 0;
@@ -195,8 +198,11 @@ struct GameSetup {
     std::function<void(const Core::Protocol::CharacterList&)> LeaveToCharacters;
     std::function<void(const std::string&)> BackToLogin;
     std::function<void()> QuitProgram;
+    // The root script's account: in-game account results update it (the options read it). May be null.
+    Core::AccountState* Account = nullptr;
     // The engine's input state; replaced in tests.
     std::function<bool(std::string_view)> ActionPressed;
+    std::function<bool(std::string_view)> ActionJustPressed;
     // The millisecond clock; replaced in tests.
     std::function<uint64_t()> Now;
 };
@@ -205,6 +211,8 @@ class GameController : public Node2D, public App::GameHooks, public FxWorld {
 public:
     static constexpr uint8_t CampfireObj = 63;
     static constexpr uint8_t ObjFlagPickable = 1;
+    // What shows where no map lies (beyond the world's edge, around a dungeon): darkness, not the engine's grey.
+    static constexpr Color Beyond = Color8(0, 0, 0);
     static constexpr float TreeFadeAlpha = 0.45f; // a tree that hides the followed character
     static constexpr double TreeFadeSec = 0.15;
     static constexpr float HiddenAlpha = 0.45f;   // the own figure while hidden
@@ -234,6 +242,8 @@ public:
     std::optional<Core::Protocol::Pos> ToMapPos(Vector2i tile) const;
     std::string MapName(uint16_t map) const;
     std::string CharNameOf(int32_t id) const;
+    // A character that is not a ghost stands on that map cell (the arena spots light up under it).
+    bool SomeoneOn(uint16_t map, int32_t x, int32_t y) const;
 
     // Own character.
     CharacterViewHooks* View(int32_t id) const;
@@ -363,6 +373,7 @@ public:
 
 private:
     void Dispatch(const ServerMessage& message);
+    void AddArenaSpots();
     void OnTransfer(const Core::Protocol::MapTransfer& m);
     void OnSpectate(const Core::Protocol::SpectateState& m);
     // The camera follows the spectated character once its view is known.
@@ -455,6 +466,7 @@ private:
     double _walkSec = 0.2, _npcStepSec = 0.4028;
     double _pingTimer = 0;
     int32_t _pingMs = 0;
+    Color _clearBefore = Beyond; // the screens' clear colour, given back when the game leaves
     uint8_t _myStatus = 0;
     bool _typing = false;
     bool _leavingToList = false;
@@ -474,5 +486,8 @@ ViewFactory MakeViewOf(std::shared_ptr<const App::GameData> data);
 // The controller with the real parts of the running client. The heads-up display is built by its own area; until
 // it is part of the build the controller runs with a stand-in that logs once.
 GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterWorld& enter);
+
+// Hands the controller the models of its display when that display is the real one (`UI::Hud`).
+void BindRealHudModels(GameController& game);
 
 } // namespace Morvek::Game

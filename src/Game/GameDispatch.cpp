@@ -6,6 +6,7 @@
 #include "App/GameData.h"
 #include "Audio/AudioSystem.h"
 #include "Audio/MusicPlayer.h"
+#include "Core/Models/AccountState.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/CharacterView.h"
 #include "Core/Models/GoHomeModel.h"
@@ -251,12 +252,16 @@ void GameController::Dispatch(const ServerMessage& message) {
             if (auto rgb = Core::GameTexts::ChatColour(m.Colour)) colour = Color8((*rgb)[0], (*rgb)[1], (*rgb)[2]);
             v->Say(m.Text, colour);
         } else if constexpr (std::is_same_v<M, SystemLine>) _hud->System(m.Text);
+        // A refusal in the game (a staff edit the server will not make, say) is told in the console, never dropped.
+        else if constexpr (std::is_same_v<M, ErrorNotice>) _hud->System(m.Text);
         else if constexpr (std::is_same_v<M, Toast>) _hud->Toast(m.Kind >= 1 && m.Kind <= 3 ? m.Kind : 0, m.Title, m.Text);
         else if constexpr (std::is_same_v<M, JailTime>) _hud->SetJailTime(int32_t(m.Seconds));
         else if constexpr (std::is_same_v<M, GoingHome>) {
-            _hud->Take(m);
+            // The server tells everyone on the map; only the own trip is the display's countdown.
+            const bool mine = m.Id == _enter.Id;
+            if (mine) _hud->Take(m);
             // The own caption is the home model's (the display keeps it counting down).
-            const bool own = m.Id == _enter.Id && _models.Home;
+            const bool own = mine && _models.Home;
             if (auto* v = view(m.Id)) v->SetHoming(m.Countdown > 0, own ? _models.Home->Caption() : std::string());
         } else if constexpr (std::is_same_v<M, Dizzy>) {
             if (auto* v = view(m.Id)) v->SetDizzy(m.Ms);
@@ -294,7 +299,11 @@ void GameController::Dispatch(const ServerMessage& message) {
         else if constexpr (std::is_same_v<M, OnlineCount>) _hud->SetOnline(m.Count);
         else if constexpr (std::is_same_v<M, SpellList>) {
             _hud->Take(m);
-            if (_enter.Battle && m.Count == 35) _battleSpellsShown = true;
+            // Once per stay: later lists keep the row the player scrolled to.
+            if (_enter.Battle && m.Count == 35 && !_battleSpellsShown) {
+                _battleSpellsShown = true;
+                _hud->ScrollSpellsToEnd();
+            }
         } else if constexpr (std::is_same_v<M, ArenaState>) {
             _battleFrozen = Core::GameTexts::ArenaFrozen(m.State);
             if (!m.Title.empty()) _hud->Banner(m.Title, m.Subtitle, BannerColour(m.ColourKind), m.State == 3 ? 0.75 : 1.8);
@@ -361,6 +370,10 @@ void GameController::Dispatch(const ServerMessage& message) {
             _streamer->World().SetBlocking(!_state.CannotAct());
             RefreshMyAlpha();
             if (_state.CannotAct()) _cast.Drop();
+            _hud->Take(m);
+        } else if constexpr (std::is_same_v<M, AccountResult>) {
+            // The account is the root's: the options show a verified e-mail without waiting for a new login.
+            if (_setup.Account) _setup.Account->Take(m);
             _hud->Take(m);
         } else if constexpr (std::is_same_v<M, Weather>) _rainFx->State().Take(m);
         else if constexpr (std::is_same_v<M, DayNightClock>) _dayNight->Clock().Sync(m, NowMs());

@@ -72,13 +72,18 @@ GameController* MakeGameController(App::Main& main, const Core::Protocol::EnterW
     };
     setup.LeaveToCharacters = [&main](const Core::Protocol::CharacterList& list) { main.LeaveGameToCharacters(list); };
     setup.BackToLogin = [&main](const std::string& reason) { main.BackToLogin(reason); };
+    setup.Account = &main.Account();
     setup.QuitProgram = [&main] {
         if (auto* tree = main.GetTree()) tree->Quit(0);
     };
     auto* game = new GameController(std::move(setup), enter);
-    auto& hud = static_cast<UI::Hud&>(game->Hud());
-    game->BindHudModels({&hud.Gather(), &hud.Stats(), &hud.GmPanel(), &hud.Home(), &hud.Inventory(), &hud.Spectate()});
+    BindRealHudModels(*game);
     return game;
+}
+
+void BindRealHudModels(GameController& game) {
+    auto& hud = static_cast<UI::Hud&>(game.Hud());
+    game.BindHudModels({&hud.Gather(), &hud.Stats(), &hud.GmPanel(), &hud.Home(), &hud.Inventory(), &hud.Spectate()});
 }
 
 } // namespace Morvek::Game

@@ -55,9 +55,23 @@ std::string SslErrorText() {
 }
 
 struct ConnectError {
-    enum Kind { Timeout, Superseded, TlsRefused, Other } kind;
+    enum Kind { Timeout, Superseded, TlsRefused, TlsVersion, Other } kind;
     std::string message;
 };
+
+// A handshake the two sides could not agree on a protocol version for (the server offers only an older TLS, or
+// refuses ours): nothing to do with the certificate.
+bool VersionRefused(unsigned long code) {
+    if (ERR_GET_LIB(code) != ERR_LIB_SSL) return false;
+    switch (ERR_GET_REASON(code)) {
+    case SSL_R_UNSUPPORTED_PROTOCOL:
+    case SSL_R_TLSV1_ALERT_PROTOCOL_VERSION:
+    case SSL_R_NO_PROTOCOLS_AVAILABLE:
+    case SSL_R_VERSION_TOO_LOW:
+    case SSL_R_VERSION_TOO_HIGH: return true;
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -186,6 +200,7 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
     std::optional<std::string> pendingDrop;
     std::string lastDropDetail;
     engine::ConcurrentQueue<ServerMessage> inbox;
+    std::atomic<std::uint64_t> heard{0}, asked{0};
     std::atomic<std::chrono::milliseconds> connectTimeout{NetClient::ConnectTimeout};
     std::string extraTrustPem; // set before connecting
     NetClient::Resolver resolver;        // none: the system's; set before connecting
@@ -244,6 +259,7 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
                 std::lock_guard g(lock);
                 if (!Current(conn->generation)) return;
                 inbox.Enqueue(std::move(message));
+                heard.fetch_add(1, std::memory_order_relaxed);
             }
             if (assembler.Failed()) {
                 if (Current(conn->generation))
@@ -402,7 +418,10 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
             int e = SSL_get_error(conn.ssl, r);
             if (e == SSL_ERROR_WANT_READ) WaitReady(conn.fd, POLLIN, deadline, gen);
             else if (e == SSL_ERROR_WANT_WRITE) WaitReady(conn.fd, POLLOUT, deadline, gen);
-            else throw ConnectError{ConnectError::TlsRefused, SslErrorText()};
+            else {
+                const bool version = VersionRefused(ERR_peek_last_error());
+                throw ConnectError{version ? ConnectError::TlsVersion : ConnectError::TlsRefused, SslErrorText()};
+            }
         }
         X509* cert = SSL_get1_peer_certificate(conn.ssl);
         std::vector<std::uint8_t> der;
@@ -458,8 +477,9 @@ struct NetClient::State : std::enable_shared_from_this<NetClient::State> {
             if (e.kind == ConnectError::Superseded || !Current(gen)) return;
             std::string reason = e.kind == ConnectError::Timeout      ? std::string(ConnectionTexts::ConnectTimedOut)
                                  : e.kind == ConnectError::TlsRefused ? std::string(ConnectionTexts::TlsRefused)
+                                 : e.kind == ConnectError::TlsVersion ? std::string(ConnectionTexts::TlsVersionRefused)
                                                                       : e.message;
-            if (e.kind == ConnectError::TlsRefused && !e.message.empty())
+            if ((e.kind == ConnectError::TlsRefused || e.kind == ConnectError::TlsVersion) && !e.message.empty())
                 engine::GD::Print("[net] TLS rechazado: " + e.message);
             failure = std::string(ConnectionTexts::ConnectFailed) + reason;
         } catch (const std::exception& e) {
@@ -546,8 +566,20 @@ void NetClient::QueueBytes(Bytes bytes) {
     }
     if (!conn || !conn->outbox || bytes.empty()) return;
     if (conn->outbox->IsAddingCompleted()) return;
-    if (!conn->outbox->TryAdd(std::move(bytes)) && !conn->outbox->IsAddingCompleted())
-        _state->Fail(*conn, 2, std::string(ConnectionTexts::DetailSendQueueFull));
+    if (conn->outbox->TryAdd(std::move(bytes))) _state->asked.fetch_add(1, std::memory_order_relaxed);
+    else if (!conn->outbox->IsAddingCompleted()) _state->Fail(*conn, 2, std::string(ConnectionTexts::DetailSendQueueFull));
+}
+
+std::uint64_t NetClient::Heard() const { return _state->heard.load(std::memory_order_relaxed); }
+std::uint64_t NetClient::Asked() const { return _state->asked.load(std::memory_order_relaxed); }
+
+void NetClient::GiveUp(std::string detail) {
+    std::shared_ptr<Connection> conn;
+    {
+        std::lock_guard g(_state->lock);
+        conn = _state->current;
+    }
+    if (conn) _state->Fail(*conn, int(Core::Protocol::FailureKind::Silent), std::move(detail));
 }
 
 bool NetClient::TryDequeue(ServerMessage& out) { return _state->inbox.TryDequeue(out); }

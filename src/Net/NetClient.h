@@ -78,6 +78,13 @@ public:
     bool Connected() const;
     // The generation of the current (or last) connection; a message read from the inbox belongs to it.
     std::uint32_t Generation() const;
+    // Running counts over the client's life: server messages decoded (as they arrive, before the inbox is read)
+    // and requests queued, so the owner can tell a server that stopped answering.
+    std::uint64_t Heard() const;
+    std::uint64_t Asked() const;
+    // The owner gives up on the open connection: it fails as a silent server ("el servidor no responde") with
+    // this detail, reported through ConsumeDisconnect like any drop. Nothing when not connected.
+    void GiveUp(std::string detail);
 
     std::string LastDropDetail() const;
     void SetLastDropDetail(std::string detail);

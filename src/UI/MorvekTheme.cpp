@@ -45,23 +45,37 @@ Ref<Font> MorvekTheme::Fonts::Load(const std::string& file) {
     return font ? font : ThemeDB::FallbackFont();
 }
 
-Ref<Font> MorvekTheme::Fonts::Tight(const Ref<Font>& font) {
+Ref<Font> MorvekTheme::Fonts::Styled(const Ref<Font>& font, bool tight, bool smallCaps) {
+    // The engine's fallback font stands in for a missing file as it is (tightened where the role is tight).
+    bool shipped = font != ThemeDB::FallbackFont();
+    if (!shipped && !tight) return font;
     auto v = MakeRef<FontVariation>();
     v->SetBaseFont(font);
-    v->SetSpacingTop(-2);
-    v->SetSpacingBottom(-2);
+    if (tight) {
+        v->SetSpacingTop(-2);
+        v->SetSpacingBottom(-2);
+    }
+    if (!shipped) return v;
+    // Lining figures whatever the face's default, so "120/120" never reads as letters.
+    std::vector<text::FontFeature> features{{text::FontFeature::MakeTag("lnum"), 1}};
+    if (smallCaps) features.push_back({text::FontFeature::MakeTag("smcp"), 1});
+    v->SetOpenTypeFeatures(std::move(features));
+    // The bold and italic cuts lack a few symbols (the heavy check mark) that the regular cut of the
+    // same family has; those come from it rather than from the engine's sans fallback.
+    Ref<Font> regular = Load(RegularFile);
+    if (regular && regular != font && regular != ThemeDB::FallbackFont()) v->SetFallbacks({regular});
     return v;
 }
 
-const Ref<Font>& MorvekTheme::Fonts::Title() { return Lazy(S().title, [] { return Tight(Load("GentiumBookPlus-Bold.ttf")); }); }
-const Ref<Font>& MorvekTheme::Fonts::Heading() { return Lazy(S().head, [] { return Tight(Load("GentiumBookPlus-Bold.ttf")); }); }
-const Ref<Font>& MorvekTheme::Fonts::Button() { return Lazy(S().button, [] { return Tight(Load("GentiumBookPlus-Bold.ttf")); }); }
-const Ref<Font>& MorvekTheme::Fonts::Body() { return Lazy(S().body, [] { return Tight(Load("GentiumBookPlus-Regular.ttf")); }); }
-const Ref<Font>& MorvekTheme::Fonts::Italic() { return Lazy(S().italic, [] { return Tight(Load("GentiumBookPlus-Italic.ttf")); }); }
-const Ref<Font>& MorvekTheme::Fonts::Field() { return Lazy(S().field, [] { return Load("GentiumBookPlus-Regular.ttf"); }); }
-const Ref<Font>& MorvekTheme::Fonts::Caps() { return Lazy(S().caps, [] { return Load("AlegreyaSC-Regular.ttf"); }); }
-const Ref<Font>& MorvekTheme::Fonts::CapsBold() { return Lazy(S().capsBold, [] { return Load("AlegreyaSC-Bold.ttf"); }); }
-const Ref<Font>& MorvekTheme::Fonts::Display() { return Lazy(S().display, [] { return Load("CinzelDecorative-Bold.ttf"); }); }
+const Ref<Font>& MorvekTheme::Fonts::Title() { return Lazy(S().title, [] { return Styled(Load("GentiumBookPlus-Bold.ttf"), true, false); }); }
+const Ref<Font>& MorvekTheme::Fonts::Heading() { return Lazy(S().head, [] { return Styled(Load("GentiumBookPlus-Bold.ttf"), true, false); }); }
+const Ref<Font>& MorvekTheme::Fonts::Button() { return Lazy(S().button, [] { return Styled(Load("GentiumBookPlus-Bold.ttf"), true, false); }); }
+const Ref<Font>& MorvekTheme::Fonts::Body() { return Lazy(S().body, [] { return Styled(Load(RegularFile), true, false); }); }
+const Ref<Font>& MorvekTheme::Fonts::Italic() { return Lazy(S().italic, [] { return Styled(Load("GentiumBookPlus-Italic.ttf"), true, false); }); }
+const Ref<Font>& MorvekTheme::Fonts::Field() { return Lazy(S().field, [] { return Load(RegularFile); }); }
+const Ref<Font>& MorvekTheme::Fonts::Caps() { return Lazy(S().caps, [] { return Styled(Load("AlegreyaSC-Regular.ttf"), false, true); }); }
+const Ref<Font>& MorvekTheme::Fonts::CapsBold() { return Lazy(S().capsBold, [] { return Styled(Load("AlegreyaSC-Bold.ttf"), false, true); }); }
+const Ref<Font>& MorvekTheme::Fonts::Display() { return Lazy(S().display, [] { return Styled(Load("CinzelDecorative-Bold.ttf"), false, true); }); }
 
 // ---- Skin ----
 

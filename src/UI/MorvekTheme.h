@@ -93,11 +93,18 @@ public:
     static constexpr int SizeButton = 15;
     static constexpr int SizeWindowTitle = 17;
     static constexpr int SizeSection = 16;
+    // The smallest size figures (bar values, stack counts, prices, percentages) are drawn at: 13 px
+    // lining figures still read at an interface scale of 0.75.
+    static constexpr int SizeFigure = 13;
     static constexpr float SlotSize = 52.0f;
 
     // The nine faces, each loaded on first use from res://assets/fonts/ (the engine's fallback font
-    // when the file is missing). Title, Heading and Button are one file but three objects.
+    // when the file is missing). Title, Heading and Button are one file but three objects. Every face
+    // but Field draws lining figures; Caps, CapsBold and Display draw small letters as small capitals.
     struct Fonts {
+        // The regular cut: the Field face, and what the other cuts take the symbols they lack from.
+        static constexpr const char* RegularFile = "GentiumBookPlus-Regular.ttf";
+
         static const Ref<Font>& Title();
         static const Ref<Font>& Heading();
         static const Ref<Font>& Button();
@@ -110,8 +117,9 @@ public:
 
     private:
         static Ref<Font> Load(const std::string& file);
-        // Two pixels less above and below each line.
-        static Ref<Font> Tight(const Ref<Font>& font);
+        // The loaded font as a role draws it: tight (two pixels less above and below each line),
+        // with lining figures, small capitals when asked, and the regular cut behind it.
+        static Ref<Font> Styled(const Ref<Font>& font, bool tight, bool smallCaps);
     };
 
     // One asset of the skin: its texture under res://assets/ui/ and its nine-patch margins.

@@ -1,5 +1,7 @@
 #include "App/AccountMemory.h"
 #include "App/UserDirFixture.h"
+#include "App/UserFile.h"
+#include "OddUserFile.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/GD.h"
@@ -129,4 +131,25 @@ TEST_F(AccountMemoryTest, NeitherTheAccountNorThePassPhraseIsEverLogged) {
     const std::string log = AllLog();
     for (const std::string& secret : {_ana.Email, _ana.Token, key, std::string(AccountMemory::DefaultKeySeed)})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in:\n" << log;
+}
+
+// A pipe, a folder or a huge file in the remembered account's place: no account (at once: the pipe is never
+// read), said once.
+TEST_F(AccountMemoryTest, APipeAFolderOrAHugeFileInItsPlaceIsNoAccountAndStays) {
+    for (const Tests::OddUserFile& c : Tests::OddUserFiles()) {
+        SCOPED_TRACE(c.kind);
+        App::UserFile::ResetForTests();
+        std::filesystem::remove_all(_dir / "cuenta.cfg");
+        c.make(_dir / "cuenta.cfg");
+        _log.clear();
+        EXPECT_EQ(AccountMemory::Load(), std::nullopt);
+        EXPECT_EQ(AccountMemory::Load(), std::nullopt);
+        EXPECT_EQ(Lines(LogLevel::Warning),
+                  std::vector<std::string>{"[account] cuenta.cfg " + c.problem + ": no se recuerda ninguna cuenta"})
+            << AllLog();
+        // Forgetting deletes a file, however large, and leaves alone what is no file.
+        AccountMemory::Forget();
+        EXPECT_EQ(std::filesystem::symlink_status(_dir / "cuenta.cfg").type(),
+                  c.kind == "huge" ? std::filesystem::file_type::not_found : c.type);
+    }
 }

@@ -1,6 +1,8 @@
 #include "App/ClientSettings.h"
 #include "App/InputSetup.h"
 #include "App/UserDirFixture.h"
+#include "App/UserFile.h"
+#include "OddUserFile.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/GD.h"
 #include "engine/core/Variant.h"
@@ -351,4 +353,37 @@ TEST_F(ClientSettingsTest, UseSheetForSwitchesOnlyToAnotherSheet) {
     EXPECT_TRUE(ClientSettings::SheetsDirty());
     EXPECT_TRUE(Exists("options.cfg"));
     EXPECT_EQ(_changed, 1);
+}
+
+// Something odd in the options file's place: a pipe (read, it would hang start-up for ever), a folder, a file of
+// 300 MB. Each is refused unread, said once, and the current values stay; a save never replaces what is no file,
+// and keeps a huge file aside before writing a new one.
+TEST_F(ClientSettingsTest, APipeAFolderOrAHugeFileInPlaceOfTheOptionsIsSaidAndLosesNothing) {
+    for (const Tests::OddUserFile& c : Tests::OddUserFiles()) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        App::UserFile::ResetForTests();
+        ClientSettings::Set("scale", Variant(1.25));
+        std::filesystem::remove(_dir / "options.cfg");
+        c.make(_dir / "options.cfg");
+        _log.clear();
+        ClientSettings::Load();
+        ClientSettings::Load(); // said once
+        EXPECT_FLOAT_EQ(ClientSettings::UiScale(), 1.25f);
+        EXPECT_EQ(Lines(LogLevel::Warning),
+                  std::vector<std::string>{"[settings] options.cfg " + c.problem + ": se usan las opciones por defecto"})
+            << AllLog();
+
+        ClientSettings::Set("fps", Variant(false));
+        EXPECT_FALSE(ClientSettings::ShowFps());
+        if (c.kind == "huge") {
+            EXPECT_EQ(std::filesystem::file_size(_dir / "options.cfg.broken"), uintmax_t(300) << 20) << "kept aside";
+            EXPECT_FALSE(Saved().GetValue("ui", "fps", true).AsBool());
+        } else {
+            EXPECT_EQ(std::filesystem::symlink_status(_dir / "options.cfg").type(), c.type) << "left as it was";
+            const auto warnings = Lines(LogLevel::Warning);
+            EXPECT_NE(std::find(warnings.begin(), warnings.end(), ClientSettings::SaveFailedText), warnings.end());
+        }
+    }
 }

@@ -152,6 +152,42 @@ TEST_F(GameDataTest, ABrokenSoundTableOrEntryIsNamedOnceAndTheRestLoads) {
     }
 }
 
+// A sounds.json that cannot be read (a folder, a pipe, a huge file, one without permission) is treated as a
+// malformed one: the client starts without sounds and says why, naming the file.
+TEST_F(GameDataTest, AnUnreadableSoundTableCostsOnlyTheSounds) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path&)> make;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "W [data] sounds.json: es una carpeta, no un archivo; the client plays no sounds"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "W [data] sounds.json: es una tubería (FIFO), no un archivo; the client plays no sounds"},
+        {"huge", [](const fs::path& p) { std::ofstream(p).close(); fs::resize_file(p, uintmax_t(300) << 20); },
+         "W [data] sounds.json: es demasiado grande (300 MB; el máximo es 256 MB); the client plays no sounds"},
+        {"malformed", [](const fs::path& p) { std::ofstream(p) << "{\"x\":"; }, "W [data] sounds.json: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        _lines.clear();
+        Remove("sounds.json");
+        c.make(_root / "data" / "sounds.json");
+        auto data = GameData::Load();
+        ASSERT_TRUE(data) << data.ErrorText();
+        EXPECT_EQ(data.Value()->Sounds().Count(), 0);
+        EXPECT_TRUE(data.Value()->Sounds().Refused());
+        int warned = 0;
+        for (const auto& l : Lines()) {
+            warned += l.rfind(c.warning, 0) == 0 && l.find("; the client plays no sounds") != std::string::npos;
+            EXPECT_NE(l[0], 'E') << l;
+        }
+        EXPECT_EQ(warned, 1) << ::testing::PrintToString(Lines());
+        EXPECT_NE(SummaryLine().find(" sounds=0 "), std::string::npos) << SummaryLine();
+    }
+}
+
 TEST_F(GameDataTest, AnUnreadableFileIsReportedAsSuch) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::permissions(_root / "data" / "doors.json", fs::perms::none);
@@ -186,9 +222,11 @@ TEST_F(GameDataTest, SomethingThatIsNoDataFileIsNamedAsWhatItIs) {
         auto data = GameData::Load();
         ASSERT_FALSE(data) << c.file;
         EXPECT_EQ(data.ErrorText(), c.file + ": " + c.problem);
-        bool logged = false;
-        for (const auto& l : Lines()) logged |= l == "E [data] " + data.ErrorText();
-        EXPECT_TRUE(logged) << c.file;
+        // Said once, as what it is: never "falta" first, as if the file were not there.
+        std::vector<std::string> errors;
+        for (const auto& l : Lines())
+            if (l[0] == 'E') errors.push_back(l);
+        EXPECT_EQ(errors, std::vector<std::string>{"E [data] " + data.ErrorText()}) << c.file;
     }
     // A map file the same: the pipe is named, and the load returns instead of waiting on it.
     TearDown();

@@ -1,11 +1,14 @@
 #include "App/MachineFingerprint.h"
 #include "App/UserDirFixture.h"
+#include "App/UserFile.h"
+#include "OddUserFile.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/OS.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -105,4 +108,24 @@ TEST_F(MachineFingerprintTest, NewGuidsAreRandomVersionFourInTheirHyphenatedForm
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 20u);
+}
+
+// Without a machine id, a pipe, a folder or a huge file in the fallback file's place: a new identifier serves (at
+// once: the pipe is never read), it is said once, and what is no file is left as it was.
+TEST_F(MachineFingerprintTest, APipeAFolderOrAHugeFileInPlaceOfTheFallbackGivesANewId) {
+    SetMachine("");
+    for (const Tests::OddUserFile& c : Tests::OddUserFiles()) {
+        SCOPED_TRACE(c.kind);
+        App::UserFile::ResetForTests();
+        std::filesystem::remove_all(_dir / "maquina.cfg");
+        c.make(_dir / "maquina.cfg");
+        _log.clear();
+        EXPECT_TRUE(IsId(MachineFingerprint::Compute(false)));
+        const auto said = Lines(LogLevel::Warning);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "[machine] maquina.cfg " + c.problem + ": se usa un identificador nuevo"), 1)
+            << AllLog();
+        if (c.kind != "huge") {
+            EXPECT_EQ(std::filesystem::symlink_status(_dir / "maquina.cfg").type(), c.type);
+        }
+    }
 }

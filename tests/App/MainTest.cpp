@@ -33,6 +33,7 @@ namespace {
 
 struct Log {
     std::vector<std::string> lines;
+    std::vector<std::string> chat; // the texts of the chat lines the game got, apart: floods are long
     void Add(std::string s) { lines.push_back(std::move(s)); }
     bool Has(const std::string& s) const { return std::find(lines.begin(), lines.end(), s) != lines.end(); }
     // The lines that start with one of the prefixes, in order.
@@ -79,7 +80,10 @@ public:
 class FakeGame : public Node, public GameHooks {
 public:
     explicit FakeGame(Log& log) : _log(log) {}
-    void OnMessage(const ServerMessage& m) override { _log.Add("game<" + std::string(m.Name())); }
+    void OnMessage(const ServerMessage& m) override {
+        if (auto* line = m.As<ChatLine>()) return _log.chat.push_back(line->Text);
+        _log.Add("game<" + std::string(m.Name()));
+    }
     bool AreaReady() const override { return ready; }
     bool ready = false;
     Log& _log;
@@ -667,6 +671,99 @@ TEST_F(MainPump, ADropInGameReturnsToLogin) {
     EXPECT_TRUE(log.Has("stop-sounds"));
     EXPECT_EQ(log.Only({"status"}),
               std::vector<std::string>{"status:" + std::string(ConnectionTexts::EndOfStream) + ":error"});
+}
+
+// A server that stops answering past the login screen: its pings go unanswered, and after SilenceSeconds of
+// the client's time the connection is given up like a lost one. A quiet server that was asked nothing, or one
+// that keeps talking, is left alone.
+TEST_F(MainPump, AServerThatStopsAnsweringIsGivenUpAfterAFewUnansweredPings) {
+    auto heardOne = [&](std::uint64_t before) {
+        for (int i = 0; i < 4000 && main->Net().Heard() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return main->Net().Heard() > before;
+    };
+    main->EnterGame(EnterWorld{});
+    Connect();
+    for (int i = 0; i < 60; ++i) tree.ProcessFrame(1.0);
+    EXPECT_NE(main->Game(), nullptr) << "nothing asked, nothing awaited";
+    // A server that answers, however late within the bound, keeps the game.
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 7; ++i) {
+            main->Net().Send(Ping{std::uint32_t(i)});
+            tree.ProcessFrame(2.0);
+        }
+        const std::uint64_t before = main->Net().Heard();
+        MessageWriter pong;
+        pong.Write(Pong{1});
+        peer.Send(pong);
+        ASSERT_TRUE(heardOne(before));
+        tree.ProcessFrame(0.016);
+    }
+    EXPECT_NE(main->Game(), nullptr) << "every answer came within 14 s";
+    // Then nothing more: 7 pings of 2 s go unanswered, the eighth frame passes 15 s.
+    for (int i = 0; i < 7; ++i) {
+        main->Net().Send(Ping{std::uint32_t(i)});
+        tree.ProcessFrame(2.0);
+    }
+    EXPECT_NE(main->Game(), nullptr) << "14 s";
+    EXPECT_NEAR(main->Silence(), 14.0, 1e-9);
+    tree.ProcessFrame(2.0);
+    EXPECT_EQ(main->Game(), nullptr);
+    EXPECT_NE(main->Login(), nullptr);
+    EXPECT_EQ(log.Only({"status"}), std::vector<std::string>{"status:el servidor no responde:error"});
+    EXPECT_TRUE(Logged(std::string(ConnectionTexts::DropLogPrefix) + "sin respuesta del servidor en 15 s"));
+    EXPECT_FALSE(main->Net().Connected());
+
+    // On the character list the same; on the login screen alone its own road wait decides.
+    main->ShowCharacters(ListOf(1), "eva@example.com", false);
+    Connect();
+    log = Log();
+    for (int i = 0; i < 16; ++i) {
+        main->Net().Send(Ping{std::uint32_t(i)});
+        tree.ProcessFrame(1.0);
+    }
+    EXPECT_EQ(log.Only({"status"}), std::vector<std::string>{"status:el servidor no responde:error"});
+    Connect();
+    log = Log();
+    for (int i = 0; i < 30; ++i) {
+        main->Net().Send(Ping{std::uint32_t(i)});
+        tree.ProcessFrame(1.0);
+    }
+    EXPECT_TRUE(main->Net().Connected());
+    EXPECT_EQ(log.Only({"status"}), std::vector<std::string>{});
+}
+
+// 100 000 chat lines at once: each frame handles them for at most its budget (at least one), the rest on the
+// next frames, in order, none lost; the server's close that followed them is taken only after the last.
+TEST_F(MainPump, AFloodIsSpreadOverFramesInOrderAndTheDropWaitsForIt) {
+    constexpr int Lines = 100000;
+    main->EnterGame(EnterWorld{});
+    Connect();
+    MessageWriter w;
+    for (int i = 0; i < Lines; ++i) w.Write(ChatLine{0, std::to_string(i), 0});
+    peer.Send(w);
+    for (int i = 0; i < 60000 && main->Net().Heard() < Lines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(main->Net().Heard(), std::uint64_t(Lines));
+    peer.CloseClient();
+    for (int i = 0; i < 4000 && main->Net().Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(main->Net().Connected()) << "the close is waiting behind the flood";
+    int frames = 0;
+    double longest = 0;
+    while (main->Game() && frames < Lines) {
+        const auto start = std::chrono::steady_clock::now();
+        tree.ProcessFrame(0.016);
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++frames;
+        if (main->Game()) {
+            EXPECT_TRUE(log.Only({"status"}).empty()) << "the drop came before line " << log.chat.size();
+        }
+    }
+    EXPECT_EQ(main->Game(), nullptr) << "the close was taken in the end";
+    ASSERT_EQ(log.chat.size(), std::size_t(Lines));
+    for (int i = 0; i < Lines; ++i) ASSERT_EQ(log.chat[std::size_t(i)], std::to_string(i));
+    EXPECT_GT(frames, 1) << "all in one frame";
+    // A sanity bound, far above the budget: a loaded machine may stall a frame, never for the whole flood.
+    EXPECT_LT(longest, 5.0);
+    EXPECT_EQ(log.Only({"status"}), std::vector<std::string>{"status:" + std::string(ConnectionTexts::EndOfStream) + ":error"});
 }
 
 // Frames on a driven clock; the peer counts what arrives.

@@ -62,6 +62,7 @@ public:
         UpdateBoot::SetExeForTests((_dir / "morvek").string());
         UpdateBoot::SetEnabledForTests(true);
         UpdateBoot::SetPublicKeyForTests(_keys.PublicBase64());
+        UpdateBoot::SetVersionForTests("1.1.0");
         engine::GD::SetSink([this](engine::LogLevel, const std::string& line) {
             std::lock_guard g(_logLock);
             _log += line + "\n";
@@ -186,6 +187,13 @@ TEST_F(UpdateBootTest, RefusedUpdatesInstallNothingAndRemoveTheStagingFolder) {
              t.Stage(t.GoodFiles(), &t._keys);
              Write(Update::SignaturePath(t._dir.string()), "bm90IGEgc2lnbmF0dXJl");
          }},
+        {"signed but older than the running build", [](UpdateBootTest& t) { t.Stage(t.GoodFiles(), &t._keys, "1.0.9"); }},
+        {"signed but the running build itself", [](UpdateBootTest& t) { t.Stage(t.GoodFiles(), &t._keys, "1.1"); }},
+        {"the running build has no dotted version",
+         [](UpdateBootTest& t) {
+             UpdateBoot::SetVersionForTests("dev");
+             t.Stage(t.GoodFiles(), &t._keys);
+         }},
         {"parent path", [](UpdateBootTest& t) { t.Stage({{"morvek", NewExe}, {"../escaped.txt", "x"}}, &t._keys); }},
         {"absolute path", [](UpdateBootTest& t) { t.Stage({{"morvek", NewExe}, {"/tmp/escaped.txt", "x"}}, &t._keys); }},
         {"into the staging area",
@@ -221,6 +229,22 @@ TEST_F(UpdateBootTest, RefusedUpdatesInstallNothingAndRemoveTheStagingFolder) {
         EXPECT_FALSE(fs::exists("/tmp/escaped.txt"));
         EXPECT_FALSE(fs::exists(_base / "outside" / "escaped.txt"));
     }
+}
+
+TEST_F(UpdateBootTest, AnUnverifiedManifestIsNotReadEvenForTheLog) {
+    Stage(GoodFiles(), nullptr, "6.6.6");
+    EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
+    EXPECT_NE(Log().find("[actualizar] instalando una actualización sin firma válida\n"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("6.6.6"), std::string::npos) << Log();
+    EXPECT_FALSE(StagingExists());
+
+    // Signed, the same staging is described by what it holds, and an older one is refused by name.
+    Stage(GoodFiles(), &_keys, "1.0.3");
+    EXPECT_FALSE(UpdateBoot::ApplyAtStart({}));
+    EXPECT_NE(Log().find("[actualizar] instalando versión 1.0.3, 3 archivos\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("no se pudo instalar: la versión 1.0.3 no es más nueva que la instalada (1.1.0)"), std::string::npos)
+        << Log();
+    ExpectOldFilesAndNoInstall();
 }
 
 TEST_F(UpdateBootTest, AFileInTheWayIsRetriedUntilItIsFree) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "Audio/MusicPlayer.h"
 #include "Audio/SoundWorld.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/scene/Viewport.h"
 #include "engine/servers/audio/AudioStreamOggVorbis.h"
 #include "engine/scene/audio/AudioStreamPlayer.h"
@@ -244,6 +248,28 @@ TEST_F(MusicPlayerTest, ABrokenPlanIsLoggedOnceAndPlaysNothing) {
         music->PlayLogin();
         music->PlayMap(6);
         EXPECT_EQ(music->Wanted(), 0);
+    }
+}
+
+// A folder or a pipe in the plan's place is named, not taken for a missing plan (nor waited on).
+TEST_F(MusicPlayerTest, AFolderOrAPipeInPlaceOfThePlanIsNamed) {
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        Pack();
+        const std::string path = engine::ProjectSettings::GlobalizePath("res://data/music.json");
+        std::filesystem::remove(path);
+        if (std::string(kind) == "folder") std::filesystem::create_directory(path);
+        else ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        Make();
+        const std::string said = std::string("[music] res://data/music.json: ") +
+                                 (std::string(kind) == "folder" ? "es una carpeta, no un archivo" : "es una tubería (FIFO), no un archivo") +
+                                 "; the client plays no music";
+        int named = 0;
+        for (const auto& line : Log) named += line.Level == engine::LogLevel::Error && line.Text == said;
+        EXPECT_EQ(named, 1);
+        std::filesystem::remove_all(path);
     }
 }
 

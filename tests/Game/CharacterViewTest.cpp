@@ -4,15 +4,23 @@
 #include <string>
 
 #include "App/ClientSettings.h"
+#include "App/GameData.h"
 #include "Core/Models/EffectMath.h"
 #include "Core/Models/GameTexts.h"
 #include "Game/CharacterView.h"
 #include "Game/Fx/BloodSplatFx.h"
 #include "Game/Fx/FloatingWordsFx.h"
 #include "Game/Fx/FxTestUtil.h"
+#include "Game/Fx/UnboundFx.h"
+#include "Game/Fx/VinesFx.h"
+#include "Game/Fx/WhirlFx.h"
+#include "Gfx/GfxTestUtil.h"
 #include "Game/Fx/TypedText.h"
 #include "Gfx/Px.h"
+#include "World/WorldStreamer.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/gui/ColorRect.h"
+#include "engine/servers/RenderingServer.h"
 #include "engine/servers/shader/ShaderTranslator.h"
 
 using namespace fxtest;
@@ -445,4 +453,85 @@ TEST(CharacterViewShaders, EveryStatusLookTranslatesAndBlendsNormally) {
         EXPECT_TRUE(t.Ok) << t.Error;
         EXPECT_EQ(t.Blend, engine::shader::BlendMode::Mix);
     }
+}
+
+// ---- What lies behind the figure ----
+
+namespace {
+
+// Every item the last frame drew, in draw order.
+std::vector<ObjectId> DrawnOrder() {
+    std::vector<ObjectId> out;
+    for (const auto& vp : engine::RenderingServer::LastFrame().Viewports)
+        for (const auto& canvas : vp.Canvases)
+            for (const auto& item : canvas.Items) out.push_back(item.Item);
+    return out;
+}
+
+int DrawnAt(const std::vector<ObjectId>& order, const Object* node) {
+    auto it = std::find(order.begin(), order.end(), node->GetInstanceId());
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+} // namespace
+
+// The pack's figure in the streamer's world, with every look that has a part behind the character: those parts
+// draw after the ground and before the figure, the parts in front after it.
+TEST(CharacterViewLayers, ThePartsBehindTheFigureDrawBetweenTheGroundAndTheFigure) {
+    App::ClientSettings::ResetForTests();
+    Stage stage;
+    auto data = Morvek::App::GameData::Load();
+    ASSERT_TRUE(data) << "the pack's data";
+    auto* streamer = new Morvek::World::WorldStreamer(data.Value());
+    stage.Parent->AddChild(streamer);
+    // Something on the streamer's floor under the character, as an arena spot lies there.
+    auto* floor = new ColorRect();
+    floor->SetPosition({-200, -200});
+    floor->SetSize({400, 400});
+    streamer->Decals()->AddChild(floor);
+    auto* view = new CharacterView(data.Value()->Gfx(), data.Value()->Chars(), 7, CharacterView::PlayerKind, "Lucía",
+                                   0, 0, 3, 1, 1, 0, 0, 0);
+    streamer->Entities()->AddChild(view);
+    view->SetPower(1, 60000);
+    view->SetPower(2, 60000);
+    view->SetHeld(0, 60000);
+    for (int i = 0; i < 30; ++i) {
+        gfxtest::PageFolder::LoadAll();
+        stage.Frame(1.0 / 60);
+    }
+    const auto order = DrawnOrder();
+    const int figure = DrawnAt(order, view), ground = DrawnAt(order, floor);
+    ASSERT_GE(figure, 0) << "the figure's pages loaded";
+    ASSERT_GE(ground, 0);
+    struct Part {
+        const char* name;
+        const Object* node;
+        bool behind;
+    };
+    const Part parts[] = {
+        {"power ring", view->UnboundNode()->RingRect(), true},
+        {"whirl, far half", view->WhirlBack()->Sprite(), true},
+        {"vines, far half", view->VinesBack(), true},
+        {"power column", view->UnboundNode()->Column(), false},
+        {"whirl, near half", view->WhirlFront()->Sprite(), false},
+        {"vines, near half", view->VinesFront(), false},
+    };
+    for (const Part& p : parts) {
+        const int at = DrawnAt(order, p.node);
+        ASSERT_GE(at, 0) << p.name << " is drawn";
+        EXPECT_GT(at, ground) << p.name << " lies over the ground";
+        if (p.behind) EXPECT_LT(at, figure) << p.name << " is behind the figure";
+        else EXPECT_GT(at, figure) << p.name << " is in front of the figure";
+    }
+    // Walking, the parts behind keep to the figure.
+    view->MoveTo(1, 0, 2, 0.2, false);
+    stage.Frame(0.1);
+    EXPECT_EQ(view->Behind()->Position(), view->Visual()->Position());
+    // The ring goes with its power.
+    const ObjectId ring = view->UnboundNode()->RingRect()->GetInstanceId();
+    view->SetPower(1, 0);
+    stage.Run(2);
+    EXPECT_EQ(view->UnboundNode(), nullptr);
+    EXPECT_FALSE(IsInstanceValid(ring));
+    streamer->Free();
 }

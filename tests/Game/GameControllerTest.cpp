@@ -6,7 +6,14 @@
 #include "Core/Models/GameTexts.h"
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
+#include "World/BattleSpots.h"
+#include "App/InputSetup.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/input/InputEvent.h"
+#include "engine/core/input/InputMap.h"
+#include "engine/servers/RenderingServer.h"
+
+#include <algorithm>
 
 namespace gametest {
 namespace {
@@ -15,6 +22,21 @@ class Controller : public GameWorld {
 protected:
     void SetUp() override { Enter(); }
 };
+
+class Beyond : public GameWorld {};
+
+// Where no map lies (the world's edge, around a dungeon) nothing is drawn, so the clear colour shows there: dark
+// while the game lives, the screens' own again once it has gone.
+TEST_F(Beyond, WhereNoMapLiesTheViewIsDarkWhileTheGameLives) {
+    const engine::Color screens = engine::RenderingServer::DefaultClearColor();
+    Enter();
+    const engine::Color c = engine::RenderingServer::DefaultClearColor();
+    EXPECT_LT(std::max({c.R, c.G, c.B}), 0.05f) << "not the engine's grey slab";
+    FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
+    game->Free();
+    game = nullptr;
+    EXPECT_EQ(engine::RenderingServer::DefaultClearColor(), screens);
+}
 
 TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {
     held = {"move_right"};
@@ -31,6 +53,36 @@ TEST_F(Controller, AHeldKeyWalksStepAfterStepAndStopsWhenReleased) {
     held.clear();
     Me().Finish();
     game->Frame(1.0 / 60);
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+}
+
+TEST_F(Controller, ATapBetweenFramesStepsOnceAlsoWhenItComesInsideAStep) {
+    // Pressed and let go before the frame: never held, still one step.
+    tapped = {"move_right"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    ASSERT_EQ(Sent<StepRequest>().size(), 1u);
+    EXPECT_EQ(Me().Tile(), (engine::Vector2i{5, 4}));
+    game->Frame(1.0 / 30);
+    EXPECT_EQ(Sent<StepRequest>().size(), 1u) << "one tap, one step";
+    // A tap while the step is under way is kept for the step's end.
+    tapped = {"move_down"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    EXPECT_EQ(Sent<StepRequest>().size(), 1u);
+    Me().Finish();
+    ASSERT_EQ(Sent<StepRequest>().size(), 2u);
+    EXPECT_EQ(Sent<StepRequest>()[1].Heading.Value, 3);
+    Me().Finish();
+    game->Frame(1.0 / 30);
+    EXPECT_EQ(Sent<StepRequest>().size(), 2u);
+    // A tap typed into the chat line does not walk afterwards.
+    hud->chatFocused = true;
+    tapped = {"move_left"};
+    game->Frame(1.0 / 30);
+    tapped.clear();
+    hud->chatFocused = false;
+    game->Frame(1.0 / 30);
     EXPECT_EQ(Sent<StepRequest>().size(), 2u);
 }
 
@@ -669,6 +721,87 @@ TEST_F(Macros, TheTrapZoneFollowsThePointerWhileATrapIsArmed) {
     EXPECT_FALSE(Me().trapZone);
 }
 
+// ---- Entering the world ----
+
+class Entering : public GameWorld {};
+
+TEST_F(Entering, TheKeySheetPinnedToTheCharacterTakesOver) {
+    App::ClientSettings::ResetForTests();
+    auto& sheets = App::ClientSettings::Sheets();
+    const std::string first = sheets.ActiveName();
+    ASSERT_FALSE(sheets.Create("Arquera", App::ClientSettings::Keys()).has_value());
+    sheets.Use(first, App::ClientSettings::Keys());
+    sheets.Pin("Eva", "Arquera");
+    Enter();
+    EXPECT_EQ(App::ClientSettings::Sheets().ActiveName(), "Arquera");
+    App::ClientSettings::ResetForTests();
+}
+
+// An arena on the town: one spot per team and its title.
+std::shared_ptr<Core::Data::BattleConfig> Arenas(uint16_t count) {
+    auto config = std::make_shared<Core::Data::BattleConfig>();
+    config->Count = count;
+    Core::Data::Arena arena;
+    arena.Map = 1;
+    arena.TeamSize = 1;
+    arena.Spots = {std::vector<Core::Data::CellXY>{{6, 6}}, std::vector<Core::Data::CellXY>{{8, 6}}};
+    arena.TitleX = 7, arena.TitleY = 4;
+    config->Arenas = {arena};
+    return config;
+}
+
+struct SpotsCase {
+    const char* name;
+    bool battleServer;
+    uint16_t battleCount, challengeCount;
+    const char* node; // "" for none
+};
+
+TEST_F(Entering, ArenaSpotsComeFromTheServersOwnArenasWhenInUse) {
+    const SpotsCase cases[] = {
+        {"battle server", true, 2, 3, "BattleSpots"},
+        {"battle server, arenas not in use", true, 0, 3, ""},
+        {"other server", false, 2, 3, "RetoSpots"},
+        {"other server, challenges not in use", false, 2, 0, ""},
+    };
+    for (const SpotsCase& c : cases) {
+        data->SetBattle(Arenas(c.battleCount));
+        data->SetRetos(Arenas(c.challengeCount));
+        Enter(0, false, c.battleServer);
+        std::vector<std::string> names;
+        for (engine::Node* n : game->Stream().Decals()->GetChildren())
+            if (dynamic_cast<World::BattleSpots*>(n)) names.push_back(n->Name());
+        if (*c.node) EXPECT_EQ(names, std::vector<std::string>{c.node}) << c.name;
+        else EXPECT_TRUE(names.empty()) << c.name;
+        FramesUntil([&] { return game->Stream().MapsLoading() == 0; });
+        game->Free();
+        game = nullptr;
+        views.clear();
+    }
+}
+
+TEST_F(Entering, ASpotLightsUnderSomeoneWhoIsNotAGhost) {
+    data->SetRetos(Arenas(1));
+    Enter();
+    Appear(20, 1, 6, 6, "Ana");
+    Appear(21, 1, 8, 6, "Bruno");
+    game->OnMessage(LookChange{20, 1, 1, 0, 0, 0, true}); // Ana is a ghost
+    EXPECT_TRUE(game->SomeoneOn(1, 5, 5)) << "the own character";
+    EXPECT_FALSE(game->SomeoneOn(1, 6, 6));
+    EXPECT_TRUE(game->SomeoneOn(1, 8, 6));
+    EXPECT_FALSE(game->SomeoneOn(1, 9, 9));
+    World::BattleSpots* spots = nullptr;
+    for (engine::Node* n : game->Stream().Decals()->GetChildren())
+        if (auto* b = dynamic_cast<World::BattleSpots*>(n)) spots = b;
+    ASSERT_NE(spots, nullptr);
+    for (int i = 0; i < 10; ++i) tree.ProcessFrame(1.0 / 60);
+    EXPECT_TRUE(spots->Visible()) << "the own map is the arena";
+    const auto& s = spots->SpotsForTests();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].Lit, 0) << "a ghost lights nothing";
+    EXPECT_GT(s[1].Lit, 0.5f);
+}
+
 // ---- The drawn views ----
 
 class DrawnViews : public GameWorld {
@@ -690,6 +823,41 @@ TEST_F(DrawnViews, AHeldKeyChainsDrawnStepsThroughTheirEnd) {
     EXPECT_EQ(game->Me()->StepProgress(), 1);
     EXPECT_EQ(game->Me()->Tile(), game->MyWorldTile());
     EXPECT_LE(Sent<StepRequest>().size(), steps + 1) << "the step under way finishes, no new one";
+}
+
+class EngineInput : public GameWorld {
+protected:
+    void SetUp() override {
+        engineInput = true;
+        App::InputSetup::Apply(Core::KeyBindings{});
+        engine::Input::ReleaseAll();
+        Enter(0, true);
+    }
+    void TearDown() override {
+        engine::Input::ReleaseAll();
+        engine::InputMap::LoadDefaults();
+    }
+};
+
+TEST_F(EngineInput, QuickTapsOfTheWalkingKeyAtThirtyFramesEachStepOnce) {
+    const auto key = [](bool down) {
+        auto k = engine::MakeRef<engine::InputEventKey>();
+        k->SetPhysicalKeycode(engine::Key(Core::KeyBindings{}.KeyOf("move_right")));
+        k->SetKeycode(k->PhysicalKeycode());
+        k->SetPressed(down);
+        return k;
+    };
+    // Four taps, each pressed and let go between two frames, eight frames apart: one step each.
+    for (int tap = 0; tap < 4; ++tap) {
+        engine::Input::ParseInputEvent(key(true));
+        engine::Input::ParseInputEvent(key(false));
+        for (int f = 0; f < 8; ++f) tree.ProcessFrame(1.0 / 30);
+    }
+    for (int f = 0; f < 30; ++f) tree.ProcessFrame(1.0 / 30);
+    const auto steps = Sent<StepRequest>();
+    ASSERT_EQ(steps.size(), 4u);
+    for (const auto& s : steps) EXPECT_EQ(s.Heading.Value, 2);
+    EXPECT_EQ(game->MyWorldTile(), (engine::Vector2i{8, 4}));
 }
 
 TEST_F(DrawnViews, TheHooksReachTheDrawnView) {

@@ -170,7 +170,8 @@ public:
 
     // The own character on cell (5, 5) of the town, world tile (4, 4), facing down.
     // With drawn views the controller makes the real character views (the fixture's tables draw nothing).
-    void Enter(uint8_t status = 0, bool drawn = false) {
+    // `battle` enters a battle server.
+    void Enter(uint8_t status = 0, bool drawn = false, bool battle = false) {
         data->Chars(); // the fixture's character tables are empty: effects are added by the tests that need them
         Game::GameSetup setup;
         setup.Data = data;
@@ -190,9 +191,12 @@ public:
         setup.LeaveToCharacters = [this](const CharacterList&) { left = "characters"; };
         setup.BackToLogin = [this](const std::string& reason) { left = "login: " + reason; };
         setup.QuitProgram = [this] { left = "quit"; };
-        setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
+        if (!engineInput) {
+            setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
+            setup.ActionJustPressed = [this](std::string_view a) { return tapped.count(std::string(a)) != 0; };
+        }
         setup.Now = [this] { return now; };
-        game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, false});
+        game = new GameController(std::move(setup), EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, battle});
         tree.Root()->AddChild(game);
         game->BindHudModels({&gather, &stats, &gmPanel, &home, &inventory, &spectate});
         game->Stream().BuildsPerFrame = 0;
@@ -230,6 +234,8 @@ public:
     std::map<int32_t, ViewDouble*> views;
     std::vector<ClientMessage> sent;
     std::set<std::string> held;
+    std::set<std::string> tapped; // pressed in this frame, also when let go again before it
+    bool engineInput = false;     // the engine's own input state instead of `held` and `tapped`
     std::string left;
     uint64_t now = 100000;
 };

@@ -175,13 +175,12 @@ TEST(DevServerCombat, StaffRequestsAreCheckedAgainstTheAccountsRank) {
     auto self = p.Player(jefa.Conn, "Jefa");
     ASSERT_TRUE(self);
     EXPECT_EQ(self->Status, 6);
-    // A player's client can forge any of these; the server refuses each one (the staff panel's requests
-    // without an answer, the game's own staff commands with a line).
+    // A player's client can forge any of these; the server refuses each one and says so.
     const std::vector<std::pair<P::ClientMessage, bool>> forged = {
         {P::WarpRequest{P::PackedMapPos::Make(1, 60, 60)}, true},
-        {P::SummonNpcRequest{1, 1}, false},
-        {P::GotoCharacterRequest{"Jefa"}, false},
-        {P::CreateItemRequest{504, 10}, false},
+        {P::SummonNpcRequest{1, 1}, true},
+        {P::GotoCharacterRequest{"Jefa"}, true},
+        {P::CreateItemRequest{504, 10}, true},
         {P::ChatRequest{"  /MATA "}, true},
     };
     for (const auto& [request, told] : forged) {

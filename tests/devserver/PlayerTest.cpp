@@ -2,6 +2,8 @@
 // tamed, called and released only by their owner, and the ghost's return home.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Core/Protocol/Codes.h"
 #include "Players.h"
 
@@ -82,6 +84,9 @@ TEST(DevServerPlayer, TheSpellBookIsDescribedAndReorderedAndCastsFollowTheNewOrd
     EXPECT_EQ(book->Slots[0].Name, "Curar heridas");
     EXPECT_EQ(book->Slots[1].Spell, 1);
     EXPECT_EQ(book->Count, 5);
+    // Each spell carries its own picture of the pack (spell n at graphic 569 + n), and moves with it.
+    EXPECT_EQ(book->Slots[0].Icon, 571u);
+    EXPECT_EQ(book->Slots[1].Icon, 570u);
     for (auto edge : {P::SpellMoveRequest{1, true}, P::SpellMoveRequest{35, false}, P::SpellMoveRequest{0, false}}) {
         p.Send(ana.Conn, edge);
         EXPECT_FALSE(p.Wait<P::SpellList>(ana.Conn)) << int(edge.Slot);
@@ -249,4 +254,45 @@ TEST(DevServerPlayer, AGhostIsOfferedTheWayHomeWhichTakesItsTimeAndEndsOnAStepOr
     auto transfer = All<P::MapTransfer>(home);
     ASSERT_EQ(transfer.size(), 1u);
     EXPECT_EQ(transfer[0].Place, P::PackedMapPos::Make(1, 50, 55));
+}
+
+TEST(DevServerPlayer, AGhostIsRefusedTheShopTheVaultGoldTradesGamblingAndDropping) {
+    WithWolf w(600000);
+    Players& p = w.p;
+    // Killed by the wolf, the ghost stands at the city's start, beside the traders and the gambler.
+    std::map<std::string, P::CharacterAppear> seen;
+    w.FightUntil(0, [&](const auto& got) {
+        for (const auto& a : All<P::CharacterAppear>(got)) seen[a.Name] = a;
+        return SaysLine(got, "¡Has muerto! Tu fantasma vuelve a la ciudad.");
+    });
+    ASSERT_TRUE(seen.count("Tobías") && seen.count("Banquero") && seen.count("Timbero"));
+    const Joined bruno = JoinAs(p, "Bruno");
+    p.Drop(w.ana.Conn);
+
+    const std::pair<P::ClientMessage, const char*> asked[] = {
+        {P::InteractRequest{seen["Tobías"].Place}, "opening the shop"},
+        {P::CommerceBuyRequest{3, 1}, "buying"},
+        {P::CommerceSellRequest{2, 512, 1}, "selling"},
+        {P::InteractRequest{seen["Banquero"].Place}, "opening the vault"},
+        {P::VaultRequest{P::VaultAction::DepositGold, 0, 10}, "the vault"},
+        {P::GoldTransferInfoRequest{seen["Banquero"].Id}, "the transfer form"},
+        {P::GambleRequest{seen["Timbero"].Id, 10}, "gambling"},
+        {P::TradeRequest{bruno.Id}, "inviting to a trade"},
+        {P::DropItemRequest{2, 1}, "dropping an item"},
+        {P::DropGoldRequest{10}, "dropping gold"},
+    };
+    for (const auto& [m, what] : asked) {
+        p.game->Handle(w.ana.Conn, m);
+        auto got = p.TakeAll(w.ana.Conn);
+        EXPECT_TRUE(SaysLine(got, "¡¡Estás muerto!!")) << what;
+        EXPECT_TRUE(All<P::Gold>(got).empty() && All<P::Inventory>(got).empty() && All<P::CommerceStart>(got).empty() &&
+                    All<P::VaultOpen>(got).empty() && All<P::GoldTransferInfo>(got).empty())
+            << what << ": nothing changed";
+    }
+    EXPECT_FALSE(p.Latest<P::TradeInvitation>(bruno.Conn));
+    p.Send(w.ana.Conn, P::GoldTransferRequest{"Bruno", 10});
+    auto result = p.Latest<P::GoldTransferResult>(w.ana.Conn);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->Success);
+    EXPECT_EQ(result->Text, "¡¡Estás muerto!!");
 }

@@ -34,14 +34,16 @@ inline bool SaysLine(const std::deque<P::ServerMessage>& messages, const std::st
 
 class Players {
 public:
-    // An empty world by default: no creature or object but those the game places itself.
+    // An empty world by default: no creature or object but those the game places itself. Requests come faster
+    // than anyone walks, so the walking pace is not kept (WalkPaced keeps it).
     static GameOptions Empty() {
         GameOptions o;
         o.Npcs = 0;
         o.FloorObjects = 0;
+        o.WalkIntervalMs = 0;
         return o;
     }
-    explicit Players(GameOptions o = Empty()) {
+    explicit Players(GameOptions o = Empty(), World world = World::Builtin()) {
         o.PasswordIterations = 1000;
         Game::Output out;
         out.Send = [this](int conn, std::span<const uint8_t> bytes) {
@@ -53,7 +55,7 @@ public:
             }
         };
         out.Close = [this](int conn, const std::string&) { _closed[conn] = true; };
-        game = std::make_unique<Game>(o, World::Builtin(), out);
+        game = std::make_unique<Game>(o, std::move(world), out);
     }
 
     // Connects, registers, creates a character and enters the world with it.

@@ -33,10 +33,12 @@ private:
     bool _started = false;
 };
 
-// Walking and social tests want an empty world: no creature may stand in the way.
+// Walking and social tests want an empty world: no creature may stand in the way; they walk faster than the
+// walking pace allows, which the pace's own test keeps.
 inline GameOptions Quiet() {
     GameOptions g;
     g.Npcs = 0;
+    g.WalkIntervalMs = 0;
     return g;
 }
 

@@ -33,7 +33,7 @@ TEST(DevServerStaff, ThePanelAnswersTheStaffAccountOnly) {
     EXPECT_TRUE(rank->RankKnown);
     EXPECT_FALSE(rank->Sections.empty());
 
-    // A player forging staff requests gets nothing, and nothing changes.
+    // A player forging staff requests is refused each time, and nothing changes.
     ana->Send(P::GmCommandRequest{1});
     ana->Send(P::SetGoldRequest{"Ana", 150000000});
     ana->Send(P::JailRequest{"Admin", 60, "forjado"});

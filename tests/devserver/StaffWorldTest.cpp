@@ -73,7 +73,10 @@ TEST_F(StaffWorld, APlayersForgedStaffRequestsAreRefusedAndChangeNothing) {
         P::SpectateCharacterRequest{"Admin"}};
     for (const auto& request : forged) {
         SendAny(Ana, request);
-        EXPECT_TRUE(server.Drain(Ana).empty()) << request.Name();
+        auto told = server.Drain(Ana);
+        ASSERT_EQ(told.size(), 1u) << request.Name() << ": only the refusal";
+        ASSERT_TRUE(told[0].Is<P::SystemLine>()) << request.Name();
+        EXPECT_EQ(told[0].As<P::SystemLine>()->Text, "No tenés permiso para hacer eso.") << request.Name();
     }
     EXPECT_TRUE(server.Drain(Admin).empty()) << "no creature, bot or boss appeared";
     auto world = WorldNow();

@@ -289,3 +289,38 @@ TEST_F(InputFixture, NodesReceiveEventsInReverseTreeOrderStageByStage) {
     EXPECT_EQ(log.front(), "c:input");
     gLog = nullptr;
 }
+
+namespace {
+// What a node's process callback sees of one action, frame by frame.
+class ActionWatcher : public Node {
+public:
+    void _Ready() override { SetProcess(true); }
+    void _Process(double) override {
+        Seen.push_back(std::string(Input::IsActionPressed("move_up") ? "held" : "-") +
+                       (Input::IsActionJustPressed("move_up") ? " just-pressed" : "") +
+                       (Input::IsActionJustReleased("move_up") ? " just-released" : ""));
+    }
+    std::vector<std::string> Seen;
+};
+} // namespace
+
+TEST_F(InputFixture, ATapBetweenTwoFramesCountsAsJustPressedInItsFrame) {
+    InputMap::AddAction("move_up");
+    InputMap::ActionAddEvent("move_up", PhysicalBinding(Key::W));
+    SceneTree tree;
+    auto* w = new ActionWatcher();
+    tree.Root()->AddChild(w);
+    // Press and release both arrive before one frame: pressed for that frame only, never held.
+    Input::ParseInputEvent(KeyEvent(Key::W, true));
+    Input::ParseInputEvent(KeyEvent(Key::W, false));
+    tree.ProcessFrame(1.0 / 30);
+    tree.ProcessFrame(1.0 / 30);
+    // A held key: pressed in one frame, released in a later one.
+    Input::ParseInputEvent(KeyEvent(Key::W, true));
+    tree.ProcessFrame(1.0 / 30);
+    tree.ProcessFrame(1.0 / 30);
+    Input::ParseInputEvent(KeyEvent(Key::W, false));
+    tree.ProcessFrame(1.0 / 30);
+    EXPECT_EQ(w->Seen, (std::vector<std::string>{"- just-pressed just-released", "-", "held just-pressed", "held",
+                                                 "- just-released"}));
+}

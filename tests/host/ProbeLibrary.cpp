@@ -1,6 +1,6 @@
 // A probe game library: its Main prints what the host handed over and quits with the code given after
 // "--exit-code" on its second frame (or the frame after "--quit-frame"); every input event that reaches it
-// is printed with its frame. Built without Main, it proves the host refuses such a library.
+// is printed with its frame; after "--mark-frame N" it prints "[probe] mark" and shows a label "Listo" on frame N. Built without Main, it proves the host refuses such a library.
 #include <string>
 
 #include "engine/core/ClassDB.h"
@@ -10,6 +10,7 @@
 #include "engine/core/input/InputEvent.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/scene/gui/Label.h"
 
 using namespace engine;
 
@@ -21,6 +22,7 @@ public:
         auto args = OS::GetCmdlineUserArgs();
         for (size_t i = 0; i + 1 < args.size(); ++i)
             if (args[i] == "--quit-frame") _quitFrame = std::stoi(args[i + 1]);
+            else if (args[i] == "--mark-frame") _markFrame = std::stoi(args[i + 1]);
     }
     void _Input(const Ref<InputEvent>& event) override {
         std::string text = event->AsText();
@@ -29,7 +31,13 @@ public:
         GD::Print("[probe] input " + std::to_string(_frames + 1) + " " + text);
     }
     void _Process(double) override {
-        if (++_frames != _quitFrame) return;
+        if (++_frames == _markFrame) {
+            GD::Print("[probe] mark");
+            auto* label = new Label();
+            label->SetText("Listo");
+            AddChild(label);
+        }
+        if (_frames != _quitFrame) return;
         std::string joined;
         int code = 0;
         auto args = OS::GetCmdlineUserArgs();
@@ -45,6 +53,7 @@ public:
 private:
     int _frames = 0;
     int _quitFrame = 2;
+    int _markFrame = 0;
 };
 
 void Initialize(void*, MorvekInitLevel level) {

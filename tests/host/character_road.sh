@@ -4,7 +4,7 @@
 # clicks, and creates with Enter: the new character enters the world (the client reaches the game). The next
 # start logs in and finds it on the list, and Enter plays it into the world; the last start deletes it with the
 # account password and the list is empty again. Typed and clicked through the host's input script, offscreen.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+host="$1"; devserver="$2"; pack="$3"; area="$4"
 devserver_cmd=("$devserver")
 source "$(dirname "$0")/road_server.sh"
 
@@ -12,57 +12,69 @@ source "$(dirname "$0")/road_server.sh"
 # card, Mujer, Guerrero, the next head, the next city, the Reino de Duskhal banner, the skills tab, three points
 # on the first skill and one on the sixth; the name field keeps the keyboard, so Enter creates.
 cat >"$run/create.txt" <<STEPS
+1 wait 120 screen Creá una
 10 click 692 619
+11 wait 10 screen Crear tu cuenta
 12 type ana@correo.com
 13 key Enter
 14 type clave1234
 15 key Enter
 16 type clave1234
 18 key Enter
-50 screenshot $run/empty.png
-55 click 996 344
-62 type Brunilda
-64 click 266 255
-66 click 341 338
-68 click 303 412
-70 click 700 588
-72 click 791 528
-74 click 731 141
-76 click 1094 119
-78 click 1144 177
-80 click 1144 177
-82 click 1144 177
-84 click 1144 327
-86 screenshot $run/creation.png
-88 key Enter
+19 wait 120 screen Crear personaje
+30 screenshot $run/empty.png
+35 click 996 344
+36 wait 30 screen Nace un nuevo héroe
+42 type Brunilda
+44 click 266 255
+46 click 341 338
+48 click 303 412
+50 click 700 588
+52 click 791 528
+54 click 731 141
+56 click 1094 119
+58 click 1144 177
+60 click 1144 177
+62 click 1144 177
+64 click 1144 327
+66 screenshot $run/creation.png
+68 key Enter
+69 wait 180 log [game] Brunilda enters the world on map
 STEPS
 # Logging in again: the list shows her, and Enter plays the selected character.
 cat >"$run/play.txt" <<STEPS
+1 wait 120 screen Ingresar al reino
 10 type ana@correo.com
 11 key Enter
 12 type clave1234
 13 key Enter
-50 screenshot $run/list.png
-55 key Enter
+14 wait 120 screen Borrar personaje
+30 screenshot $run/list.png
+35 key Enter
+36 wait 180 log [game] Brunilda enters the world on map
 STEPS
-# And once more: "Borrar personaje", then the delete dialog's name and password fields.
+# And once more: "Borrar personaje", then the delete dialog's name and password fields; the list is empty again.
 cat >"$run/delete.txt" <<STEPS
+1 wait 120 screen Ingresar al reino
 10 type ana@correo.com
 11 key Enter
 12 type clave1234
 13 key Enter
-50 click 996 498
-55 click 639 366
-56 key Ctrl+A
-57 type Brunilda
-58 click 639 414
-59 type clave1234
-60 key Enter
-90 screenshot $run/deleted.png
+14 wait 120 screen Borrar personaje
+30 click 996 498
+31 wait 10 screen Borrar para siempre
+35 click 639 366
+36 key Ctrl+A
+37 type Brunilda
+38 click 639 414
+39 type clave1234
+40 key Enter
+41 wait 120 screen Crear personaje
+50 screenshot $run/deleted.png
 STEPS
-play create 120
-play play 80
-play delete 100
+play create 75
+play play 40
+play delete 55
 fail=0
 grep -q "account created for ana@correo.com" "$run/server.txt" || { echo "no account was created"; fail=1; }
 grep -q "character Brunilda created" "$run/server.txt" || { echo "Brunilda was not created"; fail=1; }

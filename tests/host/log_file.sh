@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # log_file.sh HOST PACK RUNDIR: a run writes its log, stamped, to user://logs/morvek.log beside the terminal, and
 # the runs before it move along.
-host="$1"; pack="$2"; run="$3"
-rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
-export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
-unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
+host="$1"; pack="$2"; area="$3"
+source "$(dirname "$0")/road_run.sh"
 logs="$run/user/logs"
 for n in 1 2; do
-  "$host" --display null --frames 5 --res "$pack" -- --no-local-server --run-$n >"$run/terminal-$n.txt" 2>&1 ||
+  started "$host" --display null --frames 5 --res "$pack" -- --no-local-server --run-$n >"$run/terminal-$n.txt" 2>&1 ||
     { echo "run $n failed"; cat "$run/terminal-$n.txt"; exit 1; }
 done
 fail=0

@@ -4,49 +4,55 @@
 # menu and walks one step left with J. He quits through the quit window, starts again on the same machine and
 # walks with J; then he starts on another machine with an empty user folder, where only the server's copy of his
 # key sheets can give J its step. Played through the host's input script, offscreen.
-host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
+host="$1"; devserver="$2"; pack="$3"; area="$4"; region="$5"
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
 source "$(dirname "$0")/road_server.sh"
 
-# Twenty seconds in (frame 600) the player is long in the world, even on a loaded machine. In the 1280 x 720
-# window: the menu button at the top right of the side panel, the menu's "Opciones" tab, the options' "Teclas"
-# page, the key button of "Caminar a la izquierda", the menu's close button; the side panel's close button and the
-# quit window's "Cerrar el juego", which ends the run long before its last frame. A held key walks one step in six
-# frames (the walk takes longer).
+# Each run waits for the world, and for the server's answers: the step that J walks (the minimap names the tile the
+# player stands on) and, after the rebinding, the key sheets kept by the server. In the 1280 x 720 window: the menu
+# button at the top right of the side panel, the menu's "Opciones" tab, the options' "Teclas" page, the key button
+# of "Caminar a la izquierda", the menu's close button; the side panel's close button and the quit window's
+# "Cerrar el juego", which ends the run long before its last frame. A held key walks one step in six frames (the
+# walk takes longer).
 cat >"$run/rebind.txt" <<STEPS
-600 click 1213 25
-620 click 426 70
-640 click 87 172
-660 screenshot $run/keys-before.png
-670 click 840 352
-690 key J
-700 move 400 500
-710 screenshot $run/keys-after.png
-720 click 940 29
-750 press J
-756 release J
-780 click 1248 25
-800 click 486 328
+1 wait 180 log [game] Aldric enters the world on map
+30 click 1213 25
+50 click 426 70
+70 click 87 172
+90 screenshot $run/keys-before.png
+100 click 840 352
+120 key J
+130 move 400 500
+140 screenshot $run/keys-after.png
+150 click 940 29
+180 press J
+186 release J
+187 wait 60 screen Mapa 1 (49, 55)
+188 wait 60 file $run/server.txt key-binding sheets kept for ana@morvek.local
+210 click 1248 25
+230 click 486 328
 STEPS
-cat >"$run/again.txt" <<STEPS
-600 press J
-606 release J
-640 click 1213 25
-660 click 426 70
-680 click 87 172
-700 move 400 500
-710 screenshot $run/keys-again.png
-720 click 940 29
-740 click 1248 25
-760 click 486 328
+# again NAME: the later starts' script; Aldric enters where he left the world last, so J takes him one left of there.
+again() {
+  local lmap lx ly
+  read -r lmap lx ly <<<"$(sed -n 's/.*Aldric left the world at \([0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3/p' "$run/server.txt" | tail -n 1)"
+  cat >"$run/$1.txt" <<STEPS
+1 wait 180 log [game] Aldric enters the world on map
+30 press J
+36 release J
+37 wait 60 screen Mapa $lmap ($((lx - 1)), $ly)
+70 click 1213 25
+90 click 426 70
+110 click 87 172
+130 move 400 500
+140 screenshot $run/keys-$1.png
+150 click 940 29
+170 click 1248 25
+190 click 486 328
 STEPS
-cp "$run/again.txt" "$run/elsewhere.txt"
-sed -i "s/keys-again/keys-elsewhere/" "$run/elsewhere.txt"
-
+}
 start() { # NAME MACHINE USERDIR FRAMES
-  MRV_MACHINE_ID="$2" MORVEK_USER_DIR="$3" "$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" \
-    --input-script "$run/$1.txt" -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account ana \
-    --password clave1234 --char Aldric >"$run/$1-client.txt" 2>&1 || { echo "the $1 run failed"; cat "$run/$1-client.txt"; exit 1; }
+  MRV_MACHINE_ID="$2" MORVEK_USER_DIR="$3" client "$1" ana Aldric "$4" || { echo "the $1 run failed"; cat "$run/$1-client.txt"; exit 1; }
   if grep -q "frame limit" "$run/$1-client.txt"; then echo "the $1 run did not end through the quit window"; fail=1; fi
 }
 # Where Aldric entered the world the Nth time, and whether he left it one step to the left of there (the town's
@@ -59,17 +65,18 @@ walked_left() { # N WHAT
     { echo "$2: J did not walk Aldric one step left of $smap $sx $sy"; return 1; }
 }
 
-fail=0
-start rebind road-home "$run/user" 1200
+start rebind road-home "$run/user" 600
 walked_left 1 "after the rebinding" || fail=1
 grep -q "key-binding sheets kept for ana@morvek.local" "$run/server.txt" || { echo "the sheets did not reach the server"; fail=1; }
 grep -q "move_left=74;" "$run/user/options.cfg" || { echo "the rebinding was not kept in the options"; fail=1; }
 
-start again road-home "$run/user" 1200
+again again
+start again road-home "$run/user" 600
 walked_left 2 "on the next start" || fail=1
 
 mkdir -p -m 700 "$run/elsewhere"
-start elsewhere road-away "$run/elsewhere" 1200
+again elsewhere
+start elsewhere road-away "$run/elsewhere" 600
 walked_left 3 "on another machine" || fail=1
 grep -q "move_left=74;" "$run/elsewhere/options.cfg" || { echo "the other machine did not keep the server's sheets"; fail=1; }
 

@@ -5,11 +5,12 @@
 # fells the training dummy, accepts a quest and sees it tracked, trades with Brisa and forms a party with her; she
 # opens every window of the game menu and every page of the options, rebinds a key, opens the world map and takes a
 # screenshot; then she walks through the town's east exit into the next map, goes back to the character list and
-# quits. Last, a staff account opens its panel and jails Brisa. Each step checks what the player sees: a console line ("[game] ..."),
+# quits. Last, a staff account opens its panel and jails Brisa. Each step that needs the world or the server's answer
+# waits for it (the console, the screen, the server's log), and each step checks what the player sees: a console line ("[game] ..."),
 # a line the server logs, a saved file or a screenshot rectangle compared within a tolerance. The pictures are kept
 # in RUNDIR/shots; with MORVEK_PLAY_PICTURES=DIR a passing run also copies those of every screen and window there as
 # play-NAME.png (docs/screens holds them).
-host="$1"; devserver="$2"; pack="$3"; run="$4"; region="$5"
+host="$1"; devserver="$2"; pack="$3"; area="$4"; region="$5"
 
 # Steps named here are left out, for a run that needs only the others (e.g. skip="loot quest").
 skip=""
@@ -21,16 +22,20 @@ source "$(dirname "$0")/playthrough_lib.sh"
 # creation screen (the Enano card, Mujer, Guerrero, the next head, the Reino de Duskhal banner, three skill points);
 # Enter creates and the new character enters the world.
 cat >"$run/newcomer.txt" <<STEPS
+1 wait 120 screen Creá una
 8 screenshot $(shot login)
 10 click 692 619
+11 wait 10 screen Crear tu cuenta
 12 type ana@correo.com
 13 key Enter
 14 type clave1234
 15 key Enter
 16 type clave1234
 18 key Enter
+19 wait 120 screen Crear personaje
 50 screenshot $(shot list-empty)
 55 click 996 344
+56 wait 30 screen Nace un nuevo héroe
 62 type Brunilda
 64 click 266 255
 66 click 341 338
@@ -43,6 +48,7 @@ cat >"$run/newcomer.txt" <<STEPS
 82 click 1144 177
 86 screenshot $(shot creation)
 88 key Enter
+89 wait 180 log [game] Brunilda enters the world on map
 140 screenshot $(shot town)
 STEPS
 play newcomer 150
@@ -60,6 +66,7 @@ differs list-empty creation 300 150 680 420 "the creation screen did not open"
 # bar (paging it down), "Confirmar oferta" and "Aceptar" there come up; with none of them open, those clicks only
 # look at the town.
 {
+  echo "1 wait 180 log [game] Brisa enters the world on map"
   echo "100 press D"; echo "102 release D"
   echo "140 screenshot $(shot brisa-start)"
   for f in $(seq 150 10 40000); do
@@ -70,32 +77,41 @@ differs list-empty creation 300 150 680 420 "the creation screen did not open"
 } >"$run/brisa.txt"
 client_in_background brisa bruno Brisa 40100
 brisa=$client_pid
-trap 'kill $brisa $server 2>/dev/null' EXIT
-wait_for "$run/server.txt" "Brisa entered the world" 120 || problem "Brisa did not enter the world"
+wait_for "$run/server.txt" "Brisa entered the world" 300 || problem "Brisa did not enter the world"
+wait_for "$run/brisa-client.txt" "brisa-start\.png" 120 || problem "Brisa did not step out of the way"
 
 # ---- The town. Brunilda steps down to (50, 56): Tobías's shop stands right of her, the banker left, the dummy below.
 # Bumping into someone turns her to face him, and E deals with whom she faces. At the shop she buys a loaf (the third
 # shelf slot, "Comprar"), then sells one from her bag ("Vender"); at the vault she deposits her potions. Then she
 # strikes the dummy until it falls.
+srv="$run/server.txt"
 {
+  echo "1 wait 180 log [game] Brunilda enters the world on map"
   echo "100 press S"; echo "102 release S"
+  echo "103 wait 60 screen Mapa 1 (50, 56)"
   echo "110 screenshot $(shot town-before)"
   echo "115 press D"; echo "116 release D"
   echo "125 key E"
+  echo "126 wait 60 screen Comprar"
   echo "145 screenshot $(shot shop)"
   echo "150 click 339 150"; echo "153 click 339 361"
+  echo "154 wait 60 file $srv Brunilda bought"
   echo "170 screenshot $(shot shop-bought)"
   echo "175 click 581 150"; echo "178 click 633 361"
+  echo "179 wait 60 file $srv Brunilda sold"
   echo "195 screenshot $(shot shop-sold)"
   echo "200 key Escape"
   echo "210 press A"; echo "211 release A"
   echo "220 key E"
+  echo "221 wait 60 screen Depositar oro"
   echo "240 screenshot $(shot vault)"
   echo "245 click 529 150"; echo "248 click 633 362"
+  echo "249 wait 60 file $srv Brunilda stored"
   echo "265 screenshot $(shot vault-deposited)"
   echo "270 key Escape"
   echo "280 press S"; echo "281 release S"
   for f in $(seq 290 12 770); do echo "$f key Space"; done
+  echo "771 wait 120 log [game] Mataste a Muñeco de práctica"
   echo "780 screenshot $(shot fight)"
 } >"$run/town.txt"
 client town ana@correo.com Brunilda 800 || problem "the town run failed"
@@ -108,12 +124,18 @@ differs vault vault-deposited 212 128 46 46 "the potion did not reach the vault"
 differs vault vault-deposited 506 128 46 20 "the bag did not count one potion less"
 saw "$run/server.txt" "Brunilda slew Muñeco de práctica" "Brunilda did not fell the dummy"
 saw "$run/town-client.txt" "^\[game\] Mataste a Muñeco de práctica" "the console did not tell the kill"
+saw "$run/town-client.txt" "^\[game\] Compraste 1 × Pan por [0-9]* monedas\.$" "the console did not tell the purchase"
+saw "$run/town-client.txt" "^\[game\] Vendiste 1 × Pan por [0-9]* monedas\.$" "the console did not tell the sale"
+saw "$run/town-client.txt" "^\[game\] .*(Le pegaste a|Apuñalaste a) Muñeco de práctica por [0-9]+" "the console did not tell a blow"
+if grep -q "faster than the walk" "$run/server.txt"; then problem "the server corrected a step walked at the pace"; fi
 
 # ---- What the dummy left: Brunilda steps onto its tile and picks it up (F).
 cat >"$run/loot.txt" <<STEPS
+1 wait 180 log [game] Brunilda enters the world on map
 100 press S
 102 release S
 115 key F
+116 wait 60 log [game] Levantaste
 130 screenshot $(shot loot)
 135 press W
 137 release W
@@ -125,20 +147,23 @@ fi
 
 # ---- A quest: a right click on the giver (two left and three up of Brunilda) opens its menu with its one entry
 # just below and right of the click, "Misiones" asks for its quest, the offer's "Aceptar misión" takes it and the
-# journal's close button puts it away; the tracker then shows it over the world. The click waits until the
-# giver's figure is surely in (ten seconds in).
+# journal's close button puts it away; the tracker then shows it over the world. The giver comes in with the world.
 cat >"$run/quest.txt" <<STEPS
-300 screenshot $(shot quest-before)
-305 click 405 164 right
-320 screenshot $(shot giver-menu)
-325 click 445 184
-350 screenshot $(shot quest-offer)
-360 click 706 428
-380 click 885 146
-400 screenshot $(shot quest-tracked)
+1 wait 180 log [game] Brunilda enters the world on map
+60 screenshot $(shot quest-before)
+65 click 405 164 right
+66 wait 30 screen Misiones
+80 screenshot $(shot giver-menu)
+85 click 445 184
+86 wait 60 screen Aceptar misión
+110 screenshot $(shot quest-offer)
+120 click 706 428
+121 wait 60 log [game] Aceptaste la misión
+140 click 885 146
+160 screenshot $(shot quest-tracked)
 STEPS
 if ! skipped quest; then
-  client quest ana@correo.com Brunilda 420 || problem "the quest run failed"
+  client quest ana@correo.com Brunilda 170 || problem "the quest run failed"
   saw "$run/quest-client.txt" "^\[game\] Aceptaste la misión" "Brunilda did not accept the quest"
   differs quest-before quest-tracked 700 20 260 200 "the quest tracker did not show the quest"
 fi
@@ -147,20 +172,23 @@ fi
 # asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms, pages the window down by its
 # scroll bar and accepts. Then she invites Brisa by name from the party window.
 cat >"$run/social.txt" <<STEPS
+1 wait 180 log [game] Brunilda enters the world on map
 100 click 528 246
+101 wait 60 log [game] Ves a Brisa.
 110 key Enter
 115 type /comerciar
 120 key Enter
+121 wait 60 log [game] Invitaste a Brisa a comerciar.
+122 wait 120 screen Confirmar oferta
 200 screenshot $(shot trade)
 205 click 145 125
 210 click 506 232
 220 click 743 325
+221 wait 60 screen Oferta confirmada
 280 screenshot $(shot trade-confirmed)
 285 click 850 500
 300 click 677 517
-330 click 677 517
-360 click 677 517
-390 click 677 517
+301 wait 120 file $srv Brunilda traded with Brisa
 420 screenshot $(shot trade-done)
 430 key Tab
 440 click 53 70
@@ -168,7 +196,9 @@ cat >"$run/social.txt" <<STEPS
 460 click 445 383
 462 type Brisa
 464 click 660 383
+465 wait 60 log [game] Invitaste a Brisa a tu grupo.
 470 screenshot $(shot party-invited)
+471 wait 120 file $srv party led by Brunilda: Brunilda, Brisa
 540 screenshot $(shot party)
 STEPS
 if ! skipped social; then
@@ -188,6 +218,7 @@ fi
 # rebound on the keys page (walking up onto I), the world map (M), the character sheet (P) and a screenshot by its
 # key (F12).
 {
+  echo "1 wait 180 log [game] Brunilda enters the world on map"
   echo "100 screenshot $(shot menus-before)"
   f=105
   for tab in party:53 clans:121 faction:193 friends:349; do
@@ -211,6 +242,7 @@ fi
   echo "$f key M"; echo "$((f + 20)) screenshot $(shot world-map)"; echo "$((f + 25)) key M"
   echo "$((f + 35)) key P"; echo "$((f + 55)) screenshot $(shot stats)"; echo "$((f + 60)) key P"
   echo "$((f + 70)) key F12"
+  echo "$((f + 71)) wait 60 log [game] Captura guardada en"
 } >"$run/menus.txt"
 client menus ana@correo.com Brunilda 800 || problem "the menus run failed"
 title="380 272 212 30"
@@ -240,14 +272,17 @@ captured="$(sed -n 's/^\[game\] Captura guardada en \(.*\.png\)$/\1/p' "$run/men
 # keys are held long, for a loaded machine. Then back to the character list by the quit window, and out of the game
 # by the list's close seal and "Cerrar el juego".
 cat >"$run/journey.txt" <<STEPS
+1 wait 180 log [game] Brunilda enters the world on map
 100 press I
 160 release I
 170 press D
 800 release D
+801 wait 120 log [world] map 2 '
 830 screenshot $(shot next-map)
 835 key Escape
 850 screenshot $(shot quit)
 855 click 486 280
+856 wait 120 screen Jugar
 895 screenshot $(shot list-again)
 900 click 1241 38
 915 screenshot $(shot list-exit)
@@ -265,21 +300,27 @@ grep -q "frame limit" "$run/journey-client.txt" && problem "\"Cerrar el juego\" 
 # ("Ver") and jails her ("Encarcelar", a reason, "Encarcelar"); her sheet then shows her jailed, and Brisa's own
 # screen the time she has to serve.
 cat >"$run/staff.txt" <<STEPS
+1 wait 180 log [game] Vigia enters the world on map
 100 screenshot $(shot staff-before)
 105 click 38 536
+106 wait 60 screen Acciones
 125 screenshot $(shot staff-panel)
 130 click 377 70
 150 click 250 118
 152 type Brisa
 154 key Enter
+155 wait 60 screen 1 personaje
 180 screenshot $(shot staff-found)
 185 click 886 251
+186 wait 60 screen ◀ Volver al listado
 210 screenshot $(shot staff-sheet)
 215 click 817 249
+216 wait 60 screen Minutos
 235 screenshot $(shot staff-jail)
 240 click 486 323
 242 type Insultos en el canal general
 245 click 545 370
+246 wait 60 file $srv Vigia jailed Brisa
 270 screenshot $(shot staff-jailed)
 STEPS
 client staff vigia@morvek.local Vigia 290 || problem "the staff run failed"

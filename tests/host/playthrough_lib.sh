@@ -1,37 +1,9 @@
-# playthrough_lib.sh, sourced by the play-through with host, devserver, pack, run, region (the screenshot comparer)
-# and devserver_cmd set: the development server on a free port (road_server.sh), clients that log in on their own,
-# and the checks each step makes of what a player would see.
+# playthrough_lib.sh, sourced by the play-through with host, devserver, pack, area, region (the screenshot comparer)
+# and devserver_cmd set: the development server on a free port and clients that log in on their own
+# (road_server.sh), and the checks each step makes of what a player would see.
 source "$(dirname "${BASH_SOURCE[0]}")/road_server.sh"
-fail=0
 shots="$run/shots"
 mkdir -p "$shots"
-
-# client NAME ACCOUNT CHARACTER FRAMES: one start that logs in and plays CHARACTER, steps in $run/NAME.txt, output in
-# $run/NAME-client.txt; each client poses as a machine of its own, so the single-instance guard lets two run.
-# client_in_background ...: the same, not waited for; its process id in $client_pid.
-client_args() {
-  client_cmd=("$host" --display offscreen --fps 30 --frames "$4" --res "$run/pack" --input-script "$run/$1.txt"
-    -- --no-local-server --no-login-tour --server "127.0.0.1:$port" --account "$2" --password clave1234 --char "$3")
-}
-client() {
-  client_args "$@"
-  MRV_MACHINE_ID="play-$1" "${client_cmd[@]}" >"$run/$1-client.txt" 2>&1
-}
-client_in_background() {
-  client_args "$@"
-  MRV_MACHINE_ID="play-$1" "${client_cmd[@]}" >"$run/$1-client.txt" 2>&1 &
-  client_pid=$!
-}
-
-# wait_for FILE REGEX SECONDS: true once a line of FILE matches.
-wait_for() {
-  local i
-  for ((i = 0; i < $3 * 10; ++i)); do
-    grep -Eq -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 problem() { echo "FAILED: $*"; fail=1; }
 # saw FILE REGEX WHAT: the step passed when a line of FILE matches.

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # second_instance.sh HOST PACK RUNDIR: while a first client runs, a second one shows the single-instance alert
-# (on standard error without a display) and exits with code 0; the first runs on to its frame limit.
-host="$1"; pack="$2"; run="$3"
-rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
-export XDG_RUNTIME_DIR="$run" MORVEK_USER_DIR="$run/user"
-unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
+# (on standard error without a display) and exits with code 0; the first runs on until then, and a
+# little longer.
+host="$1"; pack="$2"; area="$3"
+source "$(dirname "$0")/road_run.sh"
 first_log="$run/first.log"
-# At least 10 s at 60 frames per second, far more with sanitizers, where a login frame that streams the world is
-# slow: the second client needs well under a second to meet the lock, even on a loaded machine.
-"$host" --display offscreen --fps 60 --frames 600 --res "$pack" -- --no-local-server >"$first_log" 2>&1 &
-first=$!
-for _ in $(seq 1 400); do grep -q '^\[data\] gfx=' "$first_log" && break; sleep 0.05; done
-if ! grep -q '^\[data\] gfx=' "$first_log"; then
-  echo "the first client did not start"; cat "$first_log"; kill "$first"; exit 1
-fi
-second_err="$("$host" --display offscreen --fps 60 --frames 300 --res "$pack" -- --no-local-server 2>&1 >"$run/second.log")"
+# The first client runs until the second has ended: it waits for the file the road writes then, and ends a few
+# frames later.
+printf '1 wait 300 file %s/second-done.txt done\n' "$run" >"$run/first.txt"
+in_background "$host" --display offscreen --fps 60 --frames 30 --res "$pack" --input-script "$run/first.txt" \
+  -- --no-local-server >"$first_log" 2>&1
+first=$started_pid
+wait_for "$first_log" '^\[data\] gfx=' 120 || { echo "the first client did not start"; cat "$first_log"; exit 1; }
+second_err="$(started "$host" --display offscreen --fps 60 --frames 300 --res "$pack" -- --no-local-server 2>&1 >"$run/second.log")"
 second=$?
+echo done >"$run/second-done.txt"
 wait "$first"; first_rc=$?
 echo "--- first:"; cat "$first_log"; echo "--- second (stdout):"; cat "$run/second.log"; echo "--- second (stderr):"
 printf '%s\n' "$second_err"

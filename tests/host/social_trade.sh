@@ -3,49 +3,66 @@
 # he offers ten red potions and 200 gold, she offers five loaves; both confirm and both accept, and the server's
 # log shows both bags and purses after the swap. Played through the host's input script, offscreen, both clients
 # at once, the clicks and keys a player uses.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+host="$1"; devserver="$2"; pack="$3"; area="$4"
 source "$(dirname "$0")/social_setup.sh"
 
 # Brisa steps up off the start tile, right above Aldric: in his view her head reaches (487, 205). The trade window
 # fills the view: the bag on the left, the amount and the gold field in the middle, the own offer on the right; its
 # lower part (the partner's offer and Aceptar) shows once the scroll bar's track is clicked below the grip. Each
-# side waits well past the other's last change before confirming, and accepting is clicked again later, in case
-# the other had not confirmed yet (a click once the window is gone only looks at a tile).
-cat >"$run/aldric.txt" <<'STEPS'
-420 click 487 205 right
-432 click 535 249
-600 click 145 126
-604 click 475 118
-606 key Ctrl+A
-608 type 10
-612 click 506 232
-625 click 458 337
-627 type 200
-631 click 565 337
-800 click 740 325
-820 click 850 520
-1000 click 677 517
-1150 click 677 517
-1300 click 677 517
-1330 screenshot user://aldric-trade.png
+# side goes on when the other's client showed what it needs: a wait met is logged by the client ("... "TU OFERTA":
+# met" once its offer is in, "... "Oferta confirmada": met" once it confirmed), and the other's script waits for
+# that line, then a second for the server to pass the change on.
+cat >"$run/aldric.txt" <<STEPS
+1 wait 180 log [game] Aldric enters the world on map
+2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
+32 click 487 205 right
+33 wait 30 screen Comerciar
+44 click 535 249
+45 wait 60 log [game] Invitaste a Brisa a comerciar.
+46 wait 120 screen Confirmar oferta
+70 click 145 126
+74 click 475 118
+76 key Ctrl+A
+78 type 10
+82 click 506 232
+95 click 458 337
+97 type 200
+101 click 565 337
+130 wait 10 screen TU OFERTA
+131 wait 600 file $run/brisa-client.txt "TU OFERTA": met
+161 click 740 325
+162 wait 60 screen Oferta confirmada
+180 click 850 520
+181 wait 600 file $run/brisa-client.txt "Oferta confirmada": met
+211 click 677 517
+212 wait 120 file $run/server.txt Aldric traded with Brisa
+230 screenshot user://aldric-trade.png
 STEPS
-cat >"$run/brisa.txt" <<'STEPS'
-300 press W
-302 release W
-540 click 550 318
-660 click 197 126
-664 click 475 118
-666 key Ctrl+A
-668 type 5
-672 click 506 232
-880 click 740 325
-900 click 850 520
-1080 click 677 517
-1230 click 677 517
-1260 screenshot user://brisa-trade.png
+cat >"$run/brisa.txt" <<STEPS
+1 wait 180 log [game] Brisa enters the world on map
+30 press W
+32 release W
+33 wait 60 screen Mapa 1 (50, 54)
+34 wait 180 screen Comerciar
+40 click 550 318
+41 wait 60 screen Confirmar oferta
+60 click 197 126
+64 click 475 118
+66 key Ctrl+A
+68 type 5
+72 click 506 232
+100 wait 10 screen TU OFERTA
+101 wait 600 file $run/aldric-client.txt "TU OFERTA": met
+131 click 740 325
+132 wait 60 screen Oferta confirmada
+150 click 850 520
+151 wait 600 file $run/aldric-client.txt "Oferta confirmada": met
+181 click 677 517
+182 wait 120 file $run/server.txt Brisa traded with Aldric
+200 screenshot user://brisa-trade.png
 STEPS
 
-together aldric ana Aldric 1450 brisa bruno Brisa 1400
+together aldric ana Aldric 240 brisa bruno Brisa 210
 
 grep -q "\[game\] Invitaste a Brisa a comerciar\." "$run/aldric-client.txt" || { echo "Aldric's console did not tell the invitation"; fail=1; }
 has "Aldric's bag and purse are not what the trade leaves" "Aldric traded with Brisa; gold 17800; holds Poción roja 10, Pan 15,"

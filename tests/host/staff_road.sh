@@ -5,48 +5,65 @@
 # finds Brisa by a character search, gives her experience from her sheet and jails her for a minute with a reason.
 # Brisa is told the experience and the sentence, gets the jail clock and stands in the cell. Played through the
 # host's input script, offscreen, both clients at once; the server's log says what it did.
-host="$1"; devserver="$2"; pack="$3"; run="$4"
+host="$1"; devserver="$2"; pack="$3"; area="$4"
 reason="Insultos en el chat"
 devserver_cmd=("$devserver" --seed-characters "vera@morvek.local=Vera,bruno@morvek.local=Brisa" --staff vera@morvek.local=7)
 source "$(dirname "$0")/road_server.sh"
 
-# Both start on the town's start tile; ten seconds in (frame 300) both are long in the world. The panel covers the
-# display's view (954 x 554 at (10, 10)); its staff button sits at the view's bottom left corner, its close seal at
-# the top right. The creatures page shows first, a row per creature with its "Invocar" button; the amount dialog
-# takes the count with Enter. A summoned creature takes the first free tile beside the summoner, the one below
-# first (the own tile's centre is (487, 287), a tile is 41 px), and a click on a tile looks at it. "Personajes" lists the characters matching the name typed, each with
-# "Ver" for the sheet; the sheet's "Experiencia" page adds what is typed in its field on Enter; "Encarcelar" asks
-# the minutes (10 at first; nine clicks on "−" make one) and the reason.
+# Both start on the town's start tile; Vera goes on once both are in the world. The panel covers the display's view
+# (954 x 554 at (10, 10)); its staff button sits at the view's bottom left corner, its close seal at the top right.
+# The creatures page shows first, a row per creature with its "Invocar" button; the amount dialog takes the count
+# with Enter. A summoned creature takes the first free tile beside the summoner, the one below first (the own
+# tile's centre is (487, 287), a tile is 41 px), and a click on a tile looks at it. "Personajes" lists the
+# characters matching the name typed, each with "Ver" for the sheet; the sheet's "Experiencia" page adds what is
+# typed in its field on Enter; "Encarcelar" asks the minutes (10 at first; nine clicks on "−" make one) and the
+# reason. Every step that needs the server's answer waits for it, on the screen, the console or the server's log.
+srv="$run/server.txt"
 cat >"$run/vera.txt" <<STEPS
-300 click 38 536
-330 click 876 308
-360 key Enter
-380 click 940 30
-400 click 487 328
-420 key Enter
-424 type /mata
-428 key Enter
-450 click 38 536
-470 click 377 70
-490 click 200 118
-492 type Bri
-560 click 886 251
-610 click 249 302
-640 click 183 450
-642 type 1000
-644 key Enter
-680 click 817 249
-710 type $reason
-$(for f in $(seq 715 3 739); do echo "$f click 459 280"; done)
-750 click 545 370
+1 wait 180 log [game] Vera enters the world on map
+2 wait 180 file $srv Brisa entered the world
+30 click 38 536
+31 wait 60 screen Acciones
+60 click 876 308
+61 wait 30 screen Invocar
+90 key Enter
+91 wait 60 log [game] Invocaste 1 × Orco.
+110 click 940 30
+130 click 487 328
+131 wait 60 log [game] Ves a Orco.
+150 key Enter
+154 type /mata
+158 key Enter
+159 wait 60 file $srv Vera slew Orco
+180 click 38 536
+200 click 377 70
+220 click 200 118
+222 type Bri
+223 wait 60 screen 1 personaje
+290 click 886 251
+291 wait 60 screen ◀ Volver al listado
+340 click 249 302
+370 click 183 450
+372 type 1000
+374 key Enter
+375 wait 60 file $srv Vera gave 1000 experience to Brisa
+410 click 817 249
+411 wait 60 screen Minutos
+440 type $reason
+$(for f in $(seq 445 3 469); do echo "$f click 459 280"; done)
+480 click 545 370
+481 wait 60 file $srv Vera jailed Brisa for 1 min
 STEPS
-# Brisa plays on a while after Vera's last step; her screenshots show the jail clock to whoever looks.
+# Brisa stays until she stands in the cell; her screenshots then show the jail clock to whoever looks.
 cat >"$run/brisa.txt" <<STEPS
-900 screenshot $run/brisa-900.png
-990 screenshot $run/brisa-990.png
+1 wait 180 log [game] Brisa enters the world on map
+2 wait 600 log [game] Estás en la cárcel por 1 min.
+3 wait 60 file $srv Brisa is in jail at
+30 screenshot $run/brisa-jailed.png
+120 screenshot $run/brisa-later.png
 STEPS
 
-together vera vera Vera 800 brisa bruno Brisa 1000
+together vera vera Vera 490 brisa bruno Brisa 130
 check() { # FILE REGEX WHAT
   grep -q -- "$2" "$1" || { echo "$3"; fail=1; }
 }

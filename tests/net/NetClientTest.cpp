@@ -240,6 +240,46 @@ TEST(NetClient, DisconnectEmptiesTheInboxAndReportsNothing) {
     EXPECT_FALSE(client.TryDequeue(msg));
 }
 
+// A server that speaks only an older TLS than 1.2 refuses the handshake for its version: the player is told so,
+// not that a certificate was wrong.
+TEST(NetClient, AHandshakeRefusedForTheVersionSaysSo) {
+    Peer old(Peer::Mode::Tls, HelloHandler);
+    SSL_CTX_set_security_level(old.Context(), 0); // the library refuses TLS 1.1 at any higher level
+    SSL_CTX_set_min_proto_version(old.Context(), TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(old.Context(), TLS1_1_VERSION);
+    NetClient client;
+    client.SetExtraTrustForTests(TestCert().certPem);
+    Done done;
+    client.Connect(Addr("tls://", "localhost", old.Port()), done.Callback());
+    EXPECT_EQ(done.Get(), std::string(ConnectionTexts::ConnectFailed) + std::string(ConnectionTexts::TlsVersionRefused));
+}
+
+// The owner gives up on an open connection whose server went quiet: one drop, with the silent-server text and
+// the owner's detail; counts of what was heard and asked run over the client's life.
+TEST(NetClient, GivingUpOnAQuietServerIsOneDrop) {
+    Peer peer(Peer::Mode::Plain, HelloHandler);
+    NetClient client;
+    client.GiveUp("nada"); // not connected: nothing
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt);
+    Done done;
+    client.Connect(Addr("", "127.0.0.1", peer.Port()), done.Callback());
+    ASSERT_EQ(done.Get(), std::nullopt);
+    const std::uint64_t asked = client.Asked();
+    client.Send(Handshake::MakeHello("m"));
+    EXPECT_EQ(client.Asked(), asked + 1);
+    ServerMessage reply;
+    ASSERT_TRUE(WaitForMessage(client, reply));
+    EXPECT_EQ(client.Heard(), 1u);
+    client.GiveUp("sin respuesta");
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.ConsumeDisconnect(), std::string(ConnectionTexts::Silent));
+    EXPECT_EQ(client.LastDropDetail(), "sin respuesta");
+    client.GiveUp("otra vez");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.ConsumeDisconnect(), std::nullopt) << "the socket's end that followed is not a second drop";
+    EXPECT_EQ(client.LastDropDetail(), "sin respuesta");
+}
+
 TEST(NetClient, FullOutboxWithAStalledPeerFailsTheConnection) {
     std::promise<void> release;
     auto releaseFuture = release.get_future().share();

@@ -167,6 +167,8 @@ public:
     }
     int Port() const { return _port; }
     int Accepted() const { return _accepted.load(); }
+    // The TLS settings of the accepted connections, to change before a client connects.
+    SSL_CTX* Context() { return _ctx; }
 
 private:
     void Run() {

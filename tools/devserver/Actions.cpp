@@ -51,7 +51,7 @@ uint16_t ActivitySound(uint8_t a) { return a == 1 ? 32 : a == 2 ? 33 : 34; }
 int GearGroup(int32_t graphic) {
     switch (graphic) {
     case 500: case 501: case 503: case 504: return 1;
-    case 526: return 2;
+    case 4860: return 2;
     case 559: return 3;
     default: return 0;
     }
@@ -60,7 +60,7 @@ int GearGroup(int32_t graphic) {
 std::string ItemName(int32_t graphic) {
     switch (graphic) {
     case 504: return "Espada corta";
-    case 526: return "Escudo de roble";
+    case 4860: return "Escudo de roble";
     case 609: return "Pergamino";
     default: return "Objeto";
     }
@@ -137,7 +137,7 @@ void Game::StopGathering(Mobile& me) {
 void Game::StartGathering(Mobile& me, Place at) {
     auto say = [&](const std::string& text) { Send(me.Conn, P::SystemLine{text}); };
     Vitals& v = _vitals[me.Id];
-    if (v.Dead) return say("¡¡Estás muerto!!");
+    if (v.Dead) return say(DeadLine);
     const WorldMap* map = _world.Find(at.Map);
     if (!map || Reach(me.At, at) > GatherReach) return say("Estás demasiado lejos.");
     auto res = ResourceAt(*map, at);
@@ -375,7 +375,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         const Place at = Unpacked(m->Place);
         const WorldMap* map = _world.Find(at.Map);
         if (!map || !map->Inside(at.X, at.Y) || !map->Doors.count(map->Index(at.X, at.Y))) return false; // not a door
-        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         if (Reach(me.At, at) > UseReach) { say("Estás demasiado lejos."); return true; }
         if (MobileAt(at)) { say("Hay alguien en la puerta."); return true; }
         const bool open = *_world.ToggleDoor(at);
@@ -385,7 +385,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         return true;
     }
     if (message.Is<P::PickupRequest>()) {
-        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         const uint32_t here = Packed(me.At).Value;
         auto item = _floor.find(here);
         if (item == _floor.end()) return false; // nothing here: the plain answer
@@ -426,23 +426,31 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         P::ItemSlot* item = slotOf(m->Slot);
         // The item number must match the slot, so a click on a bag that changed meanwhile uses nothing.
         if (!item || item->ItemId != m->ItemId) { say("No tenés eso."); return true; }
-        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         const bool food = item->Kind == KindFood;
         const std::string name = item->Name;
-        if (item->ItemId == ItemRedPotion) v.Hp = std::min(v.MaxHp, v.Hp + 30);
-        else if (item->ItemId == ItemBluePotion) v.Mana = std::min(v.MaxMana, v.Mana + 40);
-        else if (!food) { say("No podés usar eso."); return true; }
+        std::string line = "Comiste " + name + ".";
+        if (item->ItemId == ItemRedPotion) {
+            const int32_t gained = std::min(v.MaxHp - v.Hp, 30);
+            v.Hp += gained;
+            line = "Tomaste " + name + " y recuperaste " + std::to_string(gained) + " puntos de vida.";
+        } else if (item->ItemId == ItemBluePotion) {
+            const int32_t gained = std::min(v.MaxMana - v.Mana, 40);
+            v.Mana += gained;
+            line = "Tomaste " + name + " y recuperaste " + std::to_string(gained) + " puntos de maná.";
+        } else if (!food) { say("No podés usar eso."); return true; }
         item->Amount = uint16_t(item->Amount - 1);
         Log(me.Name + (food ? " ate " : " drank ") + name + " (" + std::to_string(item->Amount) + " left)");
         if (item->Amount == 0) *item = P::ItemSlot{};
         sendBag();
         SendVitals(me);
-        if (food) say("Comiste " + name + ".");
+        say(line);
         return true;
     }
     if (auto* m = message.As<P::DropItemRequest>()) {
         P::ItemSlot* item = slotOf(m->Slot);
         if (!item || m->Amount < 1 || m->Amount > item->Amount) { say("No tenés eso."); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         if (item->Equipped) { say("Sacate ese objeto antes de tirarlo."); return true; }
         const uint32_t here = Packed(me.At).Value;
         auto lying = _floor.find(here);
@@ -466,6 +474,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
         return true;
     }
     if (auto* m = message.As<P::DropGoldRequest>()) {
+        if (v.Dead) { say(DeadLine); return true; }
         if (m->Amount < 1 || m->Amount > MaxDropGold || m->Amount > c->Entry.Gold) { say("No tenés esa cantidad de oro."); return true; }
         const uint32_t here = Packed(me.At).Value;
         auto lying = _floor.find(here);
@@ -483,7 +492,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
     if (auto* m = message.As<P::TrapRequest>()) {
         const Place at = Unpacked(m->Place);
         P::ItemSlot* item = slotOf(m->Slot);
-        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         if (!item || item->ItemId != m->ObjectNumber || item->Graphic != TrapGraphic) { say("No tenés esa trampa."); return true; }
         if (Reach(me.At, at) > UseReach || !_world.Walkable(at) || MobileAt(at, me.Id) ||
             std::any_of(_traps.begin(), _traps.end(), [&](const Trap& t) { return t.At == at; })) {
@@ -515,7 +524,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
     if (auto* m = message.As<P::EquipItemRequest>()) {
         P::ItemSlot* item = slotOf(m->Slot);
         if (!item || item->ItemId != m->ItemId) { say("No tenés eso."); return true; }
-        if (v.Dead) { say("¡¡Estás muerto!!"); return true; }
+        if (v.Dead) { say(DeadLine); return true; }
         const int group = IsTool(item->ItemId) ? 4 : GearGroup(item->Graphic);
         if (!group) { say("No podés equipar eso."); return true; }
         const bool on = !item->Equipped;

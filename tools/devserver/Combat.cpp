@@ -30,20 +30,21 @@ constexpr int32_t ArrowGraphic = 505;
 
 struct Kind {
     const char* Name;
+    uint16_t Body;   // the pack's figure (the boar has none of its own: the giant rat's is the nearest)
     int32_t Hp, MinHit, MaxHit;
     uint32_t Worth;
     bool Hostile;
     const char* Cry; // what it says when it starts a fight
 };
 constexpr Kind Kinds[] = {
-    {"Lobo", 30, 2, 5, 12, false, "¡Auuu!"},
-    {"Jabalí", 40, 3, 6, 15, false, "¡Oink, oink!"},
-    {"Araña", 25, 2, 4, 10, false, "¡Sssss!"},
-    {"Murciélago", 15, 1, 3, 6, false, "¡Chiii!"},
-    {"Goblin", 45, 3, 7, 25, true, "¡Muere, intruso!"},
-    {"Esqueleto", 60, 4, 8, 35, true, "Tus huesos serán míos..."},
+    {"Lobo", 23, 30, 2, 5, 12, false, "¡Auuu!"},
+    {"Jabalí", 25, 40, 3, 6, 15, false, "¡Oink, oink!"},
+    {"Araña", 24, 25, 2, 4, 10, false, "¡Sssss!"},
+    {"Murciélago", 26, 15, 1, 3, 6, false, "¡Chiii!"},
+    {"Goblin", 21, 45, 3, 7, 25, true, "¡Muere, intruso!"},
+    {"Esqueleto", 20, 60, 4, 8, 35, true, "Tus huesos serán míos..."},
 };
-constexpr Kind Dummy = {"Muñeco de práctica", 40, 0, 0, 5, false, ""};
+constexpr Kind Dummy = {"Muñeco de práctica", DummyBody, 40, 0, 0, 5, false, ""};
 
 const Kind* KindNamed(const std::string& name) {
     for (const Kind& k : Kinds)
@@ -51,6 +52,15 @@ const Kind* KindNamed(const std::string& name) {
     return name == Dummy.Name ? &Dummy : nullptr;
 }
 
+
+} // namespace
+
+uint16_t Rules::CreatureBody(const std::string& name) {
+    const Kind* k = KindNamed(name);
+    return k ? k->Body : 0;
+}
+
+namespace {
 
 int32_t Percent(int32_t hp, int32_t max) { return max <= 0 ? 0 : std::clamp(hp * 100 / max, 0, 100); }
 
@@ -70,19 +80,19 @@ void Game::ArmCreature(const Mobile& m, bool still) {
     _vitals[m.Id] = v;
 }
 
+int32_t Game::StartingMana(uint8_t classId) const {
+    const Core::Data::Balance* rules = _world.Rules();
+    if (!rules || rules->Classes.empty()) return PlayerMana;
+    const Core::Data::ClassRecord* c = rules->Class(classId);
+    return c ? std::max(0, c->StartingMana) : 0;
+}
+
 void Game::PlaceDummies() {
     // A training dummy two tiles south of every city's start: one step down, and it stands ahead.
     for (const City& city : _world.Cities()) {
         const Place at = Ahead(Ahead(city.Start, P::Facing::Down), P::Facing::Down);
         if (!_world.Walkable(at) || MobileAt(at)) continue;
-        Mobile m;
-        m.Id = _nextId++;
-        m.Kind = 2;
-        m.Name = Dummy.Name;
-        m.At = at;
-        m.Body = 24;
-        _mobiles[m.Id] = m;
-        ArmCreature(m, true);
+        ArmCreature(AddMobile(2, at, Dummy.Name, Dummy.Body), true);
     }
 }
 
@@ -169,7 +179,7 @@ void Game::RefreshGear(Mobile& me) {
         case 501: me.Weapon = 2; v.MinHit = 5; v.MaxHit = 10; break;  // axe
         case 500: me.Weapon = 3; v.MinHit = 3; v.MaxHit = 7; break;   // dagger
         case 503: me.Weapon = 4; v.MinHit = 3; v.MaxHit = 8; break;   // bow (its shots)
-        case 526: me.Shield = 1; break;
+        case 4860: me.Shield = 1; break;
         case 559: me.Helmet = 1; break;
         default: break;
         }
@@ -180,7 +190,8 @@ void Game::CombatEnteredWorld(int conn, Session& s) {
     Mobile& me = _mobiles[s.MobileId];
     Vitals v;
     v.Hp = v.MaxHp = PlayerHp;
-    v.Mana = v.MaxMana = PlayerMana;
+    const Character* c = CharacterOf(s);
+    v.Mana = v.MaxMana = StartingMana(c ? c->Entry.ClassId : 0);
     v.LastMap = 0; // the arena sees the arrival on its next pass
     _vitals[me.Id] = v;
     RefreshGear(me);
@@ -224,7 +235,7 @@ bool Game::OnCombat(int conn, Session& s, const P::ClientMessage& message) {
     Mobile& me = mit->second;
     Vitals& v = _vitals[me.Id];
     auto say = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
-    const std::string dead = "¡¡Estás muerto!!";
+    const std::string& dead = DeadLine;
 
     if (auto* m = message.As<P::StepRequest>()) {
         // The walk itself is Game::OnStep's; walking ends what needs standing still.
@@ -331,7 +342,7 @@ void Game::Cast(Mobile& me, uint8_t slot, uint16_t number, Place at) {
     const int conn = me.Conn;
     Vitals& v = _vitals[me.Id];
     auto say = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
-    if (v.Dead) return say("¡¡Estás muerto!!");
+    if (v.Dead) return say(DeadLine);
     const Spell* known = SpellNumbered(SpellInSlot(me, slot));
     if (!known || known->Number != number) return say("No conocés ese hechizo.");
     const Spell& spell = *known;
@@ -370,9 +381,15 @@ void Game::Cast(Mobile& me, uint8_t slot, uint16_t number, Place at) {
     Send(conn, P::Cooldowns{{{spell.Number, spell.CooldownMs, spell.CooldownMs}}});
     const int32_t targetId = target ? target->Id : 0;
     Log(me.Name + " cast " + spell.Name + (target ? " at " + target->Name : ""));
+    if (!target) say(std::string("Lanzaste ") + spell.Name + ".");
+    else if (target == &me) say(std::string("Lanzaste ") + spell.Name + " sobre vos.");
+    else {
+        say(std::string("Lanzaste ") + spell.Name + " sobre " + target->Name + ".");
+        if (target->Kind == 1) Send(target->Conn, P::SystemLine{me.Name + " lanzó " + spell.Name + " sobre vos."});
+    }
     switch (spell.Does) {
     case Spell::Harm:
-        if (targetId) Strike(me, targetId, amount, 0);
+        if (targetId) Strike(me, targetId, amount, 0, true);
         else say("El hechizo no alcanzó a nadie.");
         break;
     case Spell::Heal: {
@@ -380,6 +397,8 @@ void Game::Cast(Mobile& me, uint8_t slot, uint16_t number, Place at) {
         const int32_t healed = std::min(amount, t.MaxHp - t.Hp);
         t.Hp += healed;
         if (healed > 0) SendToMap(at.Map, -1, P::Damage{targetId, -healed, 0});
+        if (targetId == me.Id) say("Recuperaste " + std::to_string(healed) + " puntos de vida.");
+        else say("Curaste " + std::to_string(healed) + " puntos de vida a " + target->Name + ".");
         SendVitals(_mobiles[targetId]);
         break;
     }
@@ -403,13 +422,23 @@ void Game::Provoke(Mobile& creature, const Mobile& attacker) {
     v.Target = attacker.Id;
 }
 
-void Game::Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind) {
+void Game::Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind, bool spell) {
     auto vit = _vitals.find(victimId);
     auto mit = _mobiles.find(victimId);
     if (vit == _vitals.end() || mit == _mobiles.end()) return;
     Vitals& v = vit->second;
     Mobile& victim = mit->second;
+    // The number rises over the one struck; both sides read the blow in the console.
     SendToMap(victim.At.Map, -1, P::Damage{victimId, amount, kind});
+    const std::string hurt = std::to_string(amount);
+    if (attacker.Kind == 1)
+        Send(attacker.Conn, P::SystemLine{spell ? "Tu hechizo le quitó " + hurt + " puntos de vida a " + victim.Name + "."
+                                          : kind == 2 ? "¡Golpe crítico! Le pegaste a " + victim.Name + " por " + hurt + "."
+                                          : kind == 1 ? "¡Apuñalaste a " + victim.Name + " por " + hurt + "!"
+                                                      : "Le pegaste a " + victim.Name + " por " + hurt + "."});
+    if (victim.Kind == 1)
+        Send(victim.Conn, P::SystemLine{spell ? attacker.Name + " te quitó " + hurt + " puntos de vida con un hechizo."
+                                              : attacker.Name + " te pegó por " + hurt + "."});
     v.Hp -= amount;
     if (victim.Kind == 2) {
         SendToMap(victim.At.Map, -1, P::CharacterHp{victimId, uint8_t(Percent(v.Hp, v.MaxHp))});

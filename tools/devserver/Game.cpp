@@ -43,7 +43,7 @@ Game::Game(GameOptions options, World world, Output output)
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     // Things lying around: coins, swords, shields, scrolls (the pack's item graphics).
-    static const FloorItem items[] = {{1, 511, 25}, {2, 504, 1}, {3, 526, 1}, {4, 609, 1}};
+    static const FloorItem items[] = {{1, 511, 25}, {2, 504, 1}, {3, 4860, 1}, {4, 609, 1}};
     for (const auto& [number, map] : _world.Maps()) {
         for (int i = 0; i < _opt.FloorObjects; ++i) {
             Place p{number, uint8_t(1 + _rng() % unsigned(map.Width)), uint8_t(1 + _rng() % unsigned(map.Height))};
@@ -57,14 +57,8 @@ Game::Game(GameOptions options, World world, Output output)
             for (int attempt = 0; attempt < 50; ++attempt) {
                 Place p{number, uint8_t(1 + _rng() % unsigned(map.Width)), uint8_t(1 + _rng() % unsigned(map.Height))};
                 if (!map.Walkable(p.X, p.Y)) continue;
-                Mobile m;
-                m.Id = _nextId++;
-                m.Kind = 2;
-                m.Name = names[size_t(i) % std::size(names)];
-                m.At = p;
-                m.Body = uint16_t(20 + i % 4);
-                _mobiles[m.Id] = m;
-                ArmCreature(m, false);
+                const std::string name = names[size_t(i) % std::size(names)];
+                ArmCreature(AddMobile(2, p, name, Rules::CreatureBody(name)), false);
                 break;
             }
         }
@@ -180,6 +174,12 @@ void Game::Handle(int conn, const P::ClientMessage& message) {
     if (!s.MobileId) {
         Log("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " outside the world, not handled");
         return;
+    }
+    if (auto* m = message.As<P::StepRequest>(); m && !StepInPace(s)) {
+        // Faster than the walk allows: the step never happened, and the client goes back to where the server has it.
+        const Mobile& me = _mobiles[s.MobileId];
+        Send(conn, P::PositionCorrection{m->Sequence, Packed(me.At), P::Facing{me.Heading}});
+        return Log(me.Name + " stepped faster than the walk allows: corrected");
     }
     if (OnPlayer(conn, s, message)) return;
     if (HandleStaff(conn, s, message)) return;
@@ -321,7 +321,37 @@ Game::Mobile& Game::AddMobile(uint8_t kind, Place at, const std::string& name, u
     m.Name = name;
     m.At = at;
     m.Body = body;
+    m.Head = Rules::HeadFor(body, m.Head);  // people wear the default head until told theirs
     return m;
+}
+
+Game::Mobile* Game::PlaceTownsperson(Place start, std::initializer_list<std::pair<int, int>> wanted, const std::string& name,
+                                     uint16_t body, uint16_t head, uint8_t flags, bool sign) {
+    sign = sign || flags;
+    auto fits = [&](int dx, int dy) -> std::optional<Place> {
+        const int x = start.X + dx, y = start.Y + dy;
+        if (x < 1 || y < 1 || x > 254 || y > 254) return std::nullopt;
+        const Place p{start.Map, uint8_t(x), uint8_t(y)};
+        if (!_world.Walkable(p)) return std::nullopt;
+        for (const auto& [id, m] : _mobiles) {
+            if (m.At == p) return std::nullopt;
+            const bool signs = sign || (m.Flags | MenusNpcFlags(id));
+            if (signs && Townsperson(id) && Rules::Reach(m.At, p) < 2) return std::nullopt;
+        }
+        return p;
+    };
+    std::optional<Place> at;
+    for (auto [dx, dy] : wanted)
+        if ((at = fits(dx, dy))) break;
+    for (int r = 2; r <= 6 && !at; ++r)
+        for (int dy = -r; dy <= r && !at; ++dy)
+            for (int dx = -r; dx <= r && !at; ++dx)
+                if (dx && dy && std::max(std::abs(dx), std::abs(dy)) == r) at = fits(dx, dy);
+    if (!at) return nullptr;
+    Mobile& m = AddMobile(2, *at, name, body);
+    m.Head = Rules::HeadFor(body, head);
+    m.Flags = flags;
+    return &m;
 }
 
 P::CharacterAppear Game::AppearOf(const Mobile& m) const {
@@ -375,6 +405,7 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     _mobiles[me.Id] = me;
     s.MobileId = me.Id;
     s.PendingIndex = index;
+    s.StepCredit = -1;
     c.Entry.LastPlayed = uint32_t(_unixNow());
 
     Send(conn, P::EnterWorld{me.Id, me.Name, me.Body, me.Head, Packed(me.At), P::Facing{me.Heading}, battle});
@@ -384,7 +415,7 @@ void Game::EnterWorld(int conn, Session& s, int index, bool battle) {
     st.Experience = c.Entry.Experience;
     st.ExperienceNext = c.Entry.ExperienceNext;
     st.Hp = st.MaxHp = 120;
-    st.Mana = st.MaxMana = 80;
+    st.Mana = st.MaxMana = uint16_t(StartingMana(c.Entry.ClassId));
     st.Stamina = st.MaxStamina = 100;
     st.Hunger = st.Thirst = 100;
     Send(conn, st);
@@ -427,6 +458,19 @@ void Game::MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn) {
     SpringTraps(mob);
 }
 
+// Steps may come no faster than the walking interval the hello announced. Time spent standing saves up credit for a
+// few steps, so steps that network jitter bunched together still pass; a burst beyond that is corrected.
+bool Game::StepInPace(Session& s) {
+    static constexpr int64_t BurstSteps = 3;
+    if (_opt.WalkIntervalMs == 0) return true;
+    const int64_t interval = _opt.WalkIntervalMs, full = interval * BurstSteps;
+    s.StepCredit = s.StepCredit < 0 ? full : std::min(full, s.StepCredit + int64_t(_nowMs - std::min(s.LastStepMs, _nowMs)));
+    s.LastStepMs = _nowMs;
+    if (s.StepCredit < interval) return false;
+    s.StepCredit -= interval;
+    return true;
+}
+
 void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
     Mobile& me = _mobiles[s.MobileId];
     Place to = Step(me.At, m.Heading.Value);
@@ -440,6 +484,7 @@ void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
         return;
     }
     MoveTo(me, to, m.Heading.Value, conn);
+    Log(me.Name + " stepped to " + std::to_string(to.Map) + " " + std::to_string(to.X) + " " + std::to_string(to.Y));
     Send(conn, P::StepAck{m.Sequence});
     const WorldMap* map = _world.Find(to.Map);
     if (auto exit = map ? map->ExitAt(to.X, to.Y) : std::nullopt; exit && _world.Walkable(*exit)) {

@@ -100,6 +100,7 @@ private:
         bool PendingBattle = false; // ... for the Battle Server
         int32_t MobileId = 0;   // in the world when non-zero
         uint64_t LastStepMs = 0;
+        int64_t StepCredit = -1; // ms of walking saved up; -1 = not yet walked in the world
     };
 
     template <class T> void Send(int conn, const T& message);
@@ -122,6 +123,7 @@ private:
     void EnterWorld(int conn, Session& s, int index, bool battle);
     void LeaveWorld(int conn, Session& s);
     void OnStep(int conn, Session& s, const P::StepRequest& m);
+    bool StepInPace(Session& s);
     void OnChat(int conn, Session& s, const P::ChatRequest& m);
     void OnPickup(int conn, Session& s);
     void MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn);
@@ -299,6 +301,9 @@ private:
     struct Trap { int32_t Id = 0; Place At; int32_t Owner = 0; };
     struct ArenaRound { uint8_t State = 1; uint64_t FightAtMs = 0; };
     void ArmCreature(const Mobile& m, bool still);
+    // The mana a character of that class starts with, as the creation screen announces it (the pack's classes;
+    // the built-in world, which has none, gives everyone the same).
+    int32_t StartingMana(uint8_t classId) const;
     int SummonBeside(const Mobile& me, const std::string& name, uint16_t body, int count); // placed, armed
     void PlaceDummies();
     bool OnCombat(int conn, Session& s, const P::ClientMessage& message);
@@ -308,10 +313,16 @@ private:
     void CombatTick();
     void DecorateAppear(P::CharacterAppear& a) const;
     void ShowWorldStateTo(int conn, uint16_t map);
-    void Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind);
+    void Strike(Mobile& attacker, int32_t victimId, int32_t amount, uint8_t kind, bool spell = false);
     void Slay(Mobile& killer, int32_t victimId);
     void DropLoot(Place at, int32_t gold); // what a slain creature carried, where it fell
     Mobile& AddMobile(uint8_t kind, Place at, const std::string& name, uint16_t body); // a new id, not yet shown
+    // A townsperson near a city's start (not yet shown): the first of `wanted` (offsets from the start) that is free,
+    // else the nearest free cell 2 to 6 tiles out off the straight paths; one who carries a sign (`flags`, or
+    // `sign` for the quest givers and priests) keeps a tile's gap from every other townsperson, so no two signs meet.
+    Mobile* PlaceTownsperson(Place start, std::initializer_list<std::pair<int, int>> wanted, const std::string& name,
+                             uint16_t body, uint16_t head, uint8_t flags, bool sign = false);
+    bool Townsperson(int32_t id) const { return StaysPut(id) || _leaders.count(id) || id == _gambler; }
     void Provoke(Mobile& creature, const Mobile& attacker);
     void PlayerDies(Mobile& me);
     void Relocate(Mobile& me, Place to);

@@ -76,31 +76,17 @@ void Game::PlaceQuestGivers() {
     // Givers come with the creatures: a world without creatures (the walking tests) has none.
     if (_opt.Npcs <= 0) return;
     const auto& cities = _world.Cities();
-    // The first free cell a few steps from the start, scanned in a fixed order so runs repeat.
-    auto place = [&](Place start, const char* name, uint16_t body) -> int32_t {
-        const WorldMap* map = _world.Find(start.Map);
-        if (!map) return 0;
-        for (int r = 2; r <= 6; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx) {
-                    const int x = start.X + dx, y = start.Y + dy;
-                    if (!map->Walkable(x, y)) continue;
-                    const Place p{start.Map, uint8_t(x), uint8_t(y)};
-                    if (std::any_of(_mobiles.begin(), _mobiles.end(), [&](const auto& m) { return m.second.At == p; }))
-                        continue;
-                    return AddMobile(2, p, name, body).Id;
-                }
-        return 0;
-    };
     for (size_t c = 0; c < cities.size(); ++c) {
-        if (const int32_t giver = place(cities[c].Start, GiverName, 1)) {
+        // The giver two tiles up and left of the start, the priest two farther up (a fixed place, so runs repeat).
+        if (Mobile* m = PlaceTownsperson(cities[c].Start, {{-2, -2}}, GiverName, 1, 1, 0, true)) {
+            const int32_t giver = m->Id;
             _givers[giver] = c;
             const Place at = _mobiles[giver].At, start = cities[c].Start;
             Log(std::string(GiverName) + " gives quests at " + std::to_string(at.Map) + " " + std::to_string(at.X) + " " +
                 std::to_string(at.Y) + " (from the city's start: " + std::to_string(at.X - start.X) + " " +
                 std::to_string(at.Y - start.Y) + ")");
         }
-        if (const int32_t priest = place(cities[c].Start, PriestName, 2)) _priests.insert(priest);
+        if (Mobile* priest = PlaceTownsperson(cities[c].Start, {{-2, -4}}, PriestName, 2, 5, 0, true)) _priests.insert(priest->Id);
     }
 }
 

@@ -18,7 +18,6 @@ constexpr int TameReach = 2;
 constexpr size_t MaxPets = 3;
 constexpr int32_t HomeSeconds = 5;     // the ghost's trip home
 constexpr uint64_t RestStepMs = 1000;  // resting heals once a second
-const std::string Dead = "¡¡Estás muerto!!";
 
 // Creatures that can be tamed: the animals, never the hostile kinds nor the training dummy.
 bool Tameable(const std::string& name) {
@@ -61,7 +60,7 @@ void Game::SendSpellBook(const Mobile& me) {
         if (!spell) continue;
         P::SpellSlot& s = book.Slots[slot - 1];
         s.Name = spell->Name;
-        s.Icon = spell->Number;
+        s.Icon = 569u + spell->Number; // the pack draws spell n's icon at graphic 569 + n
         s.Spell = spell->Number;
         s.SelfTarget = spell->Self;
     }
@@ -106,7 +105,7 @@ bool Game::OnPlayer(int conn, Session& s, const P::ClientMessage& message) {
         return false;
     }
     if (message.Is<P::RestRequest>()) {
-        if (v.Dead) return say(Dead), true;
+        if (v.Dead) return say(DeadLine), true;
         if (errand.Resting) {
             errand.Resting = false;
             return say("Dejaste de descansar."), true;
@@ -142,7 +141,7 @@ bool Game::OnPlayer(int conn, Session& s, const P::ClientMessage& message) {
         return true;
     }
     if (auto* m = message.As<P::WorkRequest>(); m && m->Skill == TameSkill) {
-        if (v.Dead) return say(Dead), true;
+        if (v.Dead) return say(DeadLine), true;
         const Place at = Unpacked(m->Place);
         Mobile* target = MobileAt(at, me.Id);
         auto tv = target ? _vitals.find(target->Id) : _vitals.end();

@@ -33,25 +33,12 @@ std::string Leader(uint8_t realm) { return realm == Corvessa ? "Rey" : "Demonio"
 void Game::SpawnRealms() {
     const auto& cities = _world.Cities();
     if (cities.empty()) return;
-    // Off the straight and the diagonal paths out of a start, where the traders, the dummy and the quest giver stand.
-    auto place = [&](Place start, std::initializer_list<std::pair<int, int>> offsets, const char* name, uint16_t body,
-                     uint8_t flags) -> int32_t {
-        for (auto [dx, dy] : offsets) {
-            const int x = start.X + dx, y = start.Y + dy;
-            if (x < 1 || y < 1 || x > 254 || y > 254) continue;
-            const Place p{start.Map, uint8_t(x), uint8_t(y)};
-            if (!_world.Walkable(p) || MobileAt(p)) continue;
-            Mobile& m = AddMobile(2, p, name, body);
-            m.Flags = flags;
-            return m.Id;
-        }
-        return 0;
-    };
+    // Off the straight paths out of a start, a tile's gap from the traders and the quest giver beside them.
     const Place first = cities.front().Start;
     const Place second = cities.size() > 1 ? cities[1].Start : first;
-    if (int32_t king = place(first, {{2, -1}, {3, -1}, {2, -3}}, "Rey de Corvessa", 12, 0)) _leaders[king] = Corvessa;
-    if (int32_t demon = place(second, {{-2, -1}, {-3, -1}, {-2, -3}}, "Demonio de Duskhal", 8, 0)) _leaders[demon] = Duskhal;
-    _gambler = place(first, {{2, 1}, {3, 1}, {2, 3}}, "Timbero", 9, Core::NpcFlags::Gambler);
+    if (Mobile* king = PlaceTownsperson(first, {{2, -1}, {3, -1}}, "Rey de Corvessa", 12, 2, 0)) _leaders[king->Id] = Corvessa;
+    if (Mobile* demon = PlaceTownsperson(second, {{2, -1}, {-3, -1}}, "Demonio de Duskhal", 8, 20, 0)) _leaders[demon->Id] = Duskhal;
+    if (Mobile* gambler = PlaceTownsperson(first, {{-3, 1}, {-3, 3}}, "Timbero", 9, 3, Core::NpcFlags::Gambler)) _gambler = gambler->Id;
 }
 
 void Game::SendStanding(int conn, const Character& c) {
@@ -94,6 +81,7 @@ bool Game::HandleRealms(int conn, Session& s, const P::ClientMessage& message) {
     };
 
     if (gamble) {
+        if (auto v = _vitals.find(me.Id); v != _vitals.end() && v->second.Dead) return say(Rules::DeadLine), true;
         if (gamble->NpcId != _gambler || !near(_gambler)) return say("No hay ningún timbero cerca."), true;
         if (gamble->Amount < 1 || gamble->Amount > GambleCap)
             return say("El timbero juega de 1 a " + Core::NumberFormat::Grouped(GambleCap) + " monedas."), true;

@@ -15,7 +15,18 @@ inline std::string Lower(std::string s) {
     return s;
 }
 
+// What a ghost is told when it asks for what only the living may do.
+inline const std::string DeadLine = "¡¡Estás muerto!!";
+
 inline void Log(const std::string& line) { std::fprintf(stderr, "[devserver] %s\n", line.c_str()); }
+
+// The pack's figures: bodies below 20 are people who wear a head; from 20 on a body is a whole creature (skeleton,
+// goblin, orc, wolf, giant spider, giant rat, bat, spectre, training dummy) drawn with its own head, so it gets none.
+constexpr uint16_t FirstCreatureBody = 20;
+constexpr uint16_t DummyBody = 28;
+inline uint16_t HeadFor(uint16_t body, uint16_t head) { return body >= FirstCreatureBody ? 0 : head; }
+// The body of a creature of the world's own kinds by its name (Combat.cpp); 0 for a name it does not know.
+uint16_t CreatureBody(const std::string& name);
 
 inline P::Pos Packed(Place p) { return P::PackedMapPos::Make(p.Map, p.X, p.Y); }
 inline Place Unpacked(P::Pos p) { return Place{p.Map(), p.X(), p.Y()}; }

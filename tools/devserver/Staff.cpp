@@ -12,6 +12,7 @@ namespace Morvek::DevServer {
 
 namespace {
 constexpr size_t CharsPerPage = 20;
+const std::string NoPermission = "No tenés permiso para hacer eso.";
 
 std::string Key(std::string_view name) { return engine::Str::ToLower(engine::Str::Trim(name)); }
 
@@ -69,6 +70,7 @@ std::string SectionOf(const P::ClientMessage& m) {
 }
 
 constexpr int64_t MinuteMs = 60 * 1000;
+constexpr int64_t MaxGold = 200000000, MaxExperienceGift = 2000000000;
 constexpr int JailReach = 1;  // the cell: the tiles at most this far from its centre
 
 int32_t MinutesLeft(int64_t ms) { return int32_t((ms + MinuteMs - 1) / MinuteMs); }
@@ -225,6 +227,7 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     if (!IsStaffRequest(message)) return false;
     if (!IsStaff(s)) {
         Say("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " from a player, refused");
+        Send(conn, P::SystemLine{NoPermission});
         return true;
     }
     if (!StaffAllows(s, message)) {
@@ -255,13 +258,10 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
         Send(conn, OnePage<P::CharacterSearchPage>(all, m->Page, CharsPerPage, &P::CharacterSearchPage::Rows));
         return true;
     }
+    auto tell = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
     auto target = [&](const std::string& name) -> Character* {
         Character* c = StaffFind(name);
-        if (!c) {
-            P::ConsoleLine line;
-            line.Text = "No hay ningún personaje llamado " + name + ".";
-            Send(conn, line);
-        }
+        if (!c) tell("No hay ningún personaje llamado " + name + ".");
         return c;
     };
     if (auto* m = message.As<P::CharacterSheetRequest>()) {
@@ -270,7 +270,8 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     }
     if (auto* m = message.As<P::GiveExperienceRequest>()) {
         Character* c = target(m->Name);
-        if (!c || m->Amount <= 0 || m->Amount > 2000000000) return true;
+        if (!c) return true;
+        if (m->Amount <= 0 || m->Amount > MaxExperienceGift) return tell("La experiencia va de 1 a 2.000.000.000 puntos."), true;
         // Levels come as fights give them: the experience stays and each level needs twice the last.
         c->Entry.Experience = uint32_t(std::min<int64_t>(int64_t(c->Entry.Experience) + m->Amount, UINT32_MAX));
         while (c->Entry.ExperienceNext > 0 && c->Entry.Experience >= c->Entry.ExperienceNext && c->Entry.Level < 255) {
@@ -288,7 +289,8 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     }
     if (auto* m = message.As<P::SetGoldRequest>()) {
         Character* c = target(m->Name);
-        if (!c || m->Amount < 0 || m->Amount > 200000000) return true;
+        if (!c) return true;
+        if (m->Amount < 0 || m->Amount > MaxGold) return tell("El oro va de 0 a 200.000.000 monedas."), true;
         c->Entry.Gold = uint32_t(m->Amount);
         if (const Mobile* online = PlayerNamed(c->Entry.Name); online && online->Conn >= 0) Send(online->Conn, P::Gold{c->Entry.Gold});
         SendStaffSheet(conn, *c);
@@ -296,8 +298,9 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     }
     if (auto* m = message.As<P::SaveSkillsRequest>()) {
         Character* c = target(m->Name);
-        if (!c || m->Skills.size() != 20 || std::any_of(m->Skills.begin(), m->Skills.end(), [](uint8_t v) { return v > 100; }))
-            return true;
+        if (!c) return true;
+        if (m->Skills.size() != 20 || std::any_of(m->Skills.begin(), m->Skills.end(), [](uint8_t v) { return v > 100; }))
+            return tell("Cada una de las 20 habilidades va de 0 a 100."), true;
         SheetOf(c->Entry.Name).Skills = m->Skills;
         SendStaffSheet(conn, *c);
         return true;
@@ -305,7 +308,9 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
     if (auto* m = message.As<P::JailRequest>()) {
         Character* c = target(m->Name);
         const std::string reason(engine::Str::Trim(m->Reason));
-        if (!c || m->Minutes < 1 || m->Minutes > 60 || reason.empty()) return true;
+        if (!c) return true;
+        if (m->Minutes < 1 || m->Minutes > 60) return tell("La condena va de 1 a 60 minutos."), true;
+        if (reason.empty()) return tell("La condena necesita un motivo."), true;
         _jailed[Key(c->Entry.Name)] = {m->Minutes, reason, m->Minutes * MinuteMs, 0};
         _penalties[Key(c->Entry.Name)].push_back(std::to_string(m->Minutes) + " min de cárcel: " + reason + " (" + me.Name + ")");
         Say(me.Name + " jailed " + c->Entry.Name + " for " + std::to_string(m->Minutes) + " min: " + reason);
@@ -313,12 +318,18 @@ bool Game::HandleStaff(int conn, Session& s, const P::ClientMessage& message) {
         SendStaffSheet(conn, *c);
         return true;
     }
-    if (auto* m = message.As<P::GotoCharacterRequest>()) {
-        if (Mobile* other = PlayerNamed(m->Name); other && other->Id != me.Id) MoveTo(me, other->At, me.Heading, -1);
-        return true;
-    }
-    if (auto* m = message.As<P::BringCharacterRequest>()) {
-        if (Mobile* other = PlayerNamed(m->Name); other && other->Id != me.Id) MoveTo(*other, me.At, other->Heading, -1);
+    // Go to and bring move with a map transfer, beside the other, so the moved client is where the server has it.
+    if (message.Is<P::GotoCharacterRequest>() || message.Is<P::BringCharacterRequest>()) {
+        const bool go = message.Is<P::GotoCharacterRequest>();
+        const std::string& name = go ? message.As<P::GotoCharacterRequest>()->Name : message.As<P::BringCharacterRequest>()->Name;
+        Mobile* other = PlayerNamed(name);
+        if (!other) return tell(name + " no está en línea."), true;
+        if (other->Id == me.Id) return tell(go ? "Ya estás ahí." : "Ya estás acá."), true;
+        Mobile& moved = go ? me : *other;
+        const Place to = go ? other->At : me.At;
+        Relocate(moved, to);
+        Say(me.Name + (go ? " went to " : " brought ") + other->Name + ": " + moved.Name + " at " + std::to_string(moved.At.Map) +
+            " " + std::to_string(moved.At.X) + " " + std::to_string(moved.At.Y));
         return true;
     }
     Say("conn " + std::to_string(conn) + ": " + std::string(message.Name()) + " is not served by this server's staff tools");
@@ -351,7 +362,7 @@ const CatalogItem Items[] = {
     {"Manzana", 513, 5, true, "Comida"},
     {"Madera", 522, 9, true, "Material"},
     {"Lingote de hierro", 525, 9, true, "Material"},
-    {"Escudo de roble", 526, 17, true, "Escudo · defensa 2-4"},
+    {"Escudo de roble", 4860, 17, true, "Escudo · defensa 2-4"},
     {"Fogata", 530, 4, false, "No se agarra: queda en el piso"},
 };
 
@@ -494,11 +505,7 @@ void Game::SendWorldStatus(int conn) {
 bool Game::HandleStaffWorld(int conn, Session& s, const P::ClientMessage& message) {
     if (!_staffWorld.Seeded) SeedStaff();
     Mobile& me = _mobiles[s.MobileId];
-    auto tell = [&](const std::string& text) {
-        P::ConsoleLine line;
-        line.Text = text;
-        Send(conn, line);
-    };
+    auto tell = [&](const std::string& text) { Send(conn, P::SystemLine{text}); };
     auto bot = [&](uint16_t number) -> StaffBot* {
         for (StaffBot& b : _bots)
             if (b.Number == number) return &b;

@@ -13,6 +13,7 @@
 #include "Core/Models/WorkshopModel.h"
 #include "Core/Protocol/Codes.h"
 #include "Game.h"
+#include "Rules.h"
 
 namespace Morvek::DevServer {
 
@@ -142,48 +143,32 @@ struct Game::Counter {
 void Game::SpawnTraders() {
     if (_world.Cities().empty()) return;
     const Place start = _world.Cities().front().Start;
-    auto free = [this](Place p) {
-        if (!_world.Walkable(p)) return false;
-        for (const auto& [id, m] : _mobiles)
-            if (m.At == p) return false;
-        return true;
-    };
-    // Diagonally off the start, so they never stand on the straight paths out of it.
-    auto spot = [&](int dx, int dy) -> std::optional<Place> {
-        for (int r = 1; r < 5; ++r) {
-            const int x = start.X + dx * r, y = start.Y + dy * r;
-            if (x < 1 || y < 1 || x > 254 || y > 254) break;
-            Place p{start.Map, uint8_t(x), uint8_t(y)};
-            if (free(p)) return p;
-        }
-        return std::nullopt;
-    };
-    auto add = [&](Role role, const char* name, int dx, int dy, uint16_t body) -> Service* {
-        auto at = spot(dx, dy);
-        if (!at) return nullptr;
-        Mobile& m = AddMobile(2, *at, name, body);
+    // Off the straight paths out of the start, the merchant and the banker either side of the step down from it.
+    auto add = [&](Role role, const char* name, std::initializer_list<std::pair<int, int>> wanted, uint16_t body,
+                   uint16_t head) -> Service* {
         static constexpr uint8_t flags[] = {Core::NpcFlags::Merchant, Core::NpcFlags::Banker, Core::NpcFlags::Workbench,
                                             Core::NpcFlags::Trainer};
-        m.Flags = flags[size_t(role)];
+        Mobile* m = PlaceTownsperson(start, wanted, name, body, head, flags[size_t(role)]);
+        if (!m) return nullptr;
         auto svc = std::make_shared<Service>();
         svc->Kind = role;
-        svc->Npc = m.Id;
+        svc->Npc = m->Id;
         svc->Name = name;
-        _services[m.Id] = svc;
+        _services[m->Id] = svc;
         return svc.get();
     };
-    if (Service* shop = add(Role::Shop, "Tobías", 1, 1, 11)) {
+    if (Service* shop = add(Role::Shop, "Tobías", {{1, 1}, {2, 2}}, 11, 1)) {
         const std::pair<P::ItemSlot, int64_t> goods[] = {
             {Item("Poción roja", 506, 12, 11, 500), 15}, {Item("Poción azul", 507, 15, 11, 500), 20},
             {Item("Pan", 512, 3, 5, 200), 4},            {Item("Manzana", 513, 2, 5, 200), 3},
             {Item("Daga", 500, 120, 2, 10), 180},        {Item("Hacha", 501, 300, 2, 6), 420},
             {Item("Arco", 503, 400, 2, 5), 640},         {Item("Flechas", 505, 1, 2, 2000), 2},
-            {Item("Escudo de roble", 526, 450, 3, 3), 700}, {Item("Lingote de hierro", 525, 25, 9, 300), 40},
+            {Item("Escudo de roble", 4860, 450, 3, 3), 700}, {Item("Lingote de hierro", 525, 25, 9, 300), 40},
             {Item("Madera", 522, 4, 9, 500), 6}};
         for (size_t i = 0; i < std::size(goods); ++i) shop->Stock[i] = P::ShopSlot{goods[i].first, goods[i].second};
     }
-    add(Role::Bank, "Banquero", -1, 1, 10);
-    if (Service* smith = add(Role::Smith, "Herrera Brunilda", 1, -1, 5)) {
+    add(Role::Bank, "Banquero", {{-1, 1}, {-2, 2}}, 10, 3);
+    if (Service* smith = add(Role::Smith, "Herrera Brunilda", {{2, -3}, {3, -3}}, 5, 16)) {
         auto recipe = [](const char* name, int32_t gfx, uint8_t category, uint8_t skill, std::vector<P::RecipeMaterial> mats) {
             P::WorkRecipe r;
             r.Name = name;
@@ -196,10 +181,10 @@ void Game::SpawnTraders() {
         };
         const P::RecipeMaterial ingot{"Lingote de hierro", 525, 525, 2}, wood{"Madera", 522, 522, 2};
         smith->Recipes = {recipe("Daga", 500, 1, 0, {ingot}), recipe("Hacha", 501, 1, 12, {{ingot.Name, 525, 525, 4}, wood}),
-                          recipe("Escudo de roble", 526, 3, 8, {{wood.Name, 522, 522, 12}, ingot}),
+                          recipe("Escudo de roble", 4860, 3, 8, {{wood.Name, 522, 522, 12}, ingot}),
                           recipe("Yelmo", 559, 3, 30, {{ingot.Name, 525, 525, 20}}), recipe("Martillo", 520, 4, 5, {ingot, wood})};
     }
-    if (Service* trainer = add(Role::Trainer, "Maese Orlo", -1, -1, 4))
+    if (Service* trainer = add(Role::Trainer, "Maese Orlo", {{3, 1}, {3, 3}}, 4, 14))
         trainer->Creatures = {{"Lobo gris", 1}, {"Araña gigante", 2}, {"Oso pardo", 3}};
 }
 
@@ -284,11 +269,24 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         return it->second.get();
     };
 
+    // A ghost deals with no one: shops, the vault, gold transfers and trade invitations are for the living.
+    const auto vit = _vitals.find(self.Id);
+    const bool dead = vit != _vitals.end() && vit->second.Dead;
+    if (dead) {
+        if (auto* m = message.As<P::GoldTransferRequest>())
+            return Send(conn, P::GoldTransferResult{false, m->Amount, m->Recipient, Rules::DeadLine}), true;
+        const auto* vaultAsk = message.As<P::VaultRequest>();
+        if (message.Is<P::CommerceBuyRequest>() || message.Is<P::CommerceSellRequest>() || message.Is<P::TradeRequest>() ||
+            message.Is<P::GoldTransferInfoRequest>() || (vaultAsk && vaultAsk->Action != P::VaultAction::Close))
+            return say(Rules::DeadLine), true;
+    }
+
     // ---- opening a service ----
     if (auto* m = message.As<P::InteractRequest>()) {
         for (const auto& [id, svc] : _services) {
             const Mobile& npc = _mobiles[id];
             if (P::PackedMapPos::Make(npc.At.Map, npc.At.X, npc.At.Y) != m->Place) continue;
+            if (dead) return say(Rules::DeadLine), true;
             if (!Near(self.At, npc.At)) {
                 say("Estás demasiado lejos.");
                 return true;
@@ -336,6 +334,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         who.Entry.Gold = uint32_t(who.Entry.Gold - cost);
         goods.Item.Amount = uint16_t(goods.Item.Amount - m->Amount);
         report("bought " + std::to_string(m->Amount) + " " + goods.Item.Name);
+        say("Compraste " + Money(m->Amount) + " × " + goods.Item.Name + " por " + Money(cost) + " monedas.");
         if (goods.Item.Amount == 0) goods = {};
         sendBag();
         sendGold();
@@ -367,6 +366,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             }
         }
         report("sold " + std::to_string(m->Amount) + " " + sold.Name);
+        say("Vendiste " + Money(m->Amount) + " × " + sold.Name + " por " + Money(pay) + " monedas.");
         sendBag();
         sendGold();
         return true;
@@ -507,12 +507,9 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         auto c = std::find_if(trainer->Creatures.begin(), trainer->Creatures.end(), [&](const P::TrainerCreature& x) { return x.Number == m->Creature; });
         if (c == trainer->Creatures.end()) return true;
         if (int(me.Pets.size()) >= TrainerLimit) return say("Ya tenés " + std::to_string(TrainerLimit) + " criaturas afuera."), true;
-        Mobile pet;
-        pet.Id = _nextId++;
-        pet.Kind = 2;
-        pet.Name = c->Name;
-        pet.At = self.At;
-        pet.Body = uint16_t(20 + c->Number % 4);
+        // The pack's figures: the grey wolf's, the giant spider's, and the wolf's again for the bear, which has none.
+        static constexpr uint16_t bodies[] = {23, 24, 23};
+        Place at = self.At;
         for (uint8_t h : {P::Facing::Down, P::Facing::Right, P::Facing::Left, P::Facing::Up}) {
             Place p = self.At;
             if (h == P::Facing::Down) ++p.Y;
@@ -520,11 +517,11 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             else if (h == P::Facing::Left) --p.X;
             else ++p.X;
             if (_world.Walkable(p)) {
-                pet.At = p;
+                at = p;
                 break;
             }
         }
-        _mobiles[pet.Id] = pet;
+        const Mobile& pet = AddMobile(2, at, c->Name, bodies[size_t(c->Number - 1) % std::size(bodies)]);
         me.Pets.push_back(pet.Id);
         SendToMap(pet.At.Map, -1, AppearOf(pet));
         return true;

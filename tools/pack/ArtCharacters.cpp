@@ -432,6 +432,25 @@ void DrawCreature(Raster& r, int heading, int frame, int kind) {
         if (heading != North) { r.Set(int(cx - 2), int(y - 1), Rgba::Hex(0xe03020)); r.Set(int(cx + 2), int(y - 1), Rgba::Hex(0xe03020)); }
         break;
     }
+    case 8: {  // training dummy: a straw sack on a post, a target painted on its front; it never walks
+        const Rgba wood = Rgba::Hex(0x6a4a2a), straw = Rgba::Hex(0xc8a860), rope = Rgba::Hex(0x7a5a30);
+        r.FillRect(int(cx) - 9, 74, 18, 4, wood.Shade(0.8f));
+        r.FillRect(int(cx) - 2, 30, 4, 45, wood);
+        r.FillRect(int(cx) - 17, 34, 34, 4, wood.Shade(1.1f));
+        r.FillEllipse(cx, 46, side ? 8 : 11, 14, Ink);
+        r.FillEllipse(cx, 46, side ? 7 : 10, 13, straw);
+        r.FillRect(int(cx) - (side ? 7 : 10), 40, side ? 14 : 20, 2, rope);
+        r.FillRect(int(cx) - (side ? 6 : 9), 54, side ? 12 : 18, 2, rope);
+        r.FillCircle(cx, 22, 8, Ink);
+        r.FillCircle(cx, 22, 7, straw.Shade(1.05f));
+        r.FillRect(int(cx) - 2, 29, 4, 3, rope);
+        if (heading == South) {
+            r.FillCircle(cx, 47, 5, Rgba::Hex(0xb02818));
+            r.FillCircle(cx, 47, 3, straw);
+            r.FillCircle(cx, 47, 1.5f, Rgba::Hex(0xb02818));
+        }
+        break;
+    }
     default: {  // ghost (the dead): a pale translucent figure
         float y = p.Bob * 2;
         r.FillPolygon({cx - 11, 30 + y, cx + 11, 30 + y, cx + 14, 72 + y, cx + 7, 66 + y, cx, 74 + y, cx - 7, 66 + y, cx - 14, 72 + y}, Rgba(220, 230, 245, 150));
@@ -466,7 +485,7 @@ CharacterArt DrawCharacters(Atlas& a, bool small) {
         {12, {Rgba::Hex(0x9a1e1e), Rgba::Hex(0x8a8e96), Rgba::Hex(0x4a4a52), Rgba::Hex(0xd8b060), Rgba::Hex(0x9a9ea6), Outfit::Plate}},
     };
     for (auto& b : bodies) b.Look.Skin = skin;
-    const int creatures[][2] = {{20, 0}, {21, 1}, {22, 2}, {23, 3}, {24, 4}, {25, 5}, {26, 6}, {27, 7}};
+    const int creatures[][2] = {{20, 0}, {21, 1}, {22, 2}, {23, 3}, {24, 4}, {25, 5}, {26, 6}, {27, 7}, {28, 8}};
     for (auto [id, kind] : creatures) { BodyDef d{id, {}}; d.Creature = kind; bodies.push_back(d); }
     if (small) bodies.resize(3);
 

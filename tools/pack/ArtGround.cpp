@@ -409,6 +409,44 @@ Raster GlowWater() {
         }
     return r;
 }
+// A cave's rock face: uneven strata with cracks running down them, darker toward the foot.
+Raster RockFace(Rgba rock, uint32_t seed) {
+    Raster r(M, M, rock);
+    Rng rng(seed);
+    for (int y = 0, band = 0; y < M; ++band) {
+        const int h = 10 + int(rng.Range(0, 14));
+        r.FillRect(0, y, M, std::min(h, M - y), rock.Shade(0.8f + 0.3f * Unit(Hash2(band, 0, seed))));
+        r.FillRect(0, y, M, 1, rock.Shade(1.25f));
+        y += h;
+        if (y < M) r.FillRect(0, y - 1, M, 1, rock.Shade(0.55f));
+    }
+    for (int i = 0; i < 60; ++i) {
+        float x = rng.Range(0, M), y = rng.Range(0, M);
+        for (int k = 0; k < 4; ++k) {
+            const float nx = x + rng.Range(-4, 4), ny = y + rng.Range(3, 9);
+            for (int dx : {-M, 0, M}) for (int dy : {-M, 0, M}) r.Line(x + dx, y + dy, nx + dx, ny + dy, rock.Shade(0.45f), 1.2f);
+            x = nx; y = ny;
+        }
+    }
+    r.NoiseShade(0, 0, M, M, 0.22f, 8, seed + 1, 4);
+    return r;
+}
+// The top of a cave's rock seen from above: boulders and rubble, lit from the upper left.
+Raster RockTop(Rgba rock, uint32_t seed) {
+    Raster r(M, M, rock.Shade(0.7f));
+    Rng rng(seed);
+    for (int i = 0; i < 170; ++i) {
+        const float x = rng.Range(0, M), y = rng.Range(0, M), rx = rng.Range(6, 18), ry = rx * rng.Range(0.6f, 0.95f);
+        const Rgba c = rock.Shade(rng.Range(0.85f, 1.25f));
+        for (int dx : {-M, 0, M}) for (int dy : {-M, 0, M}) {
+            r.FillEllipse(x + dx + 1.5f, y + dy + 2, rx, ry, rock.Shade(0.45f));
+            r.FillEllipse(x + dx, y + dy, rx, ry, c);
+            r.FillEllipse(x + dx - rx * 0.3f, y + dy - ry * 0.35f, rx * 0.45f, ry * 0.35f, c.Shade(1.18f).WithAlpha(150));
+        }
+    }
+    r.NoiseShade(0, 0, M, M, 0.16f, 16, seed + 1, 3);
+    return r;
+}
 Raster Painted(Rgba base, uint32_t seed) {
     Raster r(M, M, base);
     Rng rng(seed);
@@ -432,8 +470,8 @@ std::map<std::string, Raster> Materials() {
     m["materials/catacombs-cap"] = cap;
     m["materials/catacombs-accent"] = Lava();
     m["materials/newbie-floor"] = Material(Rgba::Hex(0x6a5038), 0.18f, 2930, 8);
-    m["materials/newbie-wall"] = Material(Rgba::Hex(0x5a4a3e), 0.3f, 2940, 4);
-    m["materials/newbie-cap"] = Material(Rgba::Hex(0x4a6a30), 0.25f, 2950, 16);
+    m["materials/newbie-wall"] = RockFace(Rgba::Hex(0x62584c), 2940);
+    m["materials/newbie-cap"] = RockTop(Rgba::Hex(0x4c463f), 2950);
     m["materials/newbie-accent"] = GlowWater();
     m["handpainted/catacombs-floor"] = Painted(Rgba::Hex(0x56525e), 2960);
     m["handpainted/newbie-floor"] = Painted(Rgba::Hex(0x6a5038), 2970);

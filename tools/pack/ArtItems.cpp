@@ -251,7 +251,68 @@ void DrawItems(Atlas& a) {
     a.Add(GfxIds::Robe, armour(Rgba::Hex(0x3a4a8a), Gold));
     a.Add(GfxIds::LeatherArmour, armour(Leather, Rgba::Hex(0x3a2416)));
     a.Add(GfxIds::Chainmail, armour(SteelDark, Steel));
-    a.Add(GfxIds::PlateIcon, armour(Steel, Gold));
+    {
+        // The defence icon "Armadura": a steel breastplate with pauldrons, read as armour at 44 pixels.
+        Raster plate = Icon();
+        for (float s : {-1.0f, 1.0f})
+            plate.FillEllipse(16 + s * 9.5f, 8.5f, 5.5f, 4, SteelDark);
+        plate.FillPolygon({8, 7, 13, 5, 16, 9, 19, 5, 24, 7, 25, 16, 23, 25, 16, 29, 9, 25, 7, 16}, SteelDark);
+        plate.FillPolygon({9.5f, 8, 13, 6.5f, 16, 10.5f, 19, 6.5f, 22.5f, 8, 23.5f, 16, 21.5f, 24, 16, 27.5f, 10.5f, 24, 8.5f, 16}, Steel);
+        plate.FillPolygon({16, 10.5f, 19, 6.5f, 22.5f, 8, 23.5f, 16, 21.5f, 24, 16, 27.5f}, Steel.Shade(0.86f));
+        plate.Line(16, 11, 16, 27, Rgba::Hex(0xf0f2f6), 1.2f);
+        plate.Line(10, 19, 22, 19, SteelDark, 1);
+        for (float s : {-1.0f, 1.0f}) {
+            plate.FillEllipse(16 + s * 9.5f, 8, 4, 2.6f, Steel.Shade(1.05f));
+            plate.FillCircle(16 + s * 4.5f, 13, 0.9f, Gold);
+        }
+        plate.FillRect(11, 21, 10, 2, Gold.Shade(0.8f));
+        Finish(plate);
+        a.Add(GfxIds::ArmourIcon, plate);
+    }
+    {
+        // Spell icons: each spell's own sign on a dark round seal, so they read apart in the spell list.
+        auto seal = [](Rgba rim) {
+            Raster r = Icon();
+            r.FillCircle(16, 16, 14, rim);
+            r.FillCircle(16, 16, 12.5f, Rgba::Hex(0x1c1620));
+            r.RadialGradient(16, 16, 12, rim.WithAlpha(90), rim.WithAlpha(0));
+            return r;
+        };
+        Raster dart = seal(Rgba::Hex(0x9a6ae0));
+        dart.Line(7, 25, 22, 10, Rgba::Hex(0xb890ff), 3);
+        dart.Line(8, 24, 22, 10, Rgba::Hex(0xf0e0ff), 1.2f);
+        dart.FillPolygon({26, 6, 18, 9, 23, 14}, Rgba::Hex(0xf0e0ff));
+        for (int i = 0; i < 3; ++i) dart.FillCircle(8.0f + i * 3.5f, 20.0f + i * 2.0f, 1.0f, Rgba::Hex(0xd8c0ff));
+        Finish(dart);
+        a.Add(GfxIds::SpellIcons + 0, dart);
+        Raster heal = seal(Rgba::Hex(0x4ac070));
+        heal.RadialGradient(16, 16, 9, Rgba::Hex(0xa0ffc0, 160), Rgba::Hex(0xa0ffc0, 0));
+        heal.FillRect(13, 7, 6, 18, Rgba::Hex(0x5ae08a));
+        heal.FillRect(7, 13, 18, 6, Rgba::Hex(0x5ae08a));
+        heal.FillRect(14, 8, 4, 16, Rgba::Hex(0xd0ffe0));
+        heal.FillRect(8, 14, 16, 4, Rgba::Hex(0xd0ffe0));
+        Finish(heal);
+        a.Add(GfxIds::SpellIcons + 1, heal);
+        Raster fire = seal(Rgba::Hex(0xe06a20));
+        fire.FillPolygon({16, 4, 21, 11, 24, 9, 24, 17, 16, 27, 8, 17, 8, 10, 11, 12}, Rgba::Hex(0xd83a10));
+        fire.FillCircle(16, 19, 7, Rgba::Hex(0xff8a20));
+        fire.FillCircle(16, 20, 4.5f, Rgba::Hex(0xffd060));
+        fire.FillCircle(15, 21, 2, Rgba::Hex(0xfff4c0));
+        Finish(fire);
+        a.Add(GfxIds::SpellIcons + 2, fire);
+        Raster bolt = seal(Rgba::Hex(0x5a9ae8));
+        bolt.FillPolygon({19, 4, 9, 18, 15, 18, 12, 28, 23, 13, 17, 13, 21, 4}, Rgba::Hex(0xffe060));
+        bolt.Line(18, 6, 11, 17, Rgba::Hex(0xfffbe0), 1);
+        Finish(bolt);
+        a.Add(GfxIds::SpellIcons + 3, bolt);
+        Raster revive = seal(Gold);
+        revive.RadialGradient(16, 15, 10, Rgba::Hex(0xfff0b0, 150), Rgba::Hex(0xfff0b0, 0));
+        revive.StrokeCircle(16, 10, 4.5f, 2.2f, Rgba::Hex(0xffe8a0));
+        revive.FillRect(15, 14, 3, 13, Rgba::Hex(0xffe8a0));
+        revive.FillRect(10, 16, 13, 3, Rgba::Hex(0xffe8a0));
+        Finish(revive);
+        a.Add(GfxIds::SpellIcons + 4, revive);
+    }
     {
         Raster boots = Icon();
         for (int k = 0; k < 2; ++k) {

@@ -48,7 +48,7 @@ Raster SkinSheet(const std::vector<SkinAsset>& assets) {
     return r;
 }
 
-Raster PagesSheet(const Atlas& atlas) {
+Raster PagesSheet(const Atlas& atlas, const TerrainArtTypes& art) {
     // Atlas pages side by side at half size, two columns, over a checker that shows transparency.
     std::vector<std::pair<int32_t, const Raster*>> pages;
     for (const auto& [p, img] : atlas.Pages()) if (p > 0 || (p < 0 && p > -4000)) pages.push_back({p, &img});
@@ -60,7 +60,8 @@ Raster PagesSheet(const Atlas& atlas) {
         int x = 10 + int(i % cols) * (half + 10), y = 30 + int(i / cols) * (half + 30);
         for (int j = 0; j < half; ++j)
             for (int k = 0; k < half; ++k) r.Set(x + k, y + j, ((j / 8 + k / 8) & 1) ? Rgba::Hex(0x4a4440) : Rgba::Hex(0x3a3430));
-        r.Blit(pages[i].second->Scaled(half, half), x, y);
+        const int32_t number = pages[i].first;
+        r.Blit((number < 0 ? ShadedPage(atlas, art, number) : *pages[i].second).Scaled(half, half), x, y);
         std::string label = pages[i].first > 0 ? "atlas/" + std::to_string(pages[i].first) + ".png"
                                                : "terrain/" + std::to_string(-pages[i].first) + ".png";
         font.Draw(r, label, x, y - 8, 14, Rgba::Hex(0xffe2b4));

@@ -9,7 +9,10 @@
 namespace Morvek::Pack {
 
 Raster SkinSheet(const std::vector<SkinAsset>& assets);
-Raster PagesSheet(const Atlas& atlas);
+// Every atlas and terrain page; terrain-art graphics painted with their materials as the client's shaders do.
+Raster PagesSheet(const Atlas& atlas, const TerrainArtTypes& art);
+// A page with its terrain-art graphics (dungeon geometry, hand-painted placeholders) painted as players see them.
+Raster ShadedPage(const Atlas& atlas, const TerrainArtTypes& art, int32_t page);
 // One figure as the client draws it, in a 96 x 160 picture whose 64-pixel cell starts at (16, 80).
 Raster Compose(const Atlas& atlas, const CharacterArt& chars, int32_t body, int32_t head, int32_t helmet, int32_t weapon,
                int32_t shield, int heading, int frame);

@@ -107,7 +107,7 @@ inline constexpr int32_t Wood = 522;
 inline constexpr int32_t IronOre = 523;
 inline constexpr int32_t GoldOre = 524;
 inline constexpr int32_t IronIngot = 525;
-inline constexpr int32_t ShieldIcon = 526; // defence icon: shield
+inline constexpr int32_t ArmourIcon = 526; // defence icon "Armadura": a breastplate
 inline constexpr int32_t KiteShieldIcon = 527;
 inline constexpr int32_t Ring = 528;
 inline constexpr int32_t Gem = 529;
@@ -126,12 +126,15 @@ inline constexpr int32_t WizardHatIcon = 541;
 inline constexpr int32_t Torch_Icon = 542;
 inline constexpr int32_t Skull = 543;
 inline constexpr int32_t HelmetIcon = 559;  // defence icon: helmet
+// Spell icons of the spell book, in the order of the development server's spell numbers 1..5.
+inline constexpr int32_t SpellIcons = 570;  // dart, healing, fireball, lightning, revival
+inline constexpr int SpellIconCount = 5;
 inline constexpr int32_t Anvil = 600;       // AnvilGfx, also the workbench object
 inline constexpr int32_t Forge = 601;
 inline constexpr int32_t Workbench = 602;
 inline constexpr int32_t Scroll = 609;      // GfxScroll
 inline constexpr int32_t Staff = 715;       // GfxStaff
-inline constexpr int32_t PlateIcon = 4860;  // defence icon: armour
+inline constexpr int32_t ShieldIcon = 4860; // defence icon "Escudo": a round oak shield
 inline constexpr int32_t AmuletIcon = 50042;// defence icon: magic
 
 // Doors and roofs.

@@ -73,7 +73,7 @@ void ContactSheets(PackOut& out) {
     out.WritePng("skin.png", SkinSheet(MakeSkin()));
     WorldArt w = DrawWorld(false);
     World world = MakeWorld(false);
-    out.WritePng("atlas.png", PagesSheet(w.Pages));
+    out.WritePng("atlas.png", PagesSheet(w.Pages, w.Art));
     out.WritePng("characters.png", CharacterSheet(w.Pages, w.Chars));
     const std::vector<SceneFigure> townFolk = {
         {45, 41, 6, 2, 2, 1, 2, 3, 0}, {47, 39, 7, 8, 4, 3, 0, 4, 1}, {39, 40, 1, 4, 0, 0, 0, 2, 2},

@@ -20,8 +20,14 @@ public:
         const GfxEntry* e = _atlas.Find(g);
         if (e && e->Frames.size() > 1) e = _atlas.Find(e->Frames[0]);
         if (!e || e->Page == 0) return;
+        const int dx = px + (64 - e->Width) / 2, dy = py + 64 - e->Height;
+        Paint(g, *e, dx, dy, worldX * 64 + (64 - e->Width) / 2, worldY * 64 + 64 - e->Height);
+    }
+
+    // Graphic g (its frame e) with its top-left at (dx, dy) and at world pixel (wx0, wy0).
+    void Paint(int32_t g, const GfxEntry& entry, int dx, int dy, int wx0, int wy0) {
+        const GfxEntry* e = &entry;
         const Raster& page = _atlas.Pages().at(e->Page);
-        int dx = px + (64 - e->Width) / 2, dy = py + 64 - e->Height;
         auto type = _art.ArtType.find(g);
         int art = type == _art.ArtType.end() ? 0 : type->second;
         std::string set = art == 1 || art == 3 ? "catacombs" : "newbie";
@@ -30,7 +36,7 @@ public:
                 Rgba c = page.At(e->X + x, e->Y + y);
                 if (c.A == 0) continue;
                 if (art) {
-                    int wx = worldX * 64 + (64 - e->Width) / 2 + x, wy = worldY * 64 + 64 - e->Height + y;
+                    int wx = wx0 + x, wy = wy0 + y;
                     auto at = [&](const std::string& name) { return _materials.at(name).AtWrapped(wx, wy); };
                     if (art <= 2) {
                         float rw = c.R / 255.0f, gw = c.G / 255.0f, bw = c.B / 255.0f, fw = std::max(0.0f, 1 - rw - gw - bw);
@@ -56,6 +62,21 @@ private:
     Raster& _out;
     std::map<std::string, Raster> _materials;
 };
+}
+
+Raster ShadedPage(const Atlas& atlas, const TerrainArtTypes& art, int32_t number) {
+    Raster out = atlas.Pages().at(number);
+    Painter p(atlas, art, out);
+    for (const auto& [g, e] : atlas.Entries()) {
+        if (e.Page != number || !art.ArtType.count(g)) continue;
+        // With the wrapped gutter around the tile, which holds the same geometry.
+        GfxEntry framed = e;
+        framed.X -= Atlas::Gutter, framed.Y -= Atlas::Gutter;
+        framed.Width += 2 * Atlas::Gutter, framed.Height += 2 * Atlas::Gutter;
+        out.FillRect(framed.X, framed.Y, framed.Width, framed.Height, Rgba());
+        p.Paint(g, framed, framed.X, framed.Y, framed.X, framed.Y);
+    }
+    return out;
 }
 
 Raster SceneView(const Atlas& atlas, const TerrainArtTypes& art, const CharacterArt& chars, const World& world, uint16_t mapNumber,

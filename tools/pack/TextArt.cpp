@@ -68,15 +68,17 @@ int TextArt::Draw(Raster& r, const std::string& text, int x, int y, int size, Rg
 }
 
 const FontSource* FontSources(int& count) {
-    // The client's font names, filled from the closest Debian fonts: Gentium Book Plus is packaged as is;
-    // EB Garamond's small caps and bold stand in for the caps and display faces.
+    // The client's font names, filled from one Debian family that has every character the client's
+    // texts use (Spanish capitals, small capitals, ¿ ¡ and the symbols ◀ ▶ ✔ ● · …) with lining
+    // figures by default: Linux Libertine O. Its small-capital cuts are the regular and bold faces
+    // drawn with the 'smcp' feature, which the client's theme turns on.
     static const FontSource sources[] = {
-        {"GentiumBookPlus-Bold.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Bold.ttf"},
-        {"GentiumBookPlus-Regular.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Regular.ttf"},
-        {"GentiumBookPlus-Italic.ttf", "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Italic.ttf"},
-        {"AlegreyaSC-Regular.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramondSC12-Regular.ttf"},
-        {"AlegreyaSC-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
-        {"CinzelDecorative-Bold.ttf", "/usr/share/fonts/truetype/ebgaramond/EBGaramond12-Bold.ttf"},
+        {"GentiumBookPlus-Bold.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf"},
+        {"GentiumBookPlus-Regular.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"},
+        {"GentiumBookPlus-Italic.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf"},
+        {"AlegreyaSC-Regular.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"},
+        {"AlegreyaSC-Bold.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf"},
+        {"CinzelDecorative-Bold.ttf", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf"},
         // The engine's fallback face when a font is missing or lacks a glyph.
         {"fallback.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     };

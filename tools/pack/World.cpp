@@ -641,7 +641,7 @@ World MakeWorld(bool small) {
     w.Retos.HallMap = 12;
     w.Retos.FreeArena = {36, 36, 64, 64};
     w.Retos.Cubicles = {{1, {10, 10, 18, 18}}, {2, {22, 10, 32, 18}}, {3, {80, 10, 92, 20}}};
-    w.Retos.DuelRooms = {12, 12, 12, 0, 0};
+    w.Retos.DuelRooms = {{{12}, {12}, {12}, {}, {}}};
     FillWorldMap(w);
     return w;
 }

@@ -54,16 +54,18 @@ bool Input::IsActionPressed(const std::string& action, bool) {
     return it != a.end() && !it->second.Sources.empty();
 }
 
+// A press counts for its frame even when its release came before the frame ran (a quick tap between two frames):
+// the action is then just pressed and just released in that frame, and not held.
 bool Input::IsActionJustPressed(const std::string& action, bool) {
     auto& a = S().Actions;
     auto it = a.find(action);
-    return it != a.end() && !it->second.Sources.empty() && it->second.PressedFrame == S().Frame;
+    return it != a.end() && it->second.PressedFrame == S().Frame;
 }
 
 bool Input::IsActionJustReleased(const std::string& action, bool) {
     auto& a = S().Actions;
     auto it = a.find(action);
-    return it != a.end() && it->second.Sources.empty() && it->second.ReleasedFrame == S().Frame;
+    return it != a.end() && it->second.ReleasedFrame == S().Frame;
 }
 
 float Input::GetActionStrength(const std::string& action, bool) {
@@ -136,6 +138,29 @@ void Input::ReleaseAll() {
         if (!a.Sources.empty()) a.ReleasedFrame = s.Frame;
         a.Sources.clear();
         a.Strength = 0;
+    }
+}
+
+void Input::ActionRelease(const std::string& action) {
+    State& s = S();
+    auto it = s.Actions.find(action);
+    if (it == s.Actions.end() || it->second.Sources.empty()) return;
+    it->second.Sources.clear();
+    it->second.ReleasedFrame = s.Frame;
+    it->second.Strength = 0;
+}
+
+void Input::ForgetPress(const InputEvent& event) {
+    State& s = S();
+    const std::string source = SourceOf(event);
+    for (auto& m : InputMap::ActionsFor(event)) {
+        if (!m.Pressed) continue;
+        auto it = s.Actions.find(m.Action);
+        if (it == s.Actions.end() || !it->second.Sources.erase(source) || !it->second.Sources.empty()) continue;
+        ActionState& a = it->second;
+        a.Strength = 0;
+        if (a.PressedFrame == s.Frame) a.PressedFrame = UINT64_MAX;
+        else a.ReleasedFrame = s.Frame;
     }
 }
 

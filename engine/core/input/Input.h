@@ -42,6 +42,11 @@ public:
     static std::vector<Ref<InputEvent>> TakeQueuedEvents();
     // Releases every key, button and action (window focus lost; tests).
     static void ReleaseAll();
+    // Lets an action go, whatever holds it (its bindings changed); nothing when it is not held.
+    static void ActionRelease(const std::string& action);
+    // A press a control took for itself (a key captured for a binding): the actions it pressed are let go as if it
+    // never came, without counting as just pressed.
+    static void ForgetPress(const InputEvent& event);
     // Marks the start of a frame for IsActionJustPressed.
     static void BeginFrameInternal(uint64_t frame);
 

@@ -1,5 +1,7 @@
 #include "engine/core/input/InputMap.h"
 
+#include "engine/core/input/Input.h"
+
 namespace engine {
 
 namespace {
@@ -51,7 +53,11 @@ void InputMap::AddAction(const std::string& action, float deadzone) {
     a[action] = Action{deadzone, {}};
 }
 
-void InputMap::EraseAction(const std::string& action) { Actions().erase(action); }
+// A held action whose bindings change is let go: its release may come from a key it no longer has.
+void InputMap::EraseAction(const std::string& action) {
+    Input::ActionRelease(action);
+    Actions().erase(action);
+}
 
 std::vector<std::string> InputMap::GetActions() {
     std::vector<std::string> out;
@@ -88,6 +94,7 @@ void InputMap::ActionEraseEvent(const std::string& action, const Ref<InputEvent>
     for (auto e = list.begin(); e != list.end(); ++e)
         if ((*e)->IsMatch(*event, true)) {
             list.erase(e);
+            Input::ActionRelease(action);
             return;
         }
 }
@@ -95,7 +102,9 @@ void InputMap::ActionEraseEvent(const std::string& action, const Ref<InputEvent>
 void InputMap::ActionEraseEvents(const std::string& action) {
     auto& a = Actions();
     auto it = a.find(action);
-    if (it != a.end()) it->second.Events.clear();
+    if (it == a.end()) return;
+    it->second.Events.clear();
+    Input::ActionRelease(action);
 }
 
 bool InputMap::ActionHasEvent(const std::string& action, const Ref<InputEvent>& event) {

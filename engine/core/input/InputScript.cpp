@@ -137,14 +137,29 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
                 step.Events.push_back(MouseButtonEvent(p, button, true));
                 step.Events.push_back(MouseButtonEvent(p, button, false));
             }
+        } else if (what == "wait") {
+            auto& until = step.Until;
+            if (!Number(Word(rest), 24 * 3600, until.Seconds) || until.Seconds < 1)
+                return Fail(at + "'wait' takes the most seconds to wait, then log, screen or file");
+            std::string_view kind = Word(rest);
+            if (kind == "log") until.What = Step::Wait::Kind::Log;
+            else if (kind == "screen") until.What = Step::Wait::Kind::Screen;
+            else if (kind == "file") until.What = Step::Wait::Kind::File, until.Path = std::string(Word(rest));
+            else return Fail(at + "a wait is for the log, the screen or a file, not '" + std::string(kind) + "'");
+            // Like typed text, the text is the rest of the line after one separating space.
+            std::string_view text = rest.empty() ? rest : rest.substr(1);
+            if (until.Path.empty() && kind == "file") return Fail(at + "a file wait takes the file, then the text");
+            if (text.empty()) return Fail(at + "'wait' needs the text to wait for");
+            if (!Str::IsValidUtf8(text)) return Fail(at + "the text to wait for is not UTF-8");
+            until.Text = std::string(text);
         } else if (what == "screenshot") {
             std::string_view path = Word(rest);
             if (path.empty()) return Fail(at + "'screenshot' takes a PNG path");
             step.Screenshot = std::string(path);
         } else {
-            return Fail(at + "unknown step '" + std::string(what) + "' (key, press, release, type, click, move, screenshot)");
+            return Fail(at + "unknown step '" + std::string(what) + "' (key, press, release, type, click, move, screenshot, wait)");
         }
-        if (what != "type" && !Word(rest).empty()) return Fail(at + "too many words");
+        if (what != "type" && what != "wait" && !Word(rest).empty()) return Fail(at + "too many words");
         script._steps.push_back(std::move(step));
     }
     std::stable_sort(script._steps.begin(), script._steps.end(), [](const Step& a, const Step& b) { return a.Frame < b.Frame; });
@@ -163,8 +178,37 @@ Result<InputScript> InputScript::Load(const std::string& path) {
 
 std::vector<const InputScript::Step*> InputScript::TakeDue(long frame) {
     std::vector<const Step*> due;
-    while (_next < _steps.size() && _steps[_next].Frame <= frame) due.push_back(&_steps[_next++]);
+    if (_holding) {
+        ++_held;
+        return due;
+    }
+    while (_next < _steps.size() && _steps[_next].Frame <= frame - _held) {
+        const Step& step = _steps[_next++];
+        due.push_back(&step);
+        if (step.Until.What == Step::Wait::Kind::None) continue;
+        if (step.Until.What == Step::Wait::Kind::Log && _nextLogWaitHeard) {
+            _nextLogWaitHeard = false;
+            continue;
+        }
+        _holding = true;
+        break;
+    }
     return due;
+}
+
+void InputScript::Heard(std::string_view line) {
+    // The next wait, holding or ahead: only a log wait hears lines, and only one not met yet.
+    size_t at = _holding ? _next - 1 : _next;
+    while (at < _steps.size() && _steps[at].Until.What == Step::Wait::Kind::None) ++at;
+    if (at == _steps.size() || _steps[at].Until.What != Step::Wait::Kind::Log) return;
+    if (line.find(_steps[at].Until.Text) == std::string_view::npos) return;
+    if (_holding) Met();
+    else _nextLogWaitHeard = true;
+}
+
+void InputScript::Met() {
+    _holding = false;
+    _nextLogWaitHeard = false;
 }
 
 } // namespace engine

@@ -122,6 +122,9 @@ void ItemList::SetItemCustomFgColor(int i, Color c) {
     _items[size_t(i)].HasFg = true;
     QueueRedraw();
 }
+Color ItemList::GetItemCustomFgColor(int i) const {
+    return Valid(i) && _items[size_t(i)].HasFg ? _items[size_t(i)].Fg : Color(0, 0, 0, 0);
+}
 void ItemList::SetItemCustomBgColor(int i, Color c) {
     if (!Valid(i)) return;
     _items[size_t(i)].Bg = c;

@@ -39,6 +39,8 @@ public:
     std::string GetItemTooltip(int i) const;
     void SetItemTooltipEnabled(int i, bool v);
     void SetItemCustomFgColor(int i, Color c);
+    // The colour set for the item's text, transparent black when none is.
+    Color GetItemCustomFgColor(int i) const;
     void SetItemCustomBgColor(int i, Color c);
 
     SelectModeEnum SelectMode() const { return _selectMode; }

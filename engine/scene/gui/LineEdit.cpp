@@ -468,10 +468,12 @@ void LineEdit::DrawInternal() {
         DrawString(font, {x, baseline}, text, HorizontalAlignment::Left, -1, size, color);
     }
     if (HasFocus() && _editable) {
-        float cx = std::floor(x + widthOf(size_t(_caret)));
-        cx = std::clamp(cx, c.Position.X, c.End().X - 1);
+        // The caret stands a pixel left of its column, so it never covers the letter after it (at column 0 it sits
+        // in the box's margin, before the first letter or the placeholder).
         float w = float(std::max(1, GetThemeConstant("caret_width")));
-        DrawRect({cx, y, w, font->GetHeight(size)}, GetThemeColor("caret_color"));
+        float cx = std::floor(x + widthOf(size_t(_caret)));
+        cx = std::clamp(cx, c.Position.X, c.End().X);
+        DrawRect({std::max(0.0f, cx - w - 1), y, w, font->GetHeight(size)}, GetThemeColor("caret_color"));
     }
     if (_clearButton && !_text.empty()) {
         Rect2 b = ClearButtonRect();

@@ -582,4 +582,22 @@ void ViewportGui::PopupOpenedInternal(Control* popup) {
 
 void ViewportGui::PopupClosedInternal(Control* popup) { std::erase(_popups, popup->GetInstanceId()); }
 
+bool ViewportGui::ForwardKeyToPopupInternal(const Ref<InputEvent>& event) {
+    while (!_popups.empty()) {
+        auto* popup = Live<Control>(_popups.back());
+        if (popup && popup->IsVisibleInTree()) {
+            _accepted = false;
+            Control* focus = FocusOwner();
+            // The popup's own focused child first, else the popup itself.
+            Control* target = focus && popup->IsAncestorOf(focus) ? focus : popup;
+            if (event->IsPressed()) HideTooltip();
+            Deliver(target, event, false, false);
+            _viewport->SetInputAsHandled();
+            return true;
+        }
+        _popups.pop_back();
+    }
+    return false;
+}
+
 } // namespace engine

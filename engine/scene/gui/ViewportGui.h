@@ -54,6 +54,9 @@ public:
     // Popups close on a press outside them; the newest open popup is checked first.
     void PopupOpenedInternal(Control* popup);
     void PopupClosedInternal(Control* popup);
+    // While a popup is open it is the window on top: keys go to it and to nothing under it (as a popup window
+    // takes the keyboard). False when no popup is open.
+    bool ForwardKeyToPopupInternal(const Ref<InputEvent>& event);
     // The layer above everything where tooltips, drag previews and popups are placed.
     CanvasLayer* OverlayInternal();
 

@@ -13,9 +13,10 @@ constexpr size_t MaxShapedLines = 16384; // per font; the cache starts over past
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000; }
 bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
-// Characters that follow the run they are in instead of picking a face of their own.
+// Characters that follow the run they are in instead of picking a face of their own: combining
+// marks, the zero-width joiner, variation selectors and control characters.
 bool JoinsRun(char32_t cp) {
-    return IsSpace(cp) || IsControl(cp) || (cp >= 0x300 && cp <= 0x36F) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+    return IsControl(cp) || (cp >= 0x300 && cp <= 0x36F) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
 }
 } // namespace
 
@@ -57,7 +58,7 @@ const std::vector<Font::FaceEntry>& Font::Chain() const {
         theme->CollectFaces(more);
         for (auto& e : more) {
             bool dup = std::any_of(_chain.begin(), _chain.end(), [&](const FaceEntry& h) { return h.Face == e.Face; });
-            if (!dup) _chain.push_back({e.Face, 0});
+            if (!dup) _chain.push_back({e.Face, 0, {}});
         }
     }
     _chainValid = true;
@@ -67,11 +68,25 @@ const std::vector<Font::FaceEntry>& Font::Chain() const {
 }
 
 int Font::PickFace(const std::vector<FaceEntry>& chain, char32_t cp, int current) const {
+    // Marks, joiners and line breaks stay with the character before them; everything else goes back
+    // to the first face that has it, so one missing character never moves the rest of the line.
     if (current >= 0 && JoinsRun(cp)) return current;
-    if (current >= 0 && chain[size_t(current)].Face->HasChar(cp)) return current;
     for (size_t i = 0; i < chain.size(); ++i)
         if (chain[i].Face->HasChar(cp)) return int(i);
     return current >= 0 ? current : 0;
+}
+
+int Font::FaceIndexFor(char32_t ch) const {
+    std::lock_guard g(text::TextLock());
+    const auto& chain = Chain();
+    return chain.empty() ? 0 : PickFace(chain, ch, -1);
+}
+
+std::shared_ptr<text::FontFace> Font::ChainFace(int index) const {
+    std::lock_guard g(text::TextLock());
+    const auto& chain = Chain();
+    if (index < 0 || size_t(index) >= chain.size()) return nullptr;
+    return chain[size_t(index)].Face;
 }
 
 const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
@@ -95,12 +110,20 @@ const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
         if (face < 0 || end <= runStart) return;
         const FaceEntry& e = chain[size_t(face)];
         float extra = e.Embolden > 0 ? text::FontFace::EmboldenPixels(e.Embolden, fontSize) : 0;
-        pen = e.Face->ShapeRun(text, runStart, end - runStart, fontSize, extra, face, pen, line.Glyphs);
+        pen = e.Face->ShapeRun(text, runStart, end - runStart, fontSize, extra, face, pen, line.Glyphs, e.Features);
     };
     while (i < text.size()) {
         size_t at = i;
         char32_t cp = Str::DecodeAt(text, i);
         int f = PickFace(chain, cp, face);
+        // Spaces between two characters of one fallback face stay in its run (a right-to-left phrase
+        // is shaped whole); a space before text of another face goes with that text's face.
+        if (IsSpace(cp) && face >= 0 && f != face && chain[size_t(face)].Face->HasChar(cp)) {
+            size_t k = i;
+            char32_t next = 0;
+            while (k < text.size() && IsSpace(next = Str::DecodeAt(text, k))) next = 0;
+            if (next != 0 && PickFace(chain, next, -1) == face) f = face;
+        }
         if (f != face) {
             flush(at);
             face = f;

@@ -2,6 +2,8 @@
 // The base of every font: metrics, shaping a line into positioned glyphs (HarfBuzz, with a
 // fallback chain for characters the font lacks), line breaking, and the glyph quads that the
 // drawing calls record. Works without a renderer: controls measure text in every display mode.
+// A line is split into runs by face: each character is drawn by the first face of the chain that
+// has it, so a fallback face serves only what the faces before it lack.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -67,6 +69,12 @@ public:
                                int fontSize, int maxLines, int outlineSize, std::vector<GlyphQuad>& out,
                                TextServer::AutowrapMode mode = TextServer::AutowrapMode::Word) const;
 
+    // The index into the face chain of the face that draws `ch` (the first face that has it; 0 when
+    // none has it). The chain is this font's faces, its fallbacks' and the theme fallback font's.
+    int FaceIndexFor(char32_t ch) const;
+    // The face of the chain at an index as FaceIndexFor and ShapedGlyph::Face give it, or null.
+    std::shared_ptr<text::FontFace> ChainFace(int index) const;
+
     // Fonts tried, in order, for characters this font lacks (the theme fallback font comes last).
     const std::vector<Ref<Font>>& Fallbacks() const { return _fallbacks; }
     void SetFallbacks(std::vector<Ref<Font>> fallbacks);
@@ -75,10 +83,11 @@ public:
     virtual float SpacingTop() const { return 0; }
     virtual float SpacingBottom() const { return 0; }
 
-    // A face of the chain and the embolden strength it is drawn with.
+    // A face of the chain, the embolden strength and the OpenType features it is drawn with.
     struct FaceEntry {
         std::shared_ptr<text::FontFace> Face;
         float Embolden = 0;
+        std::vector<text::FontFeature> Features;
     };
     // This font's own faces, then its fallbacks' (no theme fallback, no duplicates).
     virtual void CollectFaces(std::vector<FaceEntry>& out) const;

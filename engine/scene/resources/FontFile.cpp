@@ -65,7 +65,7 @@ bool FontFile::LoadDynamicFont(const std::string& path) {
 }
 
 void FontFile::CollectOwnFaces(std::vector<FaceEntry>& out) const {
-    if (_face) out.push_back({_face, 0});
+    if (_face) out.push_back({_face, 0, {}});
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// A font drawn from another one with other settings: embolden strength and line spacing.
+// A font drawn from another one with other settings: embolden strength, line spacing and OpenType
+// features (small capitals, lining figures...).
 #include "engine/scene/resources/Font.h"
 
 namespace engine {
@@ -13,6 +14,10 @@ public:
     float VariationEmbolden() const { return _embolden; }
     void SetVariationEmbolden(float strength);
 
+    // Features applied when shaping with every face of the base's chain (a face without them is unchanged).
+    const std::vector<text::FontFeature>& OpenTypeFeatures() const { return _features; }
+    void SetOpenTypeFeatures(std::vector<text::FontFeature> features);
+
     float SpacingTop() const override { return _spacingTop; }
     float SpacingBottom() const override { return _spacingBottom; }
     void SetSpacingTop(float px);
@@ -25,6 +30,7 @@ private:
     Ref<Font> _base;
     float _embolden = 0;
     float _spacingTop = 0, _spacingBottom = 0;
+    std::vector<text::FontFeature> _features;
 };
 
 } // namespace engine

@@ -99,7 +99,7 @@ FaceMetrics FontFace::Metrics(int size) {
 }
 
 float FontFace::ShapeRun(std::string_view text, size_t start, size_t length, int size, float extraAdvance, int faceIndex,
-                         float penX, std::vector<ShapedGlyph>& out) {
+                         float penX, std::vector<ShapedGlyph>& out, const std::vector<FontFeature>& features) {
     std::lock_guard g(TextLock());
     size = std::max(size, 1);
     auto it = _hbFonts.find(size);
@@ -112,7 +112,11 @@ float FontFace::ShapeRun(std::string_view text, size_t start, size_t length, int
     hb_buffer_reset(buf);
     hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(length));
     hb_buffer_guess_segment_properties(buf);
-    hb_shape(static_cast<hb_font_t*>(it->second), buf, nullptr, 0);
+    std::vector<hb_feature_t> hbFeatures;
+    hbFeatures.reserve(features.size());
+    for (const FontFeature& f : features)
+        hbFeatures.push_back({hb_tag_t(f.Tag), f.Value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+    hb_shape(static_cast<hb_font_t*>(it->second), buf, hbFeatures.data(), unsigned(hbFeatures.size()));
     unsigned n = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);

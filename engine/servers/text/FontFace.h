@@ -29,6 +29,18 @@ struct ShapedGlyph {
     bool Visible = true;  // false for line breaks and other control characters
 };
 
+// An OpenType feature switched on (or off, value 0) while shaping, e.g. 'smcp' or 'lnum'.
+struct FontFeature {
+    uint32_t Tag = 0; // four characters, big-endian as OpenType writes them
+    uint32_t Value = 1;
+
+    static constexpr uint32_t MakeTag(const char (&t)[5]) {
+        return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
+               uint32_t(uint8_t(t[3]));
+    }
+    bool operator==(const FontFeature&) const = default;
+};
+
 struct FaceMetrics {
     float Ascent = 0, Descent = 0; // both positive, in pixels
     float UnderlinePosition = 0, UnderlineThickness = 1;
@@ -53,10 +65,10 @@ public:
     bool HasChar(char32_t cp) const;
     FaceMetrics Metrics(int size);
 
-    // Shapes text[start, start + length) at `size` pixels and appends the glyphs, placed from `penX`.
-    // Returns the pen position after the run.
+    // Shapes text[start, start + length) at `size` pixels with the given features and appends the
+    // glyphs, placed from `penX`. Returns the pen position after the run.
     float ShapeRun(std::string_view text, size_t start, size_t length, int size, float extraAdvance, int faceIndex,
-                   float penX, std::vector<ShapedGlyph>& out);
+                   float penX, std::vector<ShapedGlyph>& out, const std::vector<FontFeature>& features = {});
 
     // The rasterised glyph (cached) for a size, an outline size (0: the plain glyph) and an
     // embolden strength.

@@ -63,7 +63,14 @@ engine::Result<BattleConfig> BattleConfig::Parse(std::string_view json, const st
             }
             if (auto rooms = hall->Find("duel_rooms")) {
                 if (rooms->Size() > size_t(MaxPlayersPerSide)) rooms->Fail("at most 5 duel rooms");
-                rooms->ForEachItem([&](size_t i, const Json::Value& n) { b.DuelRooms[i] = uint16_t(n.Int(0, 65535)); });
+                // One map number per size (0 none), or a list of the size's rooms.
+                rooms->ForEachItem([&](size_t i, const Json::Value& n) {
+                    auto take = [&](const Json::Value& v) {
+                        if (const auto map = uint16_t(v.Int(0, 65535)); map != 0) b.DuelRooms[i].push_back(map);
+                    };
+                    if (n.IsArray()) n.ForEachItem([&](size_t, const Json::Value& v) { take(v); });
+                    else take(n);
+                });
             }
         }
         return b;
@@ -97,7 +104,17 @@ std::string BattleConfig::Write() const {
         WriteRect(j, "rect", c.Rect);
         j.EndObject();
     }
-    j.EndArray().IntArray("duel_rooms", DuelRooms).EndObject().EndObject();
+    // A size with one room (or none) keeps the plain number form; only several rooms need a list.
+    j.EndArray().Key("duel_rooms").BeginArray();
+    for (const auto& rooms : DuelRooms) {
+        if (rooms.size() <= 1) j.Int(rooms.empty() ? 0 : rooms.front());
+        else {
+            j.BeginArray();
+            for (uint16_t map : rooms) j.Int(map);
+            j.EndArray();
+        }
+    }
+    j.EndArray().EndObject().EndObject();
     return j.Take();
 }
 
@@ -114,7 +131,13 @@ bool BattleConfig::IsArenaMap(uint16_t map) const {
 }
 
 uint16_t BattleConfig::DuelRoom(int playersPerSide) const {
-    if (playersPerSide < 1 || playersPerSide > MaxPlayersPerSide) return 0;
+    const auto& rooms = DuelRoomsOf(playersPerSide);
+    return rooms.empty() ? 0 : rooms.front();
+}
+
+const std::vector<uint16_t>& BattleConfig::DuelRoomsOf(int playersPerSide) const {
+    static const std::vector<uint16_t> none;
+    if (playersPerSide < 1 || playersPerSide > MaxPlayersPerSide) return none;
     return DuelRooms[size_t(playersPerSide - 1)];
 }
 

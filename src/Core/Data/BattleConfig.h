@@ -53,9 +53,13 @@ public:
     uint16_t HallMap = 0;        // 0 = none
     CellRect FreeArena;
     std::vector<DuelCubicle> Cubicles;
-    std::array<uint16_t, MaxPlayersPerSide> DuelRooms{};  // duel-room map by players per side 1..5, 0 = none
+    // The duel-room maps of each size, by players per side 1..5; a size may have several rooms or none.
+    std::array<std::vector<uint16_t>, MaxPlayersPerSide> DuelRooms{};
     bool HoldsHall() const { return HallMap != 0; }
+    // The first room of a size, 0 for none.
     uint16_t DuelRoom(int playersPerSide) const;
+    // Every room of a size (empty outside 1..5).
+    const std::vector<uint16_t>& DuelRoomsOf(int playersPerSide) const;
 
     bool operator==(const BattleConfig&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "Core/Data/BattleConfig.h"
 #include "Core/Data/CharTables.h"
 #include "Core/Data/ClassIcons.h"
+#include "Core/Data/DataFile.h"
 #include "Core/Data/DoorTable.h"
 #include "Core/Data/ExitIndex.h"
 #include "Core/Data/GfxTable.h"
@@ -29,14 +30,16 @@ namespace Morvek::Core::Data {
 
 class DataSet {
 public:
-    // Reads a file of the data folder by name: its bytes, or none when the file does not exist.
-    using FileSource = std::function<std::optional<std::string>(std::string_view name)>;
+    // Reads a file of the data folder by name: its bytes; none when the file does not exist, or none with the
+    // problem when what is there cannot be read.
+    using FileSource = std::function<DataFile::Read(std::string_view name)>;
 
     // A file source over a plain folder of the disk.
     static FileSource Folder(std::string path);
 
     // gfx.lag, chars.json, world.json, sounds.json, balance.json, class_icons.json, exits.json, doors.json,
-    // work.json, battle.json, retos.json, worldmap.json; a missing required file or a refused one fails.
+    // work.json, battle.json, retos.json, worldmap.json; a missing required file or a refused one fails, and so
+    // does any file that is there but cannot be read, except sounds.json: a bad one costs only the sounds.
     static engine::Result<DataSet> LoadTables(const FileSource& files);
     // terrain_art.json (checked against the graphics table) and occluders.json, read after the summary line.
     engine::Result<void> LoadLate(const FileSource& files);

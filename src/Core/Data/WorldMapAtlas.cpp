@@ -206,17 +206,22 @@ std::vector<AtlasHit> WorldMapAtlas::FindHits(std::string_view text, size_t limi
     std::string needle = Fold(Trim(text));
     if (needle.empty() || limit == 0) return hits;
     auto isOpen = [&](uint16_t map) { return !open || open(map); };
-    for (const auto& [map, m] : MapEntries) {
-        if (hits.size() >= limit) return hits;
-        if (isOpen(map) && Fold(m.Title).find(needle) != std::string::npos) hits.push_back(AtlasHit{m.Title, std::nullopt, map});
-    }
-    for (const auto& [map, m] : MapEntries) {
-        if (!isOpen(map)) continue;
-        for (const auto& c : m.Creatures) {
+    // Open maps first, then those not yet enabled (the window shows them faded); in each, map names before
+    // creatures. A creature hit's label is its map: the window names the creature beside it.
+    for (const bool wantOpen : {true, false}) {
+        for (const auto& [map, m] : MapEntries) {
             if (hits.size() >= limit) return hits;
-            auto npc = NpcRecords.find(c.Creature);
-            if (npc == NpcRecords.end() || Fold(npc->second.Name).find(needle) == std::string::npos) continue;
-            hits.push_back(AtlasHit{npc->second.Name + " (" + m.Title + ")", npc->second.Name, map});
+            if (isOpen(map) == wantOpen && Fold(m.Title).find(needle) != std::string::npos)
+                hits.push_back(AtlasHit{m.Title, std::nullopt, map});
+        }
+        for (const auto& [map, m] : MapEntries) {
+            if (isOpen(map) != wantOpen) continue;
+            for (const auto& c : m.Creatures) {
+                if (hits.size() >= limit) return hits;
+                auto npc = NpcRecords.find(c.Creature);
+                if (npc == NpcRecords.end() || Fold(npc->second.Name).find(needle) == std::string::npos) continue;
+                hits.push_back(AtlasHit{m.Title, npc->second.Name, map});
+            }
         }
     }
     return hits;

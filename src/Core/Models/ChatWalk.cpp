@@ -24,7 +24,21 @@ std::optional<uint8_t> ChatWalk::Direction(bool chatFocused, const IsAction& pre
         if (now && !_held[i]) _order[i] = ++_tick;
         _held[i] = now;
     }
-    return Newest();
+    auto tap = _tap;
+    _tap.reset();
+    if (chatFocused) return Newest();
+    if (auto held = Newest()) return held;
+    return tap;
+}
+
+void ChatWalk::NoteTaps(bool blocked, const IsAction& justPressed) {
+    if (blocked) {
+        _tap.reset();
+        return;
+    }
+    if (!justPressed) return;
+    for (size_t i = 0; i < Actions.size(); ++i)
+        if (justPressed(Actions[i])) _tap = static_cast<uint8_t>(i + 1);
 }
 
 bool ChatWalk::Filter(const IsAction& matches, bool released) {

@@ -137,7 +137,8 @@ bool EffectMath::ShadedEnded(double ms, double speedMs, int32_t loops, bool infi
     if (infinite) return false;
     if (!Finite(ms)) return ms > 0;
     double cycle = Finite(speedMs) && speedMs > 1 ? speedMs : 1;
-    return ms >= std::max(1, loops) * cycle;
+    // As the plain sprite: the first cycle and then `loops` more.
+    return ms >= (std::max(0, loops) + 1.0) * cycle;
 }
 
 EffectMath::FramePair EffectMath::ShadedFrames(double ms, double speedMs, int32_t frames, bool wrap) {

@@ -67,7 +67,7 @@ struct EffectMath {
     static int32_t ShadedMargin(int32_t w, int32_t h);
     // heat, embers, bloom, grade, blend for an effect: fixed per id, each 0..1.
     static std::array<float, 5> ShadedTuning(int32_t effectId);
-    // Whether a finite effect has played all its loops (loops <= 1 plays once).
+    // Whether a finite effect has played its loops + 1 cycles (a negative count plays once).
     static bool ShadedEnded(double ms, double speedMs, int32_t loops, bool infinite);
     struct FramePair {
         int32_t A = 0, B = 0;

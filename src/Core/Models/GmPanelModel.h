@@ -35,7 +35,8 @@ public:
                              OpAutoSpectate = 11, OpResetBots = 12, OpBosses = 13;
     static constexpr uint8_t BotCreate = 1, BotSummon = 2, BotWithdraw = 3;
     static constexpr int StateAll = 0, StateInWorld = 1, StateOutside = 2, StateInBattle = 3, StateUncreated = 4;
-    static constexpr int64_t MaxExperienceGift = 2000000000, MaxGold = 2147483647;
+    // MaxGold: the most gold a character may carry, the limit the server applies to a staff edit.
+    static constexpr int64_t MaxExperienceGift = 2000000000, MaxGold = 200000000;
     static constexpr int MaxSkill = 100;
 
     void Take(const Protocol::GmRank& msg);

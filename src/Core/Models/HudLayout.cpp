@@ -35,4 +35,12 @@ HudLayout HudLayout::For(float width, float height) {
     return l;
 }
 
+float HudLayout::ScaleFor(float chosen, float windowWidth, float windowHeight) {
+    if (!(std::isfinite(chosen) && chosen > 0)) chosen = 1;
+    const float w = NonNegative(windowWidth), h = NonNegative(windowHeight);
+    if (w <= 0 || h <= 0) return chosen;
+    const float fit = std::max(1.0f, std::min(w / FitWidth, h / FitHeight));
+    return std::min(chosen, fit);
+}
+
 } // namespace Morvek::Core

@@ -62,7 +62,7 @@ bool NeedsUpdate(std::string_view running, std::string_view published) {
     auto next = VersionParts(published);
     if (!next) return false;
     auto now = VersionParts(running);
-    if (!now) return true;
+    if (!now) return false;
     return *next > *now;
 }
 

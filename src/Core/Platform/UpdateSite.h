@@ -39,8 +39,8 @@ private:
 };
 
 // True when `published` is a newer version than `running` (dotted numbers, "1.10.0" after "1.9.2"; missing
-// parts count as 0). A published version that is not such a number never calls for an update; a running one
-// that is not (no version configured) takes any published one.
+// parts count as 0). When either is not such a number nothing calls for an update: a build that cannot say what
+// it is cannot tell an older update from a newer one.
 bool NeedsUpdate(std::string_view running, std::string_view published);
 
 } // namespace Morvek::Core::Update

@@ -1,5 +1,7 @@
 #include "Core/Platform/Updater.h"
 
+#include "Core/Platform/UpdateSite.h"
+
 #include "engine/core/LogExcerpt.h"
 
 #include <fcntl.h>
@@ -283,17 +285,32 @@ UpdateResult<FileDigest> DigestFile(const std::string& path, int copyFd) {
     });
 }
 
-std::optional<std::string> Pending(const std::string& installDir) {
+namespace {
+
+// The staged manifest's text once its signature verifies; nothing of an unverified one is read further.
+std::string VerifiedManifest(const std::string& root, const std::string& publicKeyBase64) {
+    auto manifestText = ReadSmall(ManifestPath(root), MaxManifestBytes);
+    if (!manifestText) Invalid("falta el manifiesto");
+    auto signature = ReadSmall(SignaturePath(root), 4096);
+    if (!signature) Invalid("la actualización no está firmada");
+    if (!VerifySignature(*manifestText, *signature, publicKeyBase64)) Invalid("la firma de la actualización no es válida");
+    return *manifestText;
+}
+
+} // namespace
+
+std::optional<std::string> Pending(const std::string& installDir, const std::string& publicKeyBase64) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(ManifestPath(installDir), ec))) return std::nullopt;
+    std::string text;
     try {
-        auto text = ReadSmall(ManifestPath(installDir), MaxManifestBytes);
-        if (!text) return std::nullopt;
-        Manifest m = ReadManifest(*text);
-        // Not verified yet: only printable characters of the version reach the log.
-        std::string version;
-        for (char c : m.Version.substr(0, 40)) version += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
-        return "versión " + engine::LogExcerpt(version) + ", " + std::to_string(m.Files.size()) + " archivos";
+        text = VerifiedManifest(installDir, publicKeyBase64);
+    } catch (...) {
+        return std::string("una actualización sin firma válida");
+    }
+    try {
+        Manifest m = ReadManifest(text);
+        return "versión " + engine::LogExcerpt(m.Version.substr(0, 40)) + ", " + std::to_string(m.Files.size()) + " archivos";
     } catch (...) {
         return std::string("una actualización con el manifiesto dañado");
     }
@@ -301,18 +318,17 @@ std::optional<std::string> Pending(const std::string& installDir) {
 
 namespace {
 
-void InstallChecked(const std::string& installDir, const std::string& publicKeyBase64) {
+void InstallChecked(const std::string& installDir, const std::string& publicKeyBase64, std::string_view runningVersion) {
     std::error_code ec;
     fs::path root = fs::canonical(installDir, ec);
     if (ec) throw UpdateError{Kind::Io, "no se encontró la carpeta '" + installDir + "': " + ec.message()};
 
     // 1. The manifest, its signature, and every file against it: nothing is touched before all pass.
-    auto manifestText = ReadSmall(ManifestPath(root), MaxManifestBytes);
-    if (!manifestText) Invalid("falta el manifiesto");
-    auto signature = ReadSmall(SignaturePath(root), 4096);
-    if (!signature) Invalid("la actualización no está firmada");
-    if (!VerifySignature(*manifestText, *signature, publicKeyBase64)) Invalid("la firma de la actualización no es válida");
-    Manifest m = ReadManifest(*manifestText);
+    Manifest m = ReadManifest(VerifiedManifest(root.string(), publicKeyBase64));
+    // A signed update is still only worth installing over an older build: never a step back.
+    if (!NeedsUpdate(runningVersion, m.Version))
+        Invalid("la versión " + engine::LogExcerpt(m.Version.substr(0, 40)) + " no es más nueva que la instalada (" +
+                engine::LogExcerpt(std::string(runningVersion).substr(0, 40)) + ")");
     const fs::path staged = StagedFilesDir(root);
     for (const auto& f : m.Files) {
         CheckParents(root, f.Path);
@@ -386,8 +402,9 @@ void InstallChecked(const std::string& installDir, const std::string& publicKeyB
 
 } // namespace
 
-UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64) {
-    return Guarded<void>([&] { InstallChecked(installDir, publicKeyBase64); });
+UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64,
+                           std::string_view runningVersion) {
+    return Guarded<void>([&] { InstallChecked(installDir, publicKeyBase64, runningVersion); });
 }
 
 void CleanUp(const std::string& installDir) {

@@ -93,11 +93,13 @@ struct FileDigest {
 // is read; a missing file, a symlink or a folder fails with Invalid.
 UpdateResult<FileDigest> DigestFile(const std::string& path, int copyFd = -1);
 
-// The pending staged update: a description ("versión 1.2.0, 3 archivos"), or none.
-std::optional<std::string> Pending(const std::string& installDir);
-// Checks the signature and every file, then replaces the installed files and removes the staging folder.
-// Nothing is replaced unless every check passed.
-UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64);
+// The pending staged update: a description ("versión 1.2.0, 3 archivos"), or none. A manifest whose signature
+// does not verify is described without being read.
+std::optional<std::string> Pending(const std::string& installDir, const std::string& publicKeyBase64);
+// Checks the signature, that the update is strictly newer than `runningVersion` (NeedsUpdate) and every file,
+// then replaces the installed files and removes the staging folder. Nothing is replaced unless every check passed.
+UpdateResult<void> Install(const std::string& installDir, const std::string& publicKeyBase64,
+                           std::string_view runningVersion);
 // Removes leftovers of earlier updates (an unfinished staging folder, temporary files); never throws.
 void CleanUp(const std::string& installDir);
 // Removes the staging folder and its contents; never throws.

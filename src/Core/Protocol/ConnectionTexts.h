@@ -11,6 +11,7 @@ enum class FailureKind : int {
     EndOfStream = 0, // the server closed the stream
     InputOutput = 1, // a read, frame, decode or write error
     SendQueueFull = 2,
+    Silent = 3, // the client gave up on a server that answered nothing for too long
 };
 
 struct ConnectionTexts {
@@ -18,11 +19,13 @@ struct ConnectionTexts {
     static constexpr std::string_view EndOfStream = "el servidor cerró la conexión";
     static constexpr std::string_view InputOutput = "se perdió la conexión con el servidor";
     static constexpr std::string_view SendQueueFull = "la conexión está saturada";
+    static constexpr std::string_view Silent = "el servidor no responde";
 
     // A failed connect: ConnectFailed + one of the reasons (or the error's own message).
     static constexpr std::string_view ConnectFailed = "No se pudo conectar: ";
     static constexpr std::string_view ConnectTimedOut = "el servidor no responde";
     static constexpr std::string_view TlsRefused = "conexión segura rechazada (certificado no válido)";
+    static constexpr std::string_view TlsVersionRefused = "conexión segura rechazada (el servidor no admite TLS 1.2 ni 1.3)";
 
     // The reason recorded by a requested disconnect; never shown as a drop.
     static constexpr std::string_view Disconnected = "desconectado";
@@ -34,6 +37,7 @@ struct ConnectionTexts {
     static constexpr std::string_view DetailReadPrefix = "lectura: ";
     static constexpr std::string_view DetailWritePrefix = "envío: ";
     static constexpr std::string_view DetailSendQueueFull = "cola de envío llena";
+    static constexpr std::string_view DetailSilentPrefix = "sin respuesta del servidor en ";
     static constexpr std::string_view DropLogPrefix = "[net] conexión cerrada: ";
     // Logged as a warning when an address asks for plain TCP to another machine.
     static constexpr std::string_view PlainToRemoteWarning =
@@ -44,6 +48,7 @@ struct ConnectionTexts {
         switch (kind) {
         case FailureKind::EndOfStream: return EndOfStream;
         case FailureKind::SendQueueFull: return SendQueueFull;
+        case FailureKind::Silent: return Silent;
         case FailureKind::InputOutput: break;
         }
         return InputOutput;

@@ -111,6 +111,13 @@ public:
     template <class T>
         requires Holds<std::remove_cvref_t<T>>
     MessageOf(T&& message) : _v(std::forward<T>(message)) {}
+    // Copying, moving, destroying and comparing touch every alternative: they are compiled once, in
+    // ServerMessage.cpp and ClientMessage.cpp, rather than in every file that keeps a message.
+    MessageOf(const MessageOf&);
+    MessageOf(MessageOf&&) noexcept;
+    MessageOf& operator=(const MessageOf&);
+    MessageOf& operator=(MessageOf&&) noexcept;
+    ~MessageOf();
 
     // The message if it is exactly a T, else null.
     template <class T> const T* As() const {
@@ -133,10 +140,10 @@ public:
 
     // Replaces the content by a default T and returns it (the decoder fills it in place).
     template <class T> T& Emplace() { return _v.template emplace<T>(); }
-    void Clear() { _v.template emplace<std::monostate>(); }
+    void Clear();
 
     const Variant& Value() const { return _v; }
-    bool operator==(const MessageOf&) const = default;
+    bool operator==(const MessageOf&) const;
 
 private:
     static constexpr u16 Kinds[] = {0, Ts::KindId...};
@@ -150,6 +157,16 @@ using ServerMessage = MessageOf<ServerDirectionTag
 #undef MORVEK_MESSAGE
     >;
 using ClientMessage = MessageOf<ClientDirectionTag
+#define MORVEK_MESSAGE(Kind, Name, Desc, Fields) , Name
+#include "Core/Protocol/ClientMessages.def"
+#undef MORVEK_MESSAGE
+    >;
+extern template class MessageOf<ServerDirectionTag
+#define MORVEK_MESSAGE(Kind, Name, Desc, Fields) , Name
+#include "Core/Protocol/ServerMessages.def"
+#undef MORVEK_MESSAGE
+    >;
+extern template class MessageOf<ClientDirectionTag
 #define MORVEK_MESSAGE(Kind, Name, Desc, Fields) , Name
 #include "Core/Protocol/ClientMessages.def"
 #undef MORVEK_MESSAGE

@@ -5,7 +5,7 @@
 #include "Gfx/GfxDraw.h"
 #include "Gfx/Px.h"
 #include "Gfx/TextureStore.h"
-#include "engine/core/FileAccess.h"
+#include "Core/Data/DataFile.h"
 #include "engine/core/GD.h"
 
 namespace Morvek::Game {
@@ -55,8 +55,13 @@ ParticleField::ParticleField(FxWorld& world) : _g(world), _defs(ReadDefs()) {
 }
 
 Core::Data::ParticleDefs ParticleField::ReadDefs() {
-    if (!FileAccess::FileExists(DefsPath)) return {};
-    auto parsed = Core::Data::ParticleDefs::Parse(FileAccess::GetFileAsString(DefsPath), DefsPath);
+    auto read = Core::Data::DataFile::Load(DefsPath);
+    if (!read.Problem.empty()) {
+        GD::PushError(std::string(Tag) + DefsPath + ": " + read.Problem + "; the world shows no particles");
+        return {};
+    }
+    if (!read.Bytes) return {};
+    auto parsed = Core::Data::ParticleDefs::Parse(*read.Bytes, DefsPath);
     if (parsed) return std::move(parsed).Value();
     GD::PushError(std::string(Tag) + parsed.ErrorText() + "; the world shows no particles");
     return {};

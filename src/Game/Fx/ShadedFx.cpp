@@ -70,7 +70,9 @@ void ShadedFx::Step(double dt) {
         return;
     }
     const bool wrap = _infinite || _ms < double(_speedMs) * _loops;
-    const EffectMath::FramePair pair = EffectMath::ShadedFrames(_ms, _speedMs, int32_t(_frames.size()), wrap);
+    // The last cycle plays through to its last frame and holds there, without blending back to the first.
+    const double at = wrap ? _ms : _ms - double(_speedMs) * _loops;
+    const EffectMath::FramePair pair = EffectMath::ShadedFrames(at, _speedMs, int32_t(_frames.size()), wrap);
     const bool okA = Bind("tex_a", "rect_a", _frames[size_t(pair.A)]);
     const bool okB = Bind("tex_b", "rect_b", _frames[size_t(pair.B)]);
     _mat->SetShaderParameter("mix_ab", pair.Weight);

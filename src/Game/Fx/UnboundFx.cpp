@@ -92,10 +92,9 @@ UnboundFx::UnboundFx() {
     _ringMat = MakeRef<ShaderMaterial>();
     _ringMat->SetShader(_ringShader);
 
-    _ring = FxParts::Rect({-83.2f, -32}, {166.4f, 64}, _ringMat); // centred on the feet
-    // Under the figure it surrounds: behind the parent and one z step below it.
+    _ring = FxParts::Rect(RingAt, {166.4f, 64}, _ringMat);
+    // Under the figure it surrounds; a z step below would put it under the ground as well.
     _ring->SetShowBehindParent(true);
-    _ring->SetZIndex(-1);
     AddChild(_ring);
 
     _column = new TextureRect();
@@ -140,6 +139,22 @@ UnboundFx::UnboundFx() {
     burst.RampFirst = {1, 0.95f, 0.85f, 1}, burst.RampMiddle = {0.62f, 0.62f, 0.68f, 1}, burst.RampLast = {0.35f, 0.35f, 0.4f, 0};
     AddChild(burst.Make(true));
     Update();
+}
+
+void UnboundFx::Place(Vector2 position) {
+    SetPosition(position);
+    if (ColorRect* ring = _laidRing.Get()) ring->SetPosition(position + RingAt);
+}
+
+void UnboundFx::LayRingOn(Node2D* floor) {
+    RemoveChild(_ring);
+    floor->AddChild(_ring);
+    _laidRing = _ring;
+    Place(Position());
+}
+
+void UnboundFx::_ExitTree() {
+    if (ColorRect* ring = _laidRing.Get()) ring->QueueFree();
 }
 
 void UnboundFx::Restart() {

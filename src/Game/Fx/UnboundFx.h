@@ -5,6 +5,7 @@
 // frees itself (Done).
 #include "Morvek.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/CPUParticles2D.h"
 #include "engine/scene/Node2D.h"
@@ -20,13 +21,17 @@ class UnboundFx : public Node2D {
 public:
     static constexpr const char* StripPath = "res://assets/fx/espiritu_implacable.png";
     static constexpr int Cells = 25;
+    static constexpr Vector2 RingAt{-83.2f, -32}; // the ring's corner: centred on the feet
     static const char* const ColumnShader;
     static const char* const RingShader;
 
     UnboundFx();
     void Restart();
     void End();
-    void Place(Vector2 position) { SetPosition(position); }
+    void Place(Vector2 position);
+    // The floor ring moves to `floor`, a node drawn before the figure and placed as this node's parent, so it
+    // lies under the character rather than over it; it keeps this node's place and goes with it.
+    void LayRingOn(Node2D* floor);
     bool Done = false;
 
     bool IsOn() const { return _on; }
@@ -37,6 +42,7 @@ public:
     CPUParticles2D* Embers() const { return _embers; }
 
     void _Process(double delta) override;
+    void _ExitTree() override;
 
 private:
     void Update();
@@ -44,6 +50,7 @@ private:
     TextureRect* _column = nullptr;
     Ref<ShaderMaterial> _mat;
     ColorRect* _ring = nullptr;
+    engine::WeakRef<ColorRect> _laidRing; // the ring while it lies on an owner's floor
     Ref<ShaderMaterial> _ringMat;
     CPUParticles2D* _embers = nullptr;
     double _t = 0;

@@ -7,6 +7,7 @@
 #include "Gfx/TextureStore.h"
 #include "UI/ItemIcon.h"
 #include "UI/Kit/ClickSound.h"
+#include "UI/Kit/Glow.h"
 #include "UI/MorvekTheme.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/gui/ScrollBar.h"
@@ -123,8 +124,14 @@ void GmListView::_Draw() {
         DrawStyleBox(MorvekTheme::Box("slot"), Rect2(6, y + 3, Pic, Pic));
         if (row.Icon != 0) {
             if (!ItemIcon::DrawGfx(this, *_gfx, row.Icon, Rect2(10, y + 7, 36, 36))) _pending = true;
-        } else if (!DrawFigure(this, *_gfx, *_chars, row.Body, row.Head, Rect2(9, y + 6, 38, 38), _pending, 1.5f)) {
-            DrawString(MorvekTheme::Fonts::Title(), {6, y + 31}, "?", HorizontalAlignment::Center, Pic, 16, P::InkFaded);
+        } else {
+            const Rect2 pic(9, y + 6, 38, 38);
+            DrawRect(pic, FigureBack);
+            DrawTextureRect(Glow::Texture(), pic, false, Color(P::Candle, 0.3f));
+            if (!DrawFigure(this, *_gfx, *_chars, row.Body, row.Head, pic, _pending, 1.5f)) {
+                DrawStyleBox(MorvekTheme::Box("slot"), Rect2(6, y + 3, Pic, Pic)); // nothing to show: the dark slot again
+                DrawString(MorvekTheme::Fonts::Title(), {6, y + 31}, "?", HorizontalAlignment::Center, Pic, 16, P::InkFaded);
+            }
         }
         const float K = Letters(row.Tag) > 4 ? 84 : 54;
         const float J = w - ActionsW - K - 8;

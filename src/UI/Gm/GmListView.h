@@ -28,6 +28,9 @@ public:
     static constexpr size_t PagesKept = 3;  // decoded page images kept for cropping
     static constexpr float RowH = 50, Pic = 44, ActionsW = 92, ButtonH = 30;
     static constexpr const char* EmptyText = "Sin resultados";
+    // Behind a figure: a mid-tone, so that dark creatures (spiders, bats) and pale ones (skeletons, ghosts)
+    // both stand out, where the dark slot would swallow the first.
+    static constexpr Color FigureBack = Color8(0x84, 0x72, 0x5a);
 
     struct Row {
         int32_t Body = 0;

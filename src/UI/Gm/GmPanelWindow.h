@@ -41,7 +41,7 @@ class GmPanelWindow : public ParchmentWindow {
 public:
     static constexpr double BotRefreshS = 3, WorldRefreshS = 5, CharRefreshS = 8;
     static constexpr double TypeDebounceS = 0.35, PickDebounceS = 0.05;
-    static constexpr int64_t ExpCap = 2000000000, GoldCap = 200000000;
+    static constexpr int64_t ExpCap = Core::GmPanelModel::MaxExperienceGift, GoldCap = Core::GmPanelModel::MaxGold;
     static constexpr int32_t ItemMax = 10000;
     // "Sin oro" is a marker, not an amount: it empties the purse and is never added to anything.
     static constexpr int64_t NoGold = INT64_MIN;

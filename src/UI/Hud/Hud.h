@@ -181,6 +181,7 @@ public:
     int32_t SpectatedId() const override { return _spectate.SpectatedId(); }
     bool RangedWeaponEquipped() const override { return _side->Inventory().RangedWeaponEquipped(); }
     const Core::SpellListModel& Spells() const override { return _side->Spells(); }
+    void ScrollSpellsToEnd() override { _side->ScrollSpellsToEnd(); }
     bool OpenNpcMenu(Vector2 point, int32_t id, uint8_t flags, std::function<void()> interact, bool ownPet,
                      std::function<void()> remove) override;
     void OpenPlayerMenu(Vector2 point, const std::string& name, std::function<void()> trade) override;
@@ -224,6 +225,8 @@ public:
     // ---- Layout ----
     void Relayout();
     void ApplyOptions();
+    // Sets the window's content scale: the interface scale setting, as far as the window can hold it.
+    void FitScale();
     float TrackerTop() const;
     Rect2 SpectateAt() const { return _spectateAt; }
     // The first of console, minimap and side column that is not where the frame says, or none.
@@ -337,6 +340,7 @@ public:
     QuestPanel* JournalForTests() const { return _questJournal; }
     FriendsWindow* FriendsForTests() const { return _friendsWin; }
     GmPanelWindow* GmPanelForTests() const { return _gmWin; }
+    GmJailDialog* JailDialogForTests() const { return _jailDlg; }
     TrainerWindow* TrainerForTests() const { return _trainerWin; }
     OptionsPanel* OptionsForTests() const { return _optionsWin; }
     AccountDialog* AccountForTests() const { return _accountDlg; }
@@ -487,6 +491,7 @@ private:
     StoredMate _menuMate;
     std::function<void()> _npcTrade, _npcVault, _npcRemove;
     ObjectId _lastPartyAsk = 0;
+    uint64_t _tradeAsk = 0;  // the confirm dialog's question count when it asked about a trade, 0 for none
     double _jailTimer = 0;
     double _statsTimer = 0;
     Rect2 _spectateAt;

@@ -187,10 +187,8 @@ std::tuple<uint16_t, int32_t, int32_t> Hud::MyMapPos() const {
     return {p->Map(), p->X(), p->Y()};
 }
 
-bool Hud::IsSafeHere() const {
-    const auto* m = _setup.Data->Layout().Map(std::get<0>(MyMapPos()));
-    return m && m->Safe;
-}
+// The controller's rule: the map's flag or a safe tile zone under the character.
+bool Hud::IsSafeHere() const { return _g && _g->IsSafeHere(); }
 
 Hud::ConfirmFn Hud::ConfirmWith(bool danger) {
     return [this, danger](const std::string& title, const std::string& text, const std::string& ok,
@@ -229,7 +227,8 @@ void Hud::BuildWindows() {
             _worldMap->Close();
         },
         this);
-    if (_setup.Enter.Battle && data.Battle()) _battleMap = keep(new BattleMapWindow(*data.Battle(), data.Layout(), myPos));
+    // Only a hall gives the battle map anything to show; without one the map key keeps the world map.
+    if (_setup.Enter.Battle && data.Battle() && data.Battle()->HoldsHall()) _battleMap = keep(new BattleMapWindow(*data.Battle(), data.Layout(), myPos));
     _statsWin = keep(new StatsWindow(_side->Stats(), OwnName(), data.Balance(), data.Gfx(), data.Chars(), [this]() -> std::optional<StatsWindow::Look> {
         auto look = OwnLook();
         if (!look) return std::nullopt;
@@ -414,8 +413,8 @@ void Hud::_Ready() {
     _windows->SetFocus(ViewRect());
     for (Control* w : std::initializer_list<Control*>{
              _battleMap, _commerceWin, _vaultWin, _userTradeWin, _worldMap, _statsWin, _guildWin, _partyWin,
-             _factionWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _gmWin, _jailDlg, _accountDlg, _pending, _gameMenu, _amount,
-             _transferWin, _confirm, _quit})
+             _factionWin, _gmWin, _workshopWin, _questWin, _friendsWin, _trainerWin, _accountDlg, _pending, _gameMenu,
+             _amount, _jailDlg, _transferWin, _confirm, _quit})
         if (w) _windows->AddChild(w);
     // 13. Labels and feeds under the windows.
     _jail->AddThemeConstantOverride("separation", 5);

@@ -322,10 +322,13 @@ void Hud::OnTradeInvite(const P::TradeInvitation& invite) {
         return;
     }
     _confirm->Ask("Comercio", text, "Comerciar", accept, false);
+    _tradeAsk = _confirm->Asked();
 }
 
 void Hud::OnTradeStart(const P::TradeStart& m) {
-    if (_confirm->Visible()) _confirm->Close();
+    // Only the trade question goes: a question asked since (a party expulsion, a transfer) stays the player's.
+    if (_confirm->Visible() && _tradeAsk != 0 && _confirm->Asked() == _tradeAsk) _confirm->Close();
+    _tradeAsk = 0;
     _userTrade.Start(m);
     _userTradeWin->OpenFor(m.Partner);
 }

@@ -93,7 +93,7 @@ void Hud::OpenPlayerMenu(Vector2 point, const std::string& name, std::function<v
     const bool mayInvite = known && (!_party.InParty() || (_party.IsLeader(me) && !member));
     const bool notFriend = known && _friends.Find(name) == nullptr;
     const uint8_t status = _g ? _g->MyStatus() : 0;
-    const bool admin = known && status == 7;
+    const bool admin = known && _g && _g->IsAdmin();
     const bool sixOrSeven = known && (status == 6 || status == 7);
     for (const auto& e : MenuCatalog::PlayerEntries(mayInvite, notFriend, admin, sixOrSeven, known && !_party.InParty()))
         _menu->AddItem(e.Text, e.Id);

@@ -38,6 +38,8 @@ float Hud::TrackerTop() const { return ViewRect().Position.Y + TrackerTop0 + (_j
 
 void Hud::Relayout() {
     if (!_root) return;
+    // A window that shrank may no longer hold the chosen scale; the root is resized again when it changes.
+    FitScale();
     const Vector2 size = _root->Size();
     // 1-2. The frame re-lays its bands only when the layout really changed.
     const auto layout = Core::HudLayout::For(size.X, size.Y);
@@ -53,8 +55,9 @@ void Hud::Relayout() {
     // 3. Console, minimap and side panel in their boxes.
     Place(_gameConsole, console.Position.X, console.Position.Y, console.Size.X, console.Size.Y);
     Place(_minimap, layout.Minimap.Position.X, layout.Minimap.Position.Y, layout.Minimap.Size.X, layout.Minimap.Size.Y);
-    Place(_side, side.Position.X, side.Position.Y, side.Size.X, side.Size.Y);
     _side->SetPagesBottom(layout.PagesBottom - side.Position.Y);
+    _side->SetPosition(side.Position);
+    _side->SetColumnSize(side.Size);
     // 4. Notices.
     Place(_toasts, centred(ToastsWidth), ToastsMargin, ToastsWidth, ToastsHeight);
     // 5. Quit seal.
@@ -105,7 +108,16 @@ void Hud::PlaceSpectateBox() {
 
 void Hud::ApplyOptions() {
     if (_netStats) _netStats->SetVisible(App::ClientSettings::ShowFps());
-    if (auto* tree = GetTree()) tree->Root()->SetContentScaleFactor(App::ClientSettings::UiScale());
+    FitScale();
+}
+
+void Hud::FitScale() {
+    auto* tree = GetTree();
+    if (!tree) return;
+    Window* window = tree->Root();
+    const Vector2i physical = window->Size();
+    const float scale = Core::HudLayout::ScaleFor(App::ClientSettings::UiScale(), float(physical.X), float(physical.Y));
+    if (window->ContentScaleFactor() != scale) window->SetContentScaleFactor(scale);
 }
 
 std::optional<std::string> Hud::LayoutGapError() const {

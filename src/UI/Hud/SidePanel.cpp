@@ -290,11 +290,8 @@ void SidePanel::_Process(double delta) {
     // 2. The spell page.
     ProcessSpellPage();
 
-    // 3. Both pages share one height, so switching tabs does not move the rows below.
-    VBoxContainer* page = _invPage->Visible() ? _invPage : _spellPage;
-    float h = std::max(_grid->GetCombinedMinimumSize().Y, _pagesBottom - page->Position().Y);
-    for (VBoxContainer* p : {_invPage, _spellPage})
-        if (std::abs(p->CustomMinimumSize().Y - h) > 0.001f) p->SetCustomMinimumSize({0, h});
+    // 3. Page height.
+    FitPages();
 
     // 4. Purse.
     const uint32_t amount = _purse.Gold();
@@ -322,6 +319,25 @@ void SidePanel::_Process(double delta) {
 
     // 7. Stats.
     ProcessStats();
+}
+
+void SidePanel::SetColumnSize(Vector2 size) {
+    _columnSize = size;
+    SetSize(size);
+}
+
+void SidePanel::FitPages() {
+    // Both pages share one height, so switching tabs does not move the rows below.
+    VBoxContainer* page = _invPage->Visible() ? _invPage : _spellPage;
+    float h = std::max(_grid->GetCombinedMinimumSize().Y, _pagesBottom - page->Position().Y);
+    bool shrank = false;
+    for (VBoxContainer* p : {_invPage, _spellPage}) {
+        if (std::abs(p->CustomMinimumSize().Y - h) <= 0.001f) continue;
+        shrank = shrank || h < p->CustomMinimumSize().Y;
+        p->SetCustomMinimumSize({0, h});
+    }
+    // The old pages were the floor of the panel's height; back into the column now that they are lower.
+    if (shrank && _columnSize.Y > 0 && Size().Y > _columnSize.Y + 0.5f) SetSize(_columnSize);
 }
 
 void SidePanel::ProcessStats() {

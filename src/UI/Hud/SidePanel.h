@@ -87,6 +87,10 @@ public:
     // y, in the panel's own space, down to which the visible page reaches.
     float PagesBottom() const { return _pagesBottom; }
     void SetPagesBottom(float y) { _pagesBottom = y; }
+    // The column the panel is placed in: when the pages shrink (a smaller window, a larger interface scale),
+    // the panel takes this size again instead of keeping the height the taller pages forced on it.
+    Vector2 ColumnSize() const { return _columnSize; }
+    void SetColumnSize(Vector2 size);
 
     // True shows the spell page, false the inventory.
     void ShowTab(bool spells);
@@ -160,6 +164,7 @@ private:
     void SelectSpellRow(int slot);  // without a signal
 
     void ProcessStats();
+    void FitPages();
     void OnMacroToggled(bool autoHit);
 
     const Core::Data::GfxTable& _gfx;
@@ -174,6 +179,7 @@ private:
     WaitFn _castWait;
     WaitSecondsFn _castWaitSeconds;
     float _pagesBottom = 0;
+    Vector2 _columnSize;
 
     engine::Label* _charName;
     FacePortrait* _face;

@@ -50,6 +50,7 @@ void ConfirmDialog::Ask(const std::string& title, const std::string& text, const
     _ok->SetText(verb);
     _ok->SetThemeTypeVariation(danger ? "ButtonDanger" : "ButtonPrimary");
     _onOk = std::move(onOk);
+    ++_asked;
     Open();
     _ok->GrabFocus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The generic modal question: a text, "Cancelar" and an action button. The action runs after the dialog
 // has closed; cancelling, the seal and Esc close it without running it.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
 
     // Replaces the texts and the action and opens the dialog, with the keyboard focus on the action button.
     void Ask(const std::string& title, const std::string& text, const std::string& verb, std::function<void()> onOk, bool danger = false);
+    // Counts the questions asked, so an owner can tell whether the one on screen is still its own.
+    uint64_t Asked() const { return _asked; }
 
     engine::Button* OkForTests() const { return _ok; }
     engine::Button* CancelForTests() const { return _cancel; }
@@ -35,6 +38,7 @@ private:
     engine::Button* _ok;
     engine::Button* _cancel;
     std::function<void()> _onOk;
+    uint64_t _asked = 0;
 };
 
 } // namespace Morvek::UI

@@ -8,6 +8,7 @@
 #include "Core/Data/GfxTable.h"
 #include "Core/Protocol/Messages.h"
 #include "Morvek.h"
+#include "UI/MorvekTheme.h"
 #include "engine/core/Math.h"
 #include "engine/scene/CanvasItem.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr float VeilInset = 5;
     static constexpr int AmountSize = 13;
     static constexpr int PlusSize = 16;
-    static constexpr int PriceSize = 11;
+    static constexpr int PriceSize = MorvekTheme::SizeFigure;
     static constexpr int TextOutline = 3;
 
     // False only while the item picture could not be drawn because its texture page is still loading.

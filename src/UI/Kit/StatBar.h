@@ -6,6 +6,7 @@
 
 #include "Morvek.h"
 #include "engine/core/Math.h"
+#include "UI/MorvekTheme.h"
 #include "engine/scene/gui/Control.h"
 
 namespace Morvek::UI {
@@ -31,7 +32,7 @@ public:
     const std::string& FillAsset() const { return _fill; }
     // What _Draw writes on the bar.
     std::string Caption() const;
-    int FontSize() const { return Size().Y >= BigTextHeight ? 12 : 11; }
+    int FontSize() const { return Size().Y >= BigTextHeight ? MorvekTheme::SizeFigure + 1 : MorvekTheme::SizeFigure; }
     // Where the fill box goes; empty when nothing is filled.
     Rect2 FillRect() const;
 

@@ -75,6 +75,7 @@ void AccountDialog::_Ready() {
 }
 
 void AccountDialog::Present(Mode mode, const std::string& email) {
+    ++_opening; // a close timer of the last opening must not close this one
     _mode = mode;
     for (engine::LineEdit* field : {_code, _current, _new, _repeat}) field->SetText("");
     _email->SetText(email);
@@ -115,37 +116,39 @@ void AccountDialog::Present(Mode mode, const std::string& email) {
     else _code->GrabFocus();
 }
 
-void AccountDialog::Raise(const Proto::ClientMessage& request) { Request.Emit(request); }
+// The waiting line goes first: an owner that cannot send answers at once, and its answer must stay.
+void AccountDialog::Raise(const Proto::ClientMessage& request, const char* waiting) {
+    Say(waiting, false);
+    Request.Emit(request);
+}
 
 void AccountDialog::SendCode() {
     if (_mode == Mode::Verify || _mode == Mode::VerifyToEnter) {
-        Raise(Proto::ResendCodeRequest{});
+        Raise(Proto::ResendCodeRequest{}, "Enviando…");
     } else {
         if (!Core::FormRules::EmailValid(_email->Text())) return Say("Escribí un email válido.", true);
-        Raise(Proto::RecoveryCodeRequest{_email->Text()});
+        Raise(Proto::RecoveryCodeRequest{_email->Text()}, "Enviando…");
     }
-    Say("Enviando…", false);
 }
 
 void AccountDialog::Submit() {
     switch (_mode) {
     case Mode::ChangePassword:
         if (auto problem = Core::FormRules::PasswordPairError(_new->Text(), _repeat->Text())) return Say(*problem, true);
-        Raise(Proto::ChangePasswordRequest{_current->Text(), _new->Text()});
+        Raise(Proto::ChangePasswordRequest{_current->Text(), _new->Text()}, "Un momento…");
         break;
     case Mode::Verify:
     case Mode::VerifyToEnter:
         if (!Core::FormRules::CodeValid(_code->Text())) return Say("El código son 6 números.", true);
-        Raise(Proto::VerifyCodeRequest{_code->Text()});
+        Raise(Proto::VerifyCodeRequest{_code->Text()}, "Un momento…");
         break;
     case Mode::Recover:
         if (!Core::FormRules::EmailValid(_email->Text())) return Say("Escribí un email válido.", true);
         if (!Core::FormRules::CodeValid(_code->Text())) return Say("El código son 6 números (revisá tu email).", true);
         if (auto problem = Core::FormRules::PasswordPairError(_new->Text(), _repeat->Text())) return Say(*problem, true);
-        Raise(Proto::ResetPasswordRequest{_email->Text(), _code->Text(), _new->Text()});
+        Raise(Proto::ResetPasswordRequest{_email->Text(), _code->Text(), _new->Text()}, "Un momento…");
         break;
     }
-    Say("Un momento…", false);
 }
 
 void AccountDialog::ShowResult(const Proto::AccountResult& result) {
@@ -154,8 +157,8 @@ void AccountDialog::ShowResult(const Proto::AccountResult& result) {
     if (!result.Ok || (result.Kind != 1 && result.Kind != 3 && result.Kind != 5)) return;
     if (SceneTree* tree = GetTree()) {
         const ObjectId self = GetInstanceId();
-        tree->CreateTimer(CloseAfterSeconds, true)->Timeout.Connect([this, self] {
-            if (IsInstanceValid(self)) Close();
+        tree->CreateTimer(CloseAfterSeconds, true)->Timeout.Connect([this, self, opening = _opening] {
+            if (IsInstanceValid(self) && opening == _opening) Close();
         }, this);
     }
 }

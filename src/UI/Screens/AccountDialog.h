@@ -2,6 +2,7 @@
 // "Cuenta": the account chores that need an e-mailed code or the current password. It builds requests
 // and shows answers but never sends: its owner sends each `Request` on its connection and hands the
 // server's answers back through ShowResult.
+#include <cstdint>
 #include <string>
 
 #include "Core/Protocol/Messages.h"
@@ -54,9 +55,10 @@ protected:
     void _Ready() override;
 
 private:
-    void Raise(const Core::Protocol::ClientMessage& request);
+    void Raise(const Core::Protocol::ClientMessage& request, const char* waiting);
 
     Mode _mode = Mode::ChangePassword;
+    uint64_t _opening = 0; // counts the openings, so a close timer knows whether its own is still up
     engine::Label* _text;
     engine::LineEdit* _email;
     engine::Button* _sendCode;

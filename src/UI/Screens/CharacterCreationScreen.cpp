@@ -249,7 +249,19 @@ void CharacterCreationScreen::_Process(double) {
 }
 
 void CharacterCreationScreen::BeginEnter() {
-    if (EnterOverlay* fx = OverlayOf(_main)) fx->Begin(_stage->FocusPoint());
+    if (EnterOverlay* fx = OverlayOf(_main))
+        fx->Begin(_stage->FocusPoint(), [self = WeakRef<CharacterCreationScreen>(this)] {
+            CharacterCreationScreen* screen = self.Get();
+            return screen && screen->GiveUpEnter();
+        });
+}
+
+bool CharacterCreationScreen::GiveUpEnter() {
+    if (!_busy || _main.Game()) return false;
+    Idle();
+    _queue->Dismiss();
+    SetStatus(EnterOverlay::NoAnswerText, true);
+    return true;
 }
 
 void CharacterCreationScreen::CancelEnter() { CancelEnterOn(_main); }

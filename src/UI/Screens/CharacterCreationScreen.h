@@ -160,6 +160,8 @@ private:
     void Refused(const std::string& text);
     void Idle();
     void BeginEnter();
+    // The passage waited in vain for the server: the form is the player's again. False once the entry is over.
+    bool GiveUpEnter();
     int32_t RaceCardHead(int i) const;
 
     App::Main& _main;

@@ -158,7 +158,20 @@ void CharacterSelectScreen::ShowHero(const Proto::CharacterEntry& entry) {
 EnterOverlay* CharacterSelectScreen::Overlay() const { return dynamic_cast<EnterOverlay*>(_main.EnterFx()); }
 
 void CharacterSelectScreen::BeginEnter() {
-    if (EnterOverlay* overlay = Overlay()) overlay->Begin(_stage->FocusPoint());
+    if (EnterOverlay* overlay = Overlay())
+        overlay->Begin(_stage->FocusPoint(), [self = WeakRef<CharacterSelectScreen>(this)] {
+            CharacterSelectScreen* screen = self.Get();
+            return screen && screen->GiveUpEnter();
+        });
+}
+
+bool CharacterSelectScreen::GiveUpEnter() {
+    if (!_busy || _main.Game()) return false;
+    _busy = false;
+    _queue->Dismiss();
+    Refresh();
+    SetStatus(EnterOverlay::NoAnswerText, true);
+    return true;
 }
 
 void CharacterSelectScreen::CancelEnter() {

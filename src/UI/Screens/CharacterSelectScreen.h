@@ -157,6 +157,8 @@ private:
 
     EnterOverlay* Overlay() const;
     void BeginEnter();
+    // The passage waited in vain for the server: the list is the player's again. False once the play is over.
+    bool GiveUpEnter();
     bool DialogOpen() const;
 
     App::Main& _main;

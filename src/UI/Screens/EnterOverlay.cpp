@@ -72,7 +72,7 @@ Ref<Image> EnterOverlay::Capture() {
     }
 }
 
-void EnterOverlay::Begin(Vector2 focus) {
+void EnterOverlay::Begin(Vector2 focus, std::function<bool()> giveUp) {
     Viewport* viewport = GetViewport();
     const Rect2 visible = viewport ? viewport->GetVisibleRect() : Rect2();
     const float w = visible.Size.X, h = visible.Size.Y;
@@ -89,18 +89,29 @@ void EnterOverlay::Begin(Vector2 focus) {
     _mat->SetShaderParameter("aspect", aspect);
     _mat->SetShaderParameter("max_r", MaxRadius(centre, aspect));
     _timeline.Begin();
+    _giveUp = std::move(giveUp);
+    _waited = 0;
     Apply();
 }
 
 void EnterOverlay::Cancel() {
     _timeline.Cancel();
+    _giveUp = nullptr;
     _root->SetMouseFilter(Control::MouseFilterEnum::Ignore);
     Apply();
 }
 
 void EnterOverlay::_Process(double delta) {
     if (!Active()) return;
-    _timeline.Step(float(delta), GameReady && GameReady());
+    const bool ready = GameReady && GameReady();
+    // A server that never answers must not leave a frozen frame over the screen, taking the mouse.
+    _waited = ready ? 0 : _waited + std::max(delta, 0.0);
+    if (!ready && _giveUp && _waited >= AnswerWaitSeconds) {
+        auto giveUp = std::move(_giveUp);
+        _giveUp = nullptr;
+        if (giveUp()) return Cancel();
+    }
+    _timeline.Step(float(delta), ready);
     Apply();
 }
 

@@ -72,9 +72,16 @@ void fragment() {
     bool Active() const override { return _timeline.Active(); }
     void SetGameReady(std::function<bool()> ready) override { GameReady = std::move(ready); }
 
+    // How long the passage waits for the game before it asks the screen that began it whether to give up.
+    static constexpr double AnswerWaitSeconds = 20;
+    // What the screen that gave up says.
+    static constexpr const char* NoAnswerText = "El servidor no respondió. Probá entrar de nuevo.";
+
     // Starts the passage toward `focus` (viewport pixels). A failed capture or an empty view starts nothing;
-    // while active it restarts the pacing over the frame already frozen.
-    void Begin(Vector2 focus);
+    // while active it restarts the pacing over the frame already frozen. `giveUp` is asked once, after
+    // AnswerWaitSeconds without a ready game: true (the server never answered, the screen takes over again) ends
+    // the passage at once; false (a game is there, still loading) keeps holding.
+    void Begin(Vector2 focus, std::function<bool()> giveUp = {});
     void Cancel();
 
     // The distance from `centre` (0..1 in both axes) to the farthest corner, in aspect space.
@@ -96,6 +103,8 @@ private:
     Ref<Image> Capture();
 
     Core::EnterTimeline _timeline;
+    std::function<bool()> _giveUp;
+    double _waited = 0; // seconds active without a ready game
     Ref<ShaderMaterial> _mat;
     Control* _root;
     TextureRect* _frame;

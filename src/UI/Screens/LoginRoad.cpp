@@ -111,8 +111,8 @@ void LoginScreen::OnConnected(const std::string& error) {
     }
     GD::Print("[login] " + error);
     SetStatus(UnreachableText, true);
-    if (_pendingAccount) {
-        _pendingAccount.reset();
+    if (!_pendingAccount.empty()) {
+        _pendingAccount.clear();
         _recover->ShowResult(Proto::AccountResult{KindUnreachable, false, UnreachableText});
     }
 }
@@ -122,11 +122,11 @@ void LoginScreen::OnMessage(const Proto::ServerMessage& message) {
         _main.SetWalkIntervalMs(hello->WalkIntervalMs);
         _main.SetNpcStepMs(hello->NpcStepMs);
         if (auto reply = Proto::Handshake::MakeReply(*hello, App::MachineFingerprint::Get())) _main.Net().Send(*reply);
-        if (_pendingAccount) {
-            Proto::ClientMessage request = std::move(*_pendingAccount);
-            _pendingAccount.reset();
+        if (!_pendingAccount.empty()) {
+            std::vector<Proto::ClientMessage> requests = std::move(_pendingAccount);
+            _pendingAccount.clear();
             SetStatus("", false);
-            SendOn(_main.Net(), request);
+            for (const auto& request : requests) SendOn(_main.Net(), request);
             return;
         }
         _roadWait = RoadWaitSeconds;
@@ -205,9 +205,12 @@ void LoginScreen::GeneralRefusal(const Proto::ErrorNotice& notice) {
 }
 
 void LoginScreen::SendAccount(const Proto::ClientMessage& request) {
-    if (_main.Net().Connected() && !_busy && !_pendingAccount) return SendOn(_main.Net(), request);
-    if (_busy) return;
-    _pendingAccount = request;
+    if (_main.Net().Connected() && !_busy && _pendingAccount.empty()) return SendOn(_main.Net(), request);
+    // Another request already waits for the fresh connection: this one leaves with it.
+    if (!_pendingAccount.empty()) return _pendingAccount.push_back(request);
+    // A login under way owns the connection: the dialog says so instead of sending into it.
+    if (_busy) return _recover->ShowResult(Proto::AccountResult{0, false, RoadBusyText});
+    _pendingAccount.push_back(request);
     _busy = true;
     _enter->SetDisabled(true);
     _switch->SetDisabled(true);

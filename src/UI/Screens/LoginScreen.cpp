@@ -1,5 +1,6 @@
 #include "UI/Screens/LoginScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "App/AccountMemory.h"
@@ -146,7 +147,9 @@ void LoginScreen::BuildLayout() {
 PanelContainer* LoginScreen::BuildCard() {
     auto* card = new PanelContainer();
     card->SetName("Card");
-    card->SetCustomMinimumSize({CardMinWidth, 0});
+    // As wide as the logo at its full size, so the form keeps its width when hints and errors make the column
+    // taller and the logo shrinks to leave them room.
+    card->SetCustomMinimumSize({std::max(CardMinWidth, float(FormRules::LogoWidth)), 0});
     auto* box = new VBoxContainer();
     box->AddThemeConstantOverride("separation", 14);
     card->AddChild(box);
@@ -374,6 +377,7 @@ void LoginScreen::ShowProblem(int field, const std::string& text) {
 
 void LoginScreen::SetStatus(const std::string& text, bool error) {
     EndBusy();
+    if (error && !text.empty()) GD::Print("[login] " + text); // the log says what the player was shown
     _status->SetText(text);
     _status->LabelSettings()->SetFontColor(error ? ErrorColor : NormalColor);
     _status->SetVisible(!text.empty());
@@ -432,6 +436,8 @@ void LoginScreen::_Process(double delta) {
 void LoginScreen::_Input(const Ref<InputEvent>& event) {
     auto* key = dynamic_cast<InputEventKey*>(event.get());
     if (!key || !key->Pressed() || key->Echo() || key->Keycode() != Key::Escape) return;
+    // What is on top closes first: the account dialog takes its own Esc.
+    if (!Core::FormRules::EscapeToggles(true, _exit->Visible(), _recover->Visible())) return;
     _exit->Toggle();
     if (Viewport* vp = GetViewport()) vp->SetInputAsHandled();
 }

@@ -41,6 +41,7 @@ public:
     static constexpr const char* ConnectingText = "Conectando";
     static constexpr const char* CheckingVersionText = "Comprobando la versión";
     static constexpr const char* UnreachableText = "No se pudo conectar con el servidor. Probá de nuevo en unos minutos.";
+    static constexpr const char* RoadBusyText = "Esperá a que termine el ingreso en curso y probá de nuevo.";
     static constexpr const char* DefaultServer = "127.0.0.1:7666";
     static constexpr Color ErrorColor = Rgb(0xe8553f);
     static constexpr Color NormalColor = Rgb(0x8fc0f0);
@@ -164,7 +165,7 @@ private:
     UpdateWindow* _update = nullptr;
     Control* _backdrop = nullptr;
     std::string _token;
-    std::optional<Core::Protocol::ClientMessage> _pendingAccount;
+    std::vector<Core::Protocol::ClientMessage> _pendingAccount; // in the order asked
     bool _busy = false;
     double _busyFor = 0;
     bool _registering = false;

@@ -11,7 +11,6 @@
 #include "Core/Platform/UpdateSite.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/GD.h"
-#include "engine/core/ProjectSettings.h"
 #include "engine/core/WorkerThreadPool.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/servers/text/TextTypes.h"
@@ -131,7 +130,7 @@ void UpdateWindow::Check(bool force) {
         run = ++_state->Run;
     }
     std::string site = Update::Site();
-    std::string version = ProjectSettings::GetSetting("application/config/version", Variant(std::string())).AsString();
+    std::string version = App::UpdateBoot::RunningVersion();
     {
         std::lock_guard g(gSourceLock);
         if (gSite) site = *gSite;

@@ -51,10 +51,10 @@ void BattleMapWindow::_Ready() {
     _roomsBox = new VBoxContainer();
     _roomsBox->AddThemeConstantOverride("separation", 6);
     for (int n = 1; n <= Core::Data::BattleConfig::MaxPlayersPerSide; ++n) {
-        // The battle data holds one duel room per size.
-        uint16_t room = _battle.DuelRoom(n);
-        if (room == 0) continue;
-        const int rooms = 1;
+        const auto& list = _battle.DuelRoomsOf(n);
+        if (list.empty()) continue;
+        const uint16_t room = list.front();
+        const size_t rooms = list.size();
         auto* line = new HBoxContainer();
         line->AddThemeConstantOverride("separation", 8);
         auto* picture = new TextureRect();

@@ -5,6 +5,7 @@
 #include "UI/Kit/SectionRibbon.h"
 #include "UI/MorvekTheme.h"
 #include "UI/Windows/OptionsPanel.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/input/Key.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ScrollContainer.h"
@@ -142,6 +143,8 @@ void OptionsPanel::_Input(const Ref<InputEvent>& event) {
     auto* key = dynamic_cast<InputEventKey*>(event.get());
     if (!key || !key->IsPressed() || key->IsEcho()) return;
     if (Viewport* vp = GetViewport()) vp->SetInputAsHandled();
+    // The key is being bound, not played: the action it presses now must not walk or fire.
+    Input::ForgetPress(*key);
     const Key code = key->PhysicalKeycode() != Key::None ? key->PhysicalKeycode() : key->Keycode();
     Capture(int64_t(code));
 }

@@ -11,6 +11,7 @@
 #include "UI/Windows/CommerceWindow.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/gui/PanelContainer.h"
+#include "engine/servers/text/TextTypes.h"
 
 namespace Morvek::UI {
 
@@ -20,7 +21,8 @@ using P = MorvekTheme::Palette;
 
 namespace {
 constexpr int GoldFont = 15, FlagFont = 12;
-constexpr float BagColumnWidth = 260, MiddleWidth = 220;
+constexpr float MiddleWidth = 220;
+constexpr int ColumnGap = 14, OfferGap = 12;
 const ItemSlot EmptyItem{};
 
 HBoxContainer* Footer(GoldLabel* gold, engine::Label* flag) {
@@ -52,6 +54,7 @@ UserTradeWindow::UserTradeWindow(const Core::UserTradeModel& model, const Core::
         },
         version);
     _bag->SetRows(Rows);
+    _bag->SetCell(BagCell);
     _bag->TooltipOf = [this](int n) { return BagTip(n); };
     _mine = new ItemGrid(gfx, [this](int n) -> const ItemSlot& { return _model.OwnSlot(n); }, version);
     _mine->TooltipOf = [this](int n) { return OfferTip(_model.OwnSlot(n), true); };
@@ -62,6 +65,12 @@ UserTradeWindow::UserTradeWindow(const Core::UserTradeModel& model, const Core::
         g->SetCell(OfferCell);
     }
     _theirTitle = new SectionRibbon("Oferta");
+    // A long partner name is trimmed rather than widening the offers beyond the play area.
+    for (Node* part : _theirTitle->GetChildren())
+        if (auto* caption = dynamic_cast<engine::Label*>(part)) {
+            caption->SetClipText(true);
+            caption->SetTextOverrunBehavior(TextServer::OverrunBehavior::TrimEllipsis);
+        }
     _myFlag = new engine::Label();
     _myFlag->SetLabelSettings(MorvekTheme::Label(MorvekTheme::Fonts::CapsBold(), FlagFont, P::Forest));
     _theirFlag = new engine::Label();
@@ -122,7 +131,7 @@ void UserTradeWindow::_Ready() {
     _laidOut = true;
     Body()->AddThemeConstantOverride("separation", 6);
     auto* row = new HBoxContainer();
-    row->AddThemeConstantOverride("separation", 18);
+    row->AddThemeConstantOverride("separation", ColumnGap);
 
     auto* chatPanel = new PanelContainer();
     chatPanel->SetThemeTypeVariation("PanelLeather");
@@ -130,7 +139,7 @@ void UserTradeWindow::_Ready() {
     chatPanel->AddChild(_chat);
     auto* left = Stack({MorvekTheme::Section("Inventario"), _bag, CommerceWindow::Centered(_myGold), MorvekTheme::Section("Chat"),
                         chatPanel, _say});
-    left->SetCustomMinimumSize({BagColumnWidth, 0});
+    left->SetCustomMinimumSize({BagCell * float(ItemGrid::Columns), 0});
     row->AddChild(left);
 
     auto* middle = new VBoxContainer();
@@ -154,17 +163,17 @@ void UserTradeWindow::_Ready() {
     middle->AddChild(CommerceWindow::Centered(_cancel));
     row->AddChild(middle);
 
-    auto* right = Stack({MorvekTheme::Section("Tu oferta"), _mine, Footer(_mineGold, _myFlag), _confirm});
-    right->AddChild(MorvekTheme::Divider());
-    right->AddChild(_theirTitle);
-    right->AddChild(_theirs);
-    right->AddChild(Footer(_theirGold, _theirFlag));
+    // The two offers side by side, each with its decision under it: stacked they would push "Aceptar" below
+    // the play area of a small screen.
+    auto* offers = new HBoxContainer();
+    offers->AddThemeConstantOverride("separation", OfferGap);
+    offers->AddChild(Stack({MorvekTheme::Section("Tu oferta"), _mine, Footer(_mineGold, _myFlag), _confirm}));
     auto* decide = new HBoxContainer();
     decide->AddThemeConstantOverride("separation", 8);
     decide->AddChild(_accept);
     decide->AddChild(_reject);
-    right->AddChild(decide);
-    row->AddChild(right);
+    offers->AddChild(Stack({_theirTitle, _theirs, Footer(_theirGold, _theirFlag), decide}));
+    row->AddChild(offers);
     Body()->AddChild(row);
 
     _bag->SlotSelected.Connect([this](int n) { Pick(true, n); }, this);

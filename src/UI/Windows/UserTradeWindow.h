@@ -27,7 +27,9 @@ class SectionRibbon;
 
 class UserTradeWindow : public ParchmentWindow {
 public:
-    static constexpr float OfferCell = 44;
+    // Cells sized so the window, with both offers side by side, fits the play area of a 1280 x 720 screen.
+    static constexpr float OfferCell = 40;
+    static constexpr float BagCell = 48;
     static constexpr int Rows = 4;
     static constexpr size_t FullChat = 60; // a list this long may have rolled, so it is always rebuilt
     static constexpr Vector2 MoveSize{150, 34};

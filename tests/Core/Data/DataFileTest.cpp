@@ -55,3 +55,27 @@ TEST_F(DataFileTest, AFileThatSaysItIsEmptyButIsNotStillMeetsTheCap) {
     ASSERT_TRUE(read.Bytes);
     EXPECT_NE(read.Bytes->find("Name:"), std::string::npos);
 }
+
+// Whatever stands at the path is named as what it is and never opened for reading; engine paths are read too.
+TEST_F(DataFileTest, NamesWhatIsNoFileAndReadsEnginePaths) {
+    ASSERT_EQ(::mkfifo((_dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(_dir / "folder");
+    fs::create_symlink("/dev/null", _dir / "device");
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {{"pipe", "es una tubería (FIFO), no un archivo"},
+                 {"folder", "es una carpeta, no un archivo"},
+                 {"device", "es un dispositivo, no un archivo"}};
+    for (const auto& c : cases) {
+        auto read = DataFile::Load((_dir / c.name).string());
+        EXPECT_EQ(read.Bytes, std::nullopt) << c.name;
+        EXPECT_EQ(read.Problem, c.problem) << c.name;
+    }
+    Write("user.cfg", "[a]\nb=1\n");
+    setenv("MORVEK_USER_DIR", _dir.c_str(), 1);
+    auto read = DataFile::Load("user://user.cfg");
+    unsetenv("MORVEK_USER_DIR");
+    EXPECT_EQ(read.Bytes, "[a]\nb=1\n");
+    EXPECT_EQ(read.Problem, "");
+}

@@ -102,9 +102,11 @@ TEST(DataSet, FolderSourceReadsFilesOfADirectory) {
     std::filesystem::create_directories(dir / "sub");
     for (const auto& [name, content] : Minimal()) std::ofstream(dir / name, std::ios::binary) << content;
     auto files = DataSet::Folder(dir.string());
-    EXPECT_EQ(files("nope.json"), std::nullopt);
-    EXPECT_EQ(files("sub"), std::nullopt);  // a folder is no file
-    EXPECT_EQ(files("map2.map"), "broken");
+    EXPECT_EQ(files("nope.json").Bytes, std::nullopt);
+    EXPECT_EQ(files("nope.json").Problem, "");
+    EXPECT_EQ(files("sub").Bytes, std::nullopt);  // a folder is no file, and is said to be something else
+    EXPECT_NE(files("sub").Problem, "");
+    EXPECT_EQ(files("map2.map").Bytes, "broken");
     auto d = DataSet::Load(files);
     ASSERT_TRUE(d.Ok()) << d.ErrorText();
     EXPECT_TRUE(DataSet::LoadMap(d->Layout, 1, files).Ok());

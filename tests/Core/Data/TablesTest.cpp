@@ -278,7 +278,7 @@ TEST(WorkCatalog, TestsGatheringAndNamesCategories) {
 TEST(BattleConfig, ParsesArenasAndTheHall) {
     auto b = Parsed<BattleConfig>(R"({"count": 2,
       "arenas": [{"map": 40, "team_size": 2, "red": [[10, 10], [11, 10]], "blue": [[30, 30], [31, 30]], "title": [20.5, 18]}],
-      "hall": {"map": 30, "free_arena": [10, 10, 40, 40], "cubicles": [{"players": 1, "rect": [50, 10, 55, 15]}], "duel_rooms": [41, 42]}})");
+      "hall": {"map": 30, "free_arena": [10, 10, 40, 40], "cubicles": [{"players": 1, "rect": [50, 10, 55, 15]}], "duel_rooms": [41, [42, 43], 0, []]}})");
     EXPECT_EQ(b.Count, 2);
     EXPECT_TRUE(b.IsArenaMap(40));
     EXPECT_FALSE(b.IsArenaMap(41));
@@ -290,8 +290,13 @@ TEST(BattleConfig, ParsesArenasAndTheHall) {
     EXPECT_FALSE(b.FreeArena.Contains(41, 10));
     EXPECT_EQ(b.Cubicles[0].Rect.X2, 55);
     EXPECT_EQ(b.DuelRoom(2), 42);
+    EXPECT_EQ(b.DuelRoomsOf(1), (std::vector<uint16_t>{41}));
+    EXPECT_EQ(b.DuelRoomsOf(2), (std::vector<uint16_t>{42, 43})) << "a size may have several rooms";
+    EXPECT_TRUE(b.DuelRoomsOf(3).empty());
+    EXPECT_TRUE(b.DuelRoomsOf(4).empty());
     EXPECT_EQ(b.DuelRoom(3), 0);
     EXPECT_EQ(b.DuelRoom(6), 0);
+    EXPECT_TRUE(b.DuelRoomsOf(6).empty());
     ExpectRoundTrip(b);
     EXPECT_EQ(BattleConfig::Empty().Count, 0);
     EXPECT_FALSE(BattleConfig::Empty().HoldsHall());
@@ -301,6 +306,7 @@ TEST(BattleConfig, ParsesArenasAndTheHall) {
         {R"({"arenas": [{"map": 40, "team_size": 1, "red": [[1]]}]})", "$.arenas[0].red[0]: expected a cell"},
         {R"({"hall": {"free_arena": [10, 10, 5, 40]}})", "$.hall.free_arena: rectangle corners out of order"},
         {R"({"hall": {"duel_rooms": [1, 2, 3, 4, 5, 6]}})", "at most 5 duel rooms"},
+        {R"({"hall": {"duel_rooms": [[1, 70000]]}})", "$.hall.duel_rooms[0][1]: integer 70000"},
     });
 }
 

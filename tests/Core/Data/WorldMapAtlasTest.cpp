@@ -67,7 +67,7 @@ TEST(WorldMapAtlas, DirectionTowardAMapOnTheSameSheet) {
     EXPECT_EQ(a.Toward(9, 50, 50, 1, 50, 50), std::nullopt);   // no sheet for the own map
 }
 
-TEST(WorldMapAtlas, FindsMapsAndCreaturesOnOpenMaps) {
+TEST(WorldMapAtlas, FindsMapsAndCreaturesOpenMapsFirst) {
     auto a = *WorldMapAtlas::Parse(Sample);
     auto all = [](uint16_t) { return true; };
     auto hits = a.FindHits("  bosque ", 12, all);
@@ -75,10 +75,14 @@ TEST(WorldMapAtlas, FindsMapsAndCreaturesOnOpenMaps) {
     EXPECT_EQ(hits[0], (AtlasHit{"Bosque Oscuro", std::nullopt, 2}));
     hits = a.FindHits("LOBO", 12, all);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0], (AtlasHit{"Lobo (Bosque Oscuro)", std::string("Lobo"), 2}));
+    EXPECT_EQ(hits[0], (AtlasHit{"Bosque Oscuro", std::string("Lobo"), 2})) << "the creature is named once, by the window";
     EXPECT_EQ(hits[1].Map, 20);
     EXPECT_EQ(a.FindHits("ARAÑA", 12, all).size(), 1u);  // accented capitals fold too
-    EXPECT_EQ(a.FindHits("lobo", 12, [](uint16_t m) { return m != 2; }).size(), 1u);
+    // A map not yet enabled still answers, after the open ones.
+    hits = a.FindHits("lobo", 12, [](uint16_t m) { return m != 2; });
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].Map, 20);
+    EXPECT_EQ(hits[1].Map, 2);
     EXPECT_EQ(a.FindHits("o", 2, all).size(), 2u);
     EXPECT_TRUE(a.FindHits("   ", 12, all).empty());
 }

@@ -117,8 +117,11 @@ TEST(EffectMath, ShadedEffects) {
     EXPECT_FALSE(EffectMath::ShadedEnded(500, 1000, 1, false));
     EXPECT_TRUE(EffectMath::ShadedEnded(1000, 1000, 0, false));
     EXPECT_TRUE(EffectMath::ShadedEnded(1000, 1000, -1, false));
-    EXPECT_FALSE(EffectMath::ShadedEnded(2500, 1000, 3, false));
-    EXPECT_TRUE(EffectMath::ShadedEnded(3000, 1000, 3, false));
+    // loops + 1 cycles, as the plain sprite plays them.
+    EXPECT_FALSE(EffectMath::ShadedEnded(1999, 1000, 1, false));
+    EXPECT_TRUE(EffectMath::ShadedEnded(2000, 1000, 1, false));
+    EXPECT_FALSE(EffectMath::ShadedEnded(3999, 1000, 3, false));
+    EXPECT_TRUE(EffectMath::ShadedEnded(4000, 1000, 3, false));
     EXPECT_FALSE(EffectMath::ShadedEnded(1e12, 1000, 1, true));
     EXPECT_TRUE(EffectMath::ShadedEnded(5, 0, 1, false)); // a broken speed still ends
 

@@ -55,3 +55,17 @@ TEST(HudLayout, TinyOrBadSizesNeverGiveNegativeBoxes) {
     EXPECT_EQ(HudLayout::For(1280, 720), HudLayout::For(1280, 720)); // same size, equal layout (no relayout)
     EXPECT_NE(HudLayout::For(1280, 720), HudLayout::For(1281, 720));
 }
+
+TEST(HudLayout, TheInterfaceScaleGivesWayWhereTheWindowCannotHoldTheFrame) {
+    struct Case {
+        float chosen, w, h, used;
+    } cases[] = {
+        {1.5f, 1920, 1080, 1.5f},   {1.25f, 1920, 1080, 1.25f}, {0.75f, 1920, 1080, 0.75f},
+        {1.5f, 1280, 720, 1.0f},    {1.25f, 1280, 720, 1.0f},   {0.75f, 1280, 720, 0.75f},
+        {1.5f, 1600, 900, 1.25f},   {1.5f, 2560, 1080, 1.5f},   {1.5f, 1920, 800, 800.0f / 720},
+        {1.0f, 800, 600, 1.0f} /* never below the player's own choice of 1 */, {0.75f, 800, 600, 0.75f},
+        {1.5f, 0, 0, 1.5f} /* no window size known yet */, {std::nanf(""), 1280, 720, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(HudLayout::ScaleFor(c.chosen, c.w, c.h), c.used) << c.chosen << " at " << c.w << " x " << c.h;
+}

@@ -80,7 +80,7 @@ TEST_F(UpdateDownloadTest, GoodUpdateIsStagedForTheInstallAndFetchesOnlyWhatChan
     for (size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1].Done, reports[i].Done);
 
     // What was staged is exactly what the start-up install accepts.
-    ASSERT_TRUE(Update::Install(dir.string(), key.PublicBase64())) << "staged update refused";
+    ASSERT_TRUE(Update::Install(dir.string(), key.PublicBase64(), "1.1.9")) << "staged update refused";
     EXPECT_EQ(Read(dir / "morvek"), files["morvek"]);
     EXPECT_EQ(Read(dir / "pack/art.bin"), "art v2");
 }
@@ -180,8 +180,10 @@ TEST(UpdateVersionTest, OnlyANewerPublishedVersionCallsForAnUpdate) {
     };
     const Case cases[] = {
         {"1.2.0", "1.2.0", false}, {"1.2", "1.2.0", false}, {"1.2.0", "1.2.1", true}, {"1.9.2", "1.10.0", true},
-        {"1.10.0", "1.9.9", false}, {"2.0", "1.99", false}, {"", "1.0.0", true}, {"1.0.0", "", false},
-        {"1.0.0", "1.0.x", false}, {"1.0.0", "1..1", false}, {"dev", "0.1", true},
+        {"1.10.0", "1.9.9", false}, {"2.0", "1.99", false}, {"1.0.0", "", false},
+        {"1.0.0", "1.0.x", false}, {"1.0.0", "1..1", false},
+        // A build that cannot say what it is takes nothing: it could be newer than what is offered.
+        {"", "1.0.0", false}, {"dev", "0.1", false}, {"1.2.0-beta", "9.0", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Update::NeedsUpdate(c.running, c.published), c.update) << c.running << " -> " << c.published;
 }

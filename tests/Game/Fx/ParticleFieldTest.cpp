@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "Audio/SoundWorld.h"
@@ -92,6 +94,25 @@ TEST_F(ParticleFieldTest, MissingOrBrokenDefinitionsLeaveTheFieldHidden) {
         EXPECT_EQ(f.EmittersForTests(), 0u);
         EXPECT_EQ(Count("particles.json"), *text ? 1 : 0) << "a broken file is named once";
     }
+}
+
+// A folder or a pipe in the definitions' place is named, not taken for a missing file (nor waited on).
+TEST_F(ParticleFieldTest, AFolderOrAPipeInPlaceOfTheDefinitionsIsNamed) {
+    const std::string path = engine::ProjectSettings::GlobalizePath("res://data/particles.json");
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        Log.clear();
+        std::filesystem::remove_all(path);
+        if (std::string(kind) == "folder") std::filesystem::create_directory(path);
+        else ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        ParticleField f(world);
+        f.Tick(0.016, {50, 50});
+        EXPECT_FALSE(f.Visible());
+        EXPECT_EQ(Count(std::string(kind) == "folder" ? "particles.json: es una carpeta, no un archivo; the world shows no particles"
+                                                      : "particles.json: es una tubería (FIFO), no un archivo; the world shows no particles"),
+                  1);
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(ParticleFieldTest, WalkingReplansTheWindowFreeingWhatLeavesAndSpawningWhatEnters) {

@@ -118,8 +118,8 @@ TEST_F(ShadedFxTest, EndsAfterItsLoopsAndAnEndlessOneKeepsWrapping) {
     EXPECT_TRUE(Alive(once));
     once->Step(0.001);
     EXPECT_FALSE(Alive(once));
-    twice->Step(0.3);
-    EXPECT_TRUE(Alive(twice)) << "two loops: 600 ms";
+    twice->Step(0.6);
+    EXPECT_TRUE(Alive(twice)) << "two loops after the first cycle: 900 ms, as the plain sprite";
     twice->Step(0.001);
     EXPECT_FALSE(Alive(twice));
     for (int i = 0; i < 100; ++i) endless->Step(0.1);
@@ -134,4 +134,24 @@ TEST_F(ShadedFxTest, AGraphicTheTableLacksNeverShowsAndFreesItselfAfterHalfASeco
     EXPECT_FALSE(fx->Surface()->Visible());
     fx->Step(0.1);
     EXPECT_FALSE(Alive(fx));
+}
+
+TEST_F(ShadedFxTest, TheLastCycleEndsOnTheLastFrameWithoutBlendingBackToTheFirst) {
+    ShadedFx* fx = Add(new ShadedFx(table, 5, FxRecord{20, 0, 0}, 1, 0, Vector2()));
+    Load();
+    const auto& m = fx->Mat();
+    const Rect2 first(0, 0, 40 / 256.0f, 60 / 128.0f), last(0, 0, 40 / 128.0f, 60 / 128.0f);
+    fx->Step(0.28); // the first cycle wraps: its last frame blends toward the first for the next cycle
+    EXPECT_EQ(RectOf(m, "rect_a"), last);
+    EXPECT_EQ(RectOf(m, "rect_b"), first);
+    fx->Step(0.03); // 310 ms: the second and last cycle plays from its start
+    ASSERT_TRUE(Alive(fx)) << "one loop is a second cycle";
+    EXPECT_EQ(RectOf(m, "rect_a"), first);
+    fx->Step(0.27); // 580 ms: the last frame's slot of the last cycle
+    ASSERT_TRUE(Alive(fx));
+    EXPECT_EQ(RectOf(m, "rect_a"), last);
+    EXPECT_EQ(RectOf(m, "rect_b"), last);
+    EXPECT_FLOAT_EQ(float(m->GetShaderParameter("mix_ab").AsFloat()), 0);
+    fx->Step(0.021);
+    EXPECT_FALSE(Alive(fx)) << "600 ms: two cycles played";
 }

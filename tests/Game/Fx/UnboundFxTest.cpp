@@ -15,10 +15,10 @@ TEST(UnboundFx, BuildsRingColumnEmbersAndBurstWithTheRingUnderTheFigure) {
     EXPECT_EQ(fx->GetChildren()[0], fx->RingRect());
     EXPECT_EQ(fx->GetChildren()[1], fx->Column());
     EXPECT_EQ(fx->GetChildren()[2], fx->Embers());
-    // The ring lies on the floor under the character: behind its parent and a z step below it.
+    // The ring lies on the floor under the character: behind its parent, at the ground's own z (a step below
+    // would put it under the ground layers).
     EXPECT_TRUE(fx->RingRect()->ShowBehindParent());
-    EXPECT_EQ(fx->RingRect()->ZIndex(), -1);
-    EXPECT_TRUE(fx->RingRect()->ZAsRelative());
+    EXPECT_EQ(fx->RingRect()->ZIndex(), 0);
     EXPECT_EQ(fx->RingRect()->Position(), Vector2(-83.2f, -32));
     EXPECT_EQ(fx->Column()->Position(), Vector2(-100, -208));
     EXPECT_EQ(fx->Column()->Size(), Vector2(200, 222));
@@ -71,4 +71,20 @@ TEST(UnboundFx, RestartDuringTheOutroReturnsToTheLoopWithoutANewIntro) {
     EXPECT_FLOAT_EQ(Param(fx->RingMat(), "fade"), 1);
     stage.Run(3.0, 0.1);
     EXPECT_FALSE(fx->Done); // still on: it loops for as long as the power lasts
+}
+
+TEST(UnboundFx, ARingLaidOnTheOwnersFloorKeepsTheNodesPlaceAndGoesWithIt) {
+    Stage stage;
+    auto* floor = new Node2D();
+    stage.tree.Root()->AddChild(floor);
+    auto* fx = stage.Add(new UnboundFx());
+    fx->LayRingOn(floor);
+    ASSERT_EQ(fx->RingRect()->GetParent(), floor);
+    EXPECT_EQ(fx->GetChildCount(), 3) << "column, embers and burst stay";
+    fx->Place({32, 0});
+    EXPECT_EQ(fx->RingRect()->Position(), Vector2(32 - 83.2f, -32));
+    const ObjectId ring = fx->RingRect()->GetInstanceId();
+    fx->End();
+    stage.Run(2, 0.05);
+    EXPECT_FALSE(IsInstanceValid(ring)) << "the ring goes when the spirit is done";
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "UI/ContrastMath.h"
 #include "UI/Gm/GmListView.h"
+#include "UI/Kit/DrawProbe.h"
 #include "gui/GuiTestUtil.h"
 #include "UI/Windows/TradeTestUtil.h"
 #include "engine/core/input/InputEvent.h"
@@ -107,4 +109,23 @@ TEST_F(GmListRowsTest, TooltipsComeFromTheButtonOrTheRow) {
     EXPECT_EQ(list->GetTooltipInternal(OnButton(1)), "acción 1");
     EXPECT_EQ(list->GetTooltipInternal({100, 20}), "tip 0");
     EXPECT_EQ(list->GetTooltipInternal({100, 120}), "");
+}
+
+// A figure stands on a mid-tone that dark creatures (spider, bat) and pale ones (bones) all stand out from, where
+// the dark slot swallowed the first; item pictures keep the dark slot.
+TEST_F(GmListRowsTest, FiguresStandOnAMidToneThatDarkAndPaleCreaturesStandOutFrom) {
+    for (Color creature : {Color8(0x2a, 0x22, 0x28), Color8(0x3a, 0x30, 0x40), Color8(0xe0, 0xda, 0xc8)})
+        EXPECT_GE(kittest::Contrast(GmListView::FigureBack, creature), 2.5) << creature.ToHtml();
+    auto rows = Rows(2);
+    rows[0].Body = 1;
+    rows[1].Icon = 504;
+    list->SetRows(rows);
+    stage.Frames();
+    int backs = 0;
+    for (const CanvasCommand* c : kittest::Commands(*list, CanvasCommandType::Rect))
+        if (c->Colors[0] == GmListView::FigureBack) {
+            ++backs;
+            EXPECT_EQ(c->Rect, Rect2(9, 6, 38, 38)) << "behind the first row's figure only";
+        }
+    EXPECT_EQ(backs, 1);
 }

@@ -247,6 +247,33 @@ TEST_F(GmPanelTest, GoldQuickAmountsClampAndSinOroIsNeverAdded) {
     EXPECT_EQ(sent.Last<Pr::SetGoldRequest>(), nullptr);
 }
 
+TEST_F(GmPanelTest, TheGoldEditorSavesEveryAmountItsPageOffers) {
+    OpenOn("personajes", {"personajes"});
+    OpenSheet(Sheet("Lucía"));
+    struct Case {
+        const char* text;
+        std::optional<int64_t> saved; // none: "Guardar oro" stays disabled and nothing goes out
+    } cases[] = {
+        {"0", 0}, {"1", 1}, {"199.999.999", 199999999}, {"200.000.000", 200000000},
+        {"200.000.001", std::nullopt}, {"2.147.483.647", std::nullopt}, {"5.000", std::nullopt} /* what she carries */,
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        sent.All.clear();
+        panel->GoldEditForTests()->SetText(c.text);
+        panel->GoldEditForTests()->TextChanged.Emit(c.text);
+        EXPECT_EQ(panel->SaveGoldForTests()->Disabled(), !c.saved);
+        panel->SaveGoldForTests()->Pressed.Emit();
+        const auto* r = sent.Last<Pr::SetGoldRequest>();
+        ASSERT_EQ(r != nullptr, c.saved.has_value());
+        if (r) {
+            EXPECT_EQ(r->Amount, *c.saved);
+            EXPECT_EQ(panel->SaveGoldForTests()->Text(), "Guardar: " + std::string(c.text) + " monedas");
+        }
+    }
+    EXPECT_NE(panel->GoldEditForTests()->TooltipText().find("200.000.000"), std::string::npos);
+}
+
 TEST_F(GmPanelTest, SkillEditsMarkTheirTilesAndUndoRestoresThem) {
     OpenOn("personajes", {"personajes"});
     OpenSheet(Sheet("Lucía"));

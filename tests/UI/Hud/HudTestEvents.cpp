@@ -2,10 +2,14 @@
 
 #include <array>
 
+#include "Core/Protocol/Codes.h"
+#include "UI/Hud/Minimap.h"
+#include "UI/Hud/SidePanel.h"
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
 #include "UI/Windows/CommerceWindow.h"
 #include "UI/Windows/GoldTransferWindow.h"
+#include "UI/Windows/OptionsPanel.h"
 #include "UI/Windows/QuitWindow.h"
 #include "UI/Windows/TrainerWindow.h"
 #include "UI/Windows/UserTradeWindow.h"
@@ -135,6 +139,50 @@ TEST_F(HudEventsTest, ATradeInvitationNeverReplacesAnOpenConfirmation) {
     EXPECT_FALSE(real->UserTradeForTests()->Visible());
 }
 
+TEST_F(HudEventsTest, ATradeStartingClosesOnlyItsOwnQuestion) {
+    // The player's own question stays when a trade he asked for himself starts.
+    bool expelled = false;
+    real->ConfirmForTests()->Ask("Grupo", "¿Expulsar a Ana del grupo?", "Expulsar", [&] { expelled = true; }, true);
+    game->OnMessage(TradeStart{"Bruno"});
+    EXPECT_TRUE(real->ConfirmForTests()->Visible()) << "a trade never answers another question";
+    EXPECT_EQ(real->ConfirmForTests()->TextForTests()->Text(), "¿Expulsar a Ana del grupo?");
+    real->ConfirmForTests()->OkForTests()->Pressed.Emit();
+    EXPECT_TRUE(expelled);
+    game->OnMessage(TradeEnd{});
+
+    // The invitation's own question goes when its trade starts...
+    game->OnMessage(TradeInvitation{"Carla"});
+    ASSERT_TRUE(real->ConfirmForTests()->Visible());
+    game->OnMessage(TradeStart{"Carla"});
+    EXPECT_FALSE(real->ConfirmForTests()->Visible());
+    game->OnMessage(TradeEnd{});
+
+    // ...but not a question that took its place since.
+    game->OnMessage(TradeInvitation{"Dario"});
+    real->ConfirmForTests()->Ask("Grupo", "¿Disolver el grupo para todos?", "Disolver", [] {}, true);
+    game->OnMessage(TradeStart{"Dario"});
+    EXPECT_TRUE(real->ConfirmForTests()->Visible());
+    EXPECT_EQ(real->ConfirmForTests()->TextForTests()->Text(), "¿Disolver el grupo para todos?");
+}
+
+TEST_F(HudEventsTest, TheMinimapsZoneLineCountsASafeTileZoneOnAnUnsafeMap) {
+    auto* zone = real->MinimapForTests()->NameForTests();
+    Settle(1);
+    ASSERT_FALSE(game->IsSafeHere());
+    EXPECT_EQ(zone->TooltipText(), "Zona insegura");
+    game->OnMessage(CellChange{Pos::Make(1, 5, 5), 4 << 8}); // a safe trigger under the own character
+    ASSERT_TRUE(game->IsSafeHere());
+    Settle(1);
+    EXPECT_EQ(zone->TooltipText(), "Zona segura");
+}
+
+TEST_F(HudEventsTest, ARefusalInTheGameIsToldInTheConsole) {
+    game->OnMessage(ErrorNotice{0, "No se puede: el oro va de 0 a 200.000.000."});
+    const auto& log = real->ConsoleLog().Log(0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Text, "No se puede: el oro va de 0 a 200.000.000.");
+}
+
 TEST_F(HudEventsTest, PartyQuestionsAnswerWithTheirCodes) {
     game->OnMessage(PartyInvitation{"Bruno"});
     ASSERT_NE(real->LastPartyAsk(), nullptr);
@@ -190,6 +238,68 @@ TEST_F(HudEventsTest, TrainerWorkshopAccountAndQuitMessages) {
 
     game->OnMessage(QuitStatus{1, 5});
     EXPECT_TRUE(real->QuitForTests()->Visible());
+}
+
+TEST_F(HudEventsTest, AnInGameAccountResultReachesTheAccountTheOptionsShow) {
+    account.Take(AccountInfo{"aldana@correo.ar", "t", false}); // from the root's pump, at login
+    real->OpenMenuWindowForTests("opciones");
+    Settle();
+    auto* options = real->OptionsForTests();
+    ASSERT_TRUE(options->Visible());
+    EXPECT_EQ(options->VerifiedForTests()->Text(), "Email sin verificar: verificalo para poder recuperar la contraseña.");
+    game->OnMessage(AccountResult{AccountResultKind::Verified, true, "Tu email quedó verificado."});
+    Settle();
+    EXPECT_TRUE(account.Verified());
+    EXPECT_EQ(options->VerifiedForTests()->Text(), "Email verificado.") << "at once, without logging in again";
+}
+
+// The server tells everyone on the map when a ghost heads home; only the own trip is the display's.
+TEST_F(HudEventsTest, AnotherGhostGoingHomeLeavesTheOwnCountdownAlone) {
+    game->BindHudModels({&real->Gather(), &real->Stats(), &real->GmPanel(), &real->Home(), &real->Inventory(), &real->Spectate()});
+    Appear(20, 1, 8, 5, "Ana");
+    game->OnMessage(GoingHome{20, 30, 30});
+    Settle();
+    EXPECT_FALSE(real->Home().Going());
+    EXPECT_FALSE(Me().Called("homing on")) << "the own figure does not glow";
+    EXPECT_EQ(Me().homeText, "");
+    EXPECT_TRUE(views.at(20)->Called("homing on"));
+    EXPECT_EQ(views.at(20)->homeText, "");
+
+    game->OnMessage(GoingHome{OwnId, 30, 30});
+    Settle();
+    ASSERT_TRUE(real->Home().Going());
+    EXPECT_EQ(Me().homeText.rfind("Volviendo a casa", 0), 0u) << Me().homeText;
+    game->OnMessage(GoingHome{20, 0, 0}); // the other one gives up
+    Settle();
+    EXPECT_TRUE(real->Home().Going()) << "the own countdown goes on";
+    EXPECT_EQ(Me().homeText.rfind("Volviendo a casa", 0), 0u) << Me().homeText;
+    EXPECT_TRUE(views.at(20)->Called("homing off"));
+}
+
+class HudBattleTest : public HudGame {
+protected:
+    void SetUp() override { EnterHud(true); }
+    void Spells(uint16_t count) {
+        SpellList list;
+        list.Count = count;
+        list.Slots.resize(35);
+        list.Slots[0].Name = "Dardo mágico", list.Slots[0].Spell = 1;
+        game->OnMessage(list);
+    }
+};
+
+TEST_F(HudBattleTest, TheFirstFullSpellListScrollsToItsEndOnce) {
+    auto* side = real->Side();
+    Spells(34);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 0) << "34 spells never scroll";
+    Spells(35);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 35) << "the battle spells sit at the end";
+    side->SpellListForTests()->Select(0); // the player picks the first row
+    Spells(35);
+    Settle();
+    EXPECT_EQ(side->SelectedSpell(), 1) << "once per stay";
 }
 
 TEST_F(HudEventsTest, ConsoleLinesKeepTheirKindAndColour) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "App/ClientSettings.h"
+#include "Core/Models/AccountState.h"
 #include "Game/GameTestUtil.h"
 #include "UI/Hud/Hud.h"
 #include "UI/KitTestUtil.h"
@@ -68,12 +69,14 @@ public:
             s.Enter = EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, battle};
             s.CaptureDir = "user://capturas";
             s.LocalTime = [this] { return localTime; };
+            s.Account = &account;
             auto h = std::make_unique<Hud>(std::move(s));
             real = h.get();
             return h;
         };
         setup.ActionPressed = [this](std::string_view a) { return held.count(std::string(a)) != 0; };
         setup.Now = [this] { return now; };
+        setup.Account = &account;
         game = new Game::GameController(std::move(setup),
                                         EnterWorld{OwnId, "Eva", 1, 1, Pos::Make(1, 5, 5), Facing{3}, battle});
         tree.Root()->AddChild(game);
@@ -137,6 +140,8 @@ public:
     }
 
     Hud* real = nullptr;
+    // The root script's account, shared by the controller and the display as in the running client.
+    Core::AccountState account;
     int64_t localTime = 1767268800; // 2026-01-01 12:00:00
     std::map<std::string, engine::Key> bound;
 

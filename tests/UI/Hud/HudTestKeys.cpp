@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "UI/Windows/BattleMapWindow.h"
 #include "UI/Windows/GameMenuWindow.h"
+#include "UI/Windows/QuitWindow.h"
 #include "UI/Windows/StatsWindow.h"
 #include "UI/Windows/WorldMapWindow.h"
 #include "engine/scene/gui/Button.h"
@@ -111,6 +113,42 @@ TEST_F(HudKeysTest, AnyFocusedTextFieldHoldsTheKeysAndAClickedButtonLetsThemGo) 
     EXPECT_FALSE(button->HasFocus()) << "a key without a mouse button held goes to the game";
 }
 
+TEST_F(HudKeysTest, EscClosesWhatIsOnTopFirstAndOnlyThenAsksToQuit) {
+    const auto esc = [this] {
+        for (bool down : {true, false}) {
+            auto k = engine::MakeRef<engine::InputEventKey>();
+            k->SetKeycode(engine::Key::Escape);
+            k->SetPhysicalKeycode(engine::Key::Escape);
+            k->SetPressed(down);
+            tree.Root()->PushInput(k);
+        }
+        Settle();
+    };
+    Bag({{4, Item("Poción roja", 36, 5, 11)}});
+    // The item menu over an open window: the menu goes first, then the window, then the quit window comes.
+    real->StatsForTests()->Toggle();
+    real->OpenItemMenu(4, {100, 100});
+    Settle();
+    ASSERT_TRUE(real->Menu()->Visible());
+    esc();
+    EXPECT_FALSE(real->Menu()->Visible());
+    EXPECT_TRUE(real->StatsForTests()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    esc();
+    EXPECT_FALSE(real->StatsForTests()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    esc();
+    EXPECT_TRUE(real->QuitForTests()->Visible()) << "with nothing open Esc asks to quit";
+    esc();
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+    // The menu alone: the same.
+    real->OpenItemMenu(4, {100, 100});
+    Settle();
+    esc();
+    EXPECT_FALSE(real->Menu()->Visible());
+    EXPECT_FALSE(real->QuitForTests()->Visible());
+}
+
 TEST_F(HudKeysTest, MenuKeysOpenTheirWindows) {
     real->OpenMenuWindowForTests("opciones");
     EXPECT_TRUE(real->GameMenuForTests()->Visible());
@@ -129,6 +167,29 @@ TEST_F(HudKeysTest, MenuKeysOpenTheirWindows) {
     sent.clear();
     real->OpenMenuWindowForTests("nada");
     EXPECT_TRUE(sent.empty());
+}
+
+class HudBattleServerTest : public HudGame {};
+
+TEST_F(HudBattleServerTest, WithoutAHallTheMapKeyKeepsTheWorldMap) {
+    // The stand-in data names no hall: the map key must still reach the world map.
+    ASSERT_FALSE(data->Battle()->HoldsHall());
+    EnterHud(true);
+    EXPECT_EQ(real->BattleMapForTests(), nullptr);
+    real->OpenMenuWindowForTests("mapa");
+    EXPECT_TRUE(real->WorldMapForTests()->Visible());
+}
+
+TEST_F(HudBattleServerTest, AHallGivesTheMapKeyTheBattleMap) {
+    Core::Data::BattleConfig hall;
+    hall.HallMap = 1;
+    hall.DuelRooms[0] = {1};
+    data->SetBattle(std::make_shared<Core::Data::BattleConfig>(hall));
+    EnterHud(true);
+    ASSERT_NE(real->BattleMapForTests(), nullptr);
+    real->OpenMenuWindowForTests("mapa");
+    EXPECT_TRUE(real->BattleMapForTests()->Visible());
+    EXPECT_FALSE(real->WorldMapForTests()->Visible());
 }
 
 TEST_F(HudKeysTest, ScreenshotNamesNeverOverwriteACaptureOfTheSameSecond) {

@@ -1,7 +1,18 @@
 #include "UI/Hud/HudTestFixture.h"
+#include "UI/Gm/GmJailDialog.h"
 #include "UI/Gm/GmPanelWindow.h"
 
 #include "Core/Models/HudLayout.h"
+#include "UI/Hud/PendingSystemWindow.h"
+#include "UI/Hud/SidePanel.h"
+#include "UI/Kit/AttrPotion.h"
+#include "UI/Kit/CaptionedBar.h"
+#include "UI/Kit/FullscreenButton.h"
+#include "UI/Kit/MacroButton.h"
+#include "UI/Kit/StateIconButton.h"
+#include "UI/Hud/InventoryGrid.h"
+#include "UI/Kit/ConfirmDialog.h"
+#include "UI/Screens/AccountDialog.h"
 #include "UI/Kit/HudFrame.h"
 #include "UI/Kit/IconButton.h"
 #include "UI/Kit/OnlineBadge.h"
@@ -12,6 +23,22 @@
 #include "UI/Kit/WindowLayer.h"
 #include "UI/Kit/WorkingBanner.h"
 #include "UI/Windows/ClanFeedView.h"
+#include "UI/Windows/AmountDialog.h"
+#include "UI/Windows/CommerceWindow.h"
+#include "UI/Windows/FactionWindow.h"
+#include "UI/Windows/FriendsWindow.h"
+#include "UI/Windows/GameMenuWindow.h"
+#include "UI/Windows/GoldTransferWindow.h"
+#include "UI/Windows/GuildWindow.h"
+#include "UI/Windows/PartyWindow.h"
+#include "UI/Windows/QuestWindow.h"
+#include "UI/Windows/QuitWindow.h"
+#include "UI/Windows/StatsWindow.h"
+#include "UI/Windows/TrainerWindow.h"
+#include "UI/Windows/UserTradeWindow.h"
+#include "UI/Windows/VaultWindow.h"
+#include "UI/Windows/WorkshopWindow.h"
+#include "UI/Windows/WorldMapWindow.h"
 #include "engine/scene/gui/BoxContainer.h"
 #include "engine/scene/gui/Button.h"
 #include "engine/scene/gui/ColorRect.h"
@@ -67,6 +94,20 @@ TEST_F(HudLayoutTest, EveryViewSitsWhereTheFrameLeavesRoomForItAtSeveralWindowSi
     }
 }
 
+TEST_F(HudLayoutTest, TheWindowLayerStacksItsWindowsWithTheQuestionsOnTop) {
+    EnterHud();
+    const std::vector<const engine::Node*> order{
+        real->CommerceForTests(), real->VaultForTests(),    real->UserTradeForTests(), real->WorldMapForTests(),
+        real->StatsForTests(),    real->GuildForTests(),    real->PartyForTests(),     real->FactionForTests(),
+        real->GmPanelForTests(),  real->WorkshopForTests(), real->QuestForTests(),     real->FriendsForTests(),
+        real->TrainerForTests(),  real->AccountForTests(),  real->PendingForTests(),   real->GameMenuForTests(),
+        real->AmountForTests(),   real->JailDialogForTests(), real->TransferForTests(), real->ConfirmForTests(),
+        real->QuitForTests()};
+    std::vector<const engine::Node*> layer;
+    for (const engine::Node* n : real->WindowsForTests()->GetChildren()) layer.push_back(n);
+    EXPECT_EQ(layer, order) << "later windows draw over earlier ones";
+}
+
 TEST_F(HudLayoutTest, TheUiScaleShrinksTheLogicalScreenTheLayoutIsMadeFor) {
     EnterHud(false, {1920, 1080});
     EXPECT_EQ(real->ViewRect(), Rect2(10, 10, 1594, 914));
@@ -74,6 +115,106 @@ TEST_F(HudLayoutTest, TheUiScaleShrinksTheLogicalScreenTheLayoutIsMadeFor) {
     Settle();
     EXPECT_FLOAT_EQ(tree.Root()->ContentScaleFactor(), 1.5f);
     EXPECT_EQ(real->ViewRect(), Rect2(10, 10, 954, 554)) << "1920 x 1080 at 1.5 lays out as 1280 x 720";
+}
+
+// Everything the player needs from the side panel, each inside the root and inside the panel's column.
+void ExpectSidePanelInView(Hud& hud, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(hud.LayoutGapError(), std::nullopt) << "the panel fills its column, no more";
+    const Rect2 screen = hud.RootForTests()->GetGlobalRect();
+    auto* side = hud.Side();
+    const std::pair<const char*, const engine::Control*> parts[] = {
+        {"salud", side->BarForTests("hp")},     {"maná", side->BarForTests("mana")},
+        {"energía", side->BarForTests("stamina")}, {"hambre", side->BarForTests("food")},
+        {"sed", side->BarForTests("water")},    {"autogolpe", side->AutoHit()},
+        {"automagia", side->AutoSpell()},       {"bolsa", dynamic_cast<const engine::Control*>(side->StrengthPotionForTests()->GetParent())},
+        {"seguro", side->ResuButton()},         {"pantalla", side->Fullscreen()},
+        {"inventario", side->Grid()}};
+    for (const auto& [name, c] : parts) {
+        ASSERT_NE(c, nullptr) << name;
+        const Rect2 r = c->GetGlobalRect();
+        EXPECT_TRUE(c->IsVisibleInTree()) << name;
+        EXPECT_GE(r.Position.Y, screen.Position.Y) << name;
+        EXPECT_LE(r.Position.Y + r.Size.Y, screen.Position.Y + screen.Size.Y + 0.5f) << name << " below the window";
+        EXPECT_LE(r.Position.X + r.Size.X, screen.Position.X + screen.Size.X + 0.5f) << name;
+    }
+}
+
+TEST_F(HudLayoutTest, TheSidePanelFitsItsColumnAgainWhenTheWindowShrinks) {
+    EnterHud(false, {1920, 1080});
+    ExpectSidePanelInView(*real, "1920 x 1080");
+    // Leaving full screen: the taller pages must not keep the panel at its old height.
+    tree.Root()->SetSize({1280, 720});
+    Settle();
+    EXPECT_EQ(real->Side()->Size().Y, 700) << "the 1280 x 720 column";
+    ExpectSidePanelInView(*real, "back to 1280 x 720");
+    tree.Root()->SetSize({1920, 1080});
+    Settle();
+    EXPECT_EQ(real->Side()->Size().Y, 1060);
+    ExpectSidePanelInView(*real, "full screen again");
+}
+
+TEST_F(HudLayoutTest, AtEveryInterfaceScaleThePanelAndTheWindowsStayOnScreen) {
+    for (const engine::Vector2i window : {engine::Vector2i{1280, 720}, engine::Vector2i{1920, 1080}}) {
+        if (game) {
+            game->QueueFree();
+            Settle();
+            game = nullptr;
+        }
+        EnterHud(false, window);
+        for (int step = 0; step <= 15; ++step) {
+            const float scale = 0.75f + 0.05f * float(step);
+            const std::string where = std::to_string(window.X) + " x " + std::to_string(window.Y) + " at " + std::to_string(scale);
+            App::ClientSettings::Set("scale", scale);
+            Settle();
+            const float used = tree.Root()->ContentScaleFactor();
+            EXPECT_LE(used, scale + 1e-4f) << where;
+            const Vector2 logical = real->RootForTests()->Size();
+            EXPECT_GE(logical.X, 1280 - 0.5f) << where << ": the smallest screen the frame is drawn for";
+            EXPECT_GE(logical.Y, 720 - 0.5f) << where;
+            ExpectSidePanelInView(*real, where);
+            const Rect2 view = real->ViewRect();
+            for (const char* key : {"estadisticas", "mapa", "opciones"}) {
+                real->CloseWindowsForTests();
+                real->OpenMenuWindowForTests(key);
+                Settle();
+                const engine::Control* open = nullptr;
+                for (const engine::Node* n : real->WindowsForTests()->GetChildren())
+                    if (auto* c = dynamic_cast<const engine::Control*>(n); c && c->Visible()) open = c;
+                ASSERT_NE(open, nullptr) << where << " " << key;
+                const Rect2 r = open->GetGlobalRect();
+                const Rect2 v = view.Grow(0.5f);
+                EXPECT_TRUE(r.Position.X >= v.Position.X && r.Position.Y >= v.Position.Y &&
+                            r.Position.X + r.Size.X <= v.Position.X + v.Size.X &&
+                            r.Position.Y + r.Size.Y <= v.Position.Y + v.Size.Y)
+                    << where << " " << key << " leaves the play area";
+            }
+            real->CloseWindowsForTests();
+        }
+    }
+}
+
+TEST_F(HudLayoutTest, ThePlayerTradeFitsA1280By720PlayAreaWithItsDecisionsInSight) {
+    EnterHud(false, {1280, 720});
+    game->OnMessage(TradeStart{"Maximiliano"});
+    Settle(4);
+    auto* trade = real->UserTradeForTests();
+    ASSERT_TRUE(trade->Visible());
+    const Rect2 view = real->ViewRect(), r = trade->GetGlobalRect();
+    EXPECT_GE(r.Position.Y, view.Position.Y);
+    EXPECT_LE(r.Position.Y + r.Size.Y, view.Position.Y + view.Size.Y) << "the window is taller than the play area";
+    EXPECT_LE(r.Position.X + r.Size.X, view.Position.X + view.Size.X);
+    // Nothing to scroll: every button a trade needs is in the scroll area's own rectangle.
+    const Rect2 shown = trade->ScrollForTests()->GetGlobalRect();
+    for (const engine::Control* b : std::initializer_list<const engine::Control*>{
+             trade->AcceptForTests(), trade->RejectForTests(), trade->ConfirmForTests(), trade->CancelForTests()}) {
+        const Rect2 br = b->GetGlobalRect();
+        EXPECT_TRUE(br.Position.X >= shown.Position.X && br.Position.Y >= shown.Position.Y &&
+                    br.Position.X + br.Size.X <= shown.Position.X + shown.Size.X + 0.5f &&
+                    br.Position.Y + br.Size.Y <= shown.Position.Y + shown.Size.Y + 0.5f)
+            << static_cast<const engine::Button*>(b)->Text() << " needs scrolling";
+    }
+    EXPECT_EQ(trade->AcceptForTests()->Text(), "Aceptar");
 }
 
 TEST_F(HudLayoutTest, TheStaffButtonPushesThePartyBarAsideAndJailLowersTheTracker) {

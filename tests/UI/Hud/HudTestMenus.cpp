@@ -1,5 +1,7 @@
 #include "UI/Hud/HudTestFixture.h"
 
+#include <algorithm>
+
 #include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/Toasts.h"
 #include "UI/Kit/AmountField.h"
@@ -129,6 +131,25 @@ TEST_F(HudMenusTest, NpcAndPlayerMenusFollowTheirFactsAndTheIdsSendTheirRequests
     EXPECT_TRUE(sent.empty());
     for (int id : {0, 32, 299, 305, -1}) real->OnMenuId(id);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(HudMenusTest, ThePlayerMenuTakesTheAdministratorFactFromTheController) {
+    auto spectates = [&] {
+        real->OpenPlayerMenu({5, 5}, "Ana", [] {});
+        const auto entries = MenuEntries();
+        return std::find(entries.begin(), entries.end(), "Espectar:22") != entries.end();
+    };
+    // The controller reads the staff rank from the display's model, as the game binds it.
+    Game::HudModels models;
+    models.GmPanel = &real->GmPanel();
+    game->BindHudModels(models);
+    EXPECT_FALSE(spectates());
+    // A rank that controls access is an administrator whatever the status byte says.
+    game->OnMessage(GmRank{true, "Administrador", {"personajes"}, true, true, true});
+    ASSERT_TRUE(game->IsAdmin());
+    EXPECT_TRUE(spectates());
+    game->OnMessage(GmRank{true, "Consejero", {"personajes"}, false, false, false});
+    EXPECT_FALSE(spectates());
 }
 
 TEST_F(HudMenusTest, PetAndMemberMenusSitAboveTheirDiscAndKeepFourPixelsFromTheEdges) {

@@ -69,13 +69,14 @@ TEST_F(Bars, StatBarFontSizeFollowsHeight) {
     low->SetCustomMinimumSize({0, 0});  // as a stretching container would size it
     Add(low, {100, 19});
     auto* high = Add(new StatBar("hp", "Salud"), {100, 20});
-    EXPECT_EQ(low->FontSize(), 11);
-    EXPECT_EQ(high->FontSize(), 12);
+    // Figures never drop below the size that still reads at an interface scale of 0.75.
+    EXPECT_EQ(low->FontSize(), 13);
+    EXPECT_EQ(high->FontSize(), 14);
     auto* captioned = new CaptionedBar("hp", "Salud");
     tree.Root()->AddChild(captioned);
     kittest::Settle(tree);
     EXPECT_EQ(captioned->Bar()->Size().Y, 18);
-    EXPECT_EQ(captioned->Bar()->FontSize(), 11);
+    EXPECT_EQ(captioned->Bar()->FontSize(), 13);
     EXPECT_EQ(captioned->CaptionLabel()->Text(), "Salud");
 }
 

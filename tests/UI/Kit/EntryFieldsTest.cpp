@@ -378,3 +378,40 @@ TEST_F(Fields, PasswordFieldShowsCapsNoticeWhileFocused) {
     kittest::Settle(tree);
     EXPECT_FALSE(f->CapsRow()->Visible());
 }
+
+TEST_F(Fields, TheCaretStandsBeforeTheFirstLetterNotOverIt) {
+    auto* f = Add(new FormField("Correo", "icon_mail", "tu@correo", false));
+    LineEdit* edit = f->Edit();
+    edit->GrabFocus();
+    const Color caretColour = edit->GetThemeColor("caret_color");
+    // Where the caret and the first letter (of the text, else of the placeholder) are drawn.
+    auto drawn = [&] {
+        kittest::Settle(tree);
+        std::pair<float, float> caret{-1, -1};
+        for (const auto* c : kittest::Commands(*edit, CanvasCommandType::Rect))
+            if (c->GetColor() == caretColour) caret = {c->Rect.Position.X, c->Rect.End().X};
+        const auto strings = kittest::Commands(*edit, CanvasCommandType::String);
+        const float letter = strings.empty() ? -1 : strings.back()->Points[0].X;
+        return std::make_tuple(caret.first, caret.second, letter);
+    };
+    struct Case {
+        const char* text;
+        int column;
+    } cases[] = {{"", 0}, {"ana@correo", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        edit->SetText(c.text);
+        edit->SetCaretColumn(c.column);
+        const auto [left, right, letter] = drawn();
+        ASSERT_GE(left, 0) << "a caret is drawn";
+        ASSERT_GE(letter, 0);
+        EXPECT_LE(right, letter) << "the caret ends where the first letter begins";
+        EXPECT_GT(right, letter - 3) << "and stands right against it";
+    }
+    // Between two letters it ends at their boundary.
+    edit->SetText("ana");
+    edit->SetCaretColumn(3);
+    const auto [left, right, letter] = drawn();
+    (void)left;
+    EXPECT_GT(right, letter + 1);
+}

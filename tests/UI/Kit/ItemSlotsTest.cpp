@@ -173,7 +173,7 @@ TEST_F(SlotsTest, WearBarNeverEmptyAndPriceSitsHigherAboveIt) {
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].Points[0].Y - withBar[0].Points[0].Y, 4);
     EXPECT_EQ(plain[0].Points[0].Y, 52 - 4);
-    EXPECT_EQ(plain[0].FontSize, 11);
+    EXPECT_EQ(plain[0].FontSize, MorvekTheme::SizeFigure) << "prices read at an interface scale of 0.75";
 }
 
 TEST_F(SlotsTest, LoadingPictureReportsFalse) {

@@ -157,4 +157,31 @@ TEST_F(AccountDialogTest, SuccessfulVerifyChangeAndResetCloseAfterAMoment) {
     EXPECT_EQ(dialog->StatusForTests()->Text(), "antes");
 }
 
+TEST_F(AccountDialogTest, TheCloseTimerOfAnEarlierOpeningLeavesADialogOpenedAgainAlone) {
+    dialog->Present(Mode::Verify, "ana@correo.com");
+    dialog->ShowResult(Proto::AccountResult{1, true, "Verificado."});
+    for (int i = 0; i < 5; ++i) tree.ProcessFrame(0.1);
+    // The player closes it and opens it again for something else before the timer runs out.
+    dialog->Close();
+    dialog->Present(Mode::Recover, "ana@correo.com");
+    for (int i = 0; i < 20; ++i) tree.ProcessFrame(0.1);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(dialog->CurrentMode(), Mode::Recover);
+    // Its own success still closes it.
+    dialog->ShowResult(Proto::AccountResult{5, true, "Contraseña cambiada."});
+    for (int i = 0; i < 20; ++i) tree.ProcessFrame(0.1);
+    EXPECT_FALSE(dialog->Visible());
+}
+
+TEST_F(AccountDialogTest, AnAnswerGivenWhileTheRequestIsRaisedStays) {
+    // An owner that cannot send answers at once; the waiting line must not cover its answer.
+    dialog->Request.Connect([this](const Proto::ClientMessage&) {
+        dialog->ShowResult(Proto::AccountResult{0, false, "Ocupado."});
+    });
+    dialog->Present(Mode::Verify, "ana@correo.com");
+    dialog->SendCode();
+    EXPECT_EQ(dialog->StatusForTests()->Text(), "Ocupado.");
+    EXPECT_EQ(StatusColour(), AccountDialog::ErrorColor);
+}
+
 } // namespace

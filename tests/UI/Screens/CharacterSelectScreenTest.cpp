@@ -276,6 +276,28 @@ TEST_F(CharacterSelectScreenTest, PlayingSendsOneRequestAndStartsTheOverlay) {
     EXPECT_EQ(Sent().back(), Proto::ClientMessage(Proto::BattlePlayRequest{1}));
 }
 
+TEST_F(CharacterSelectScreenTest, AServerThatNeverAnswersThePlayGivesTheListBackAfterAWait) {
+    Connect();
+    CharacterSelectScreen* screen = ShowThree();
+    ASSERT_NE(screen, nullptr);
+    screen->PlayForTests()->Pressed.Emit();
+    ASSERT_NE(Overlay(), nullptr);
+    ASSERT_TRUE(Overlay()->Active());
+    // Just short of the wait the passage still holds, taking the mouse.
+    const int frames = int(EnterOverlay::AnswerWaitSeconds / 0.5);
+    for (int i = 0; i < frames - 2; ++i) tree.ProcessFrame(0.5);
+    EXPECT_TRUE(Overlay()->Active());
+    EXPECT_TRUE(screen->Busy());
+    for (int i = 0; i < 4; ++i) tree.ProcessFrame(0.5);
+    EXPECT_FALSE(Overlay()->Active()) << "no frozen frame left over the list";
+    EXPECT_EQ(Overlay()->RootForTests()->MouseFilter(), Control::MouseFilterEnum::Stop) << "hidden, so it takes nothing";
+    EXPECT_FALSE(Overlay()->RootForTests()->Visible());
+    EXPECT_FALSE(screen->Busy());
+    EXPECT_FALSE(screen->PlayForTests()->Disabled());
+    EXPECT_EQ(screen->StatusForTests()->Text(), EnterOverlay::NoAnswerText);
+    EXPECT_EQ(screen->StatusForTests()->LabelSettings()->FontColor(), P::Blood);
+}
+
 TEST_F(CharacterSelectScreenTest, EnterAndTheKeypadEnterPlayButAHeldEnterDoesNot) {
     Connect();
     CharacterSelectScreen* screen = ShowThree();

@@ -175,6 +175,34 @@ TEST_F(LoginScreenTest, ProblemsGoToTheirFieldOrToTheStatusLineWhenTheFieldIsHid
     EXPECT_EQ(Status(), "");
 }
 
+TEST_F(LoginScreenTest, TheFormKeepsItsWidthWhileHintsAndErrorsComeAndGo) {
+    for (int height : {720, 600}) {
+        SCOPED_TRACE(height);
+        tree.reset();
+        Start();
+        tree->Root()->SetSize({1280, height});
+        kittest::Settle(*tree);
+        kittest::Settle(*tree);
+        const float width = login->EnterForTests()->Size().X;
+        // Creating an account: three fields, each with an error, and the hint under the button.
+        login->SetMode(true);
+        kittest::Settle(*tree);
+        kittest::Settle(*tree);
+        EXPECT_EQ(login->EnterForTests()->Size().X, width) << "with the real-e-mail hint";
+        login->ShowProblem(Core::FormRules::FieldEmail, "Ese email no parece válido: revisá que tenga una arroba y un dominio.");
+        login->ShowProblem(Core::FormRules::FieldPassword, "La contraseña tiene que tener entre 6 y 64 caracteres, con letras y números.");
+        login->ShowProblem(Core::FormRules::FieldRepeat, "Las contraseñas no coinciden.");
+        login->SetStatus(LoginScreen::UnreachableText, true);
+        kittest::Settle(*tree);
+        kittest::Settle(*tree);
+        EXPECT_EQ(login->EnterForTests()->Size().X, width) << "with every error shown";
+        login->SetMode(false);
+        kittest::Settle(*tree);
+        kittest::Settle(*tree);
+        EXPECT_EQ(login->EnterForTests()->Size().X, width) << "back to the plain form";
+    }
+}
+
 TEST_F(LoginScreenTest, ARememberedSessionIsOfferedOnlyForTheBuildsServer) {
     App::AccountMemory::Save({"ana@correo.com", "tok-123"});
     Start();
@@ -206,6 +234,35 @@ TEST_F(LoginScreenTest, EscapeTogglesTheExitWindowEvenFromATextField) {
     EXPECT_TRUE(login->Exit()->Visible());
     Key(Key::Escape);
     EXPECT_FALSE(login->Exit()->Visible());
+}
+
+TEST_F(LoginScreenTest, EscapeClosesTheAccountDialogBeforeItAsksToQuit) {
+    Start();
+    login->Recover()->Present(AccountDialog::Mode::Recover, "");
+    kittest::Settle(*tree);
+    Key(Key::Escape);
+    EXPECT_FALSE(login->Recover()->Visible());
+    EXPECT_FALSE(login->Exit()->Visible());
+    Key(Key::Escape);
+    EXPECT_TRUE(login->Exit()->Visible()) << "with nothing open, Esc asks to quit";
+}
+
+TEST_F(LoginScreenTest, ADialogRequestWhileALoginIsUnderWayIsAnsweredNotDropped) {
+    netpeer::Peer silent(netpeer::Peer::Mode::Plain, [](netpeer::PeerConn& c) {
+        std::uint8_t buf[512];
+        while (c.Read(buf, sizeof buf) > 0) {
+        }
+    });
+    Start({"--server", "127.0.0.1:" + std::to_string(silent.Port())});
+    FillLogin();
+    login->Submit();
+    ASSERT_TRUE(login->Busy());
+    AccountDialog* dialog = login->Recover();
+    dialog->Present(AccountDialog::Mode::Recover, "ana@correo.com");
+    dialog->SendCode();
+    EXPECT_EQ(dialog->StatusForTests()->Text(), LoginScreen::RoadBusyText);
+    EXPECT_EQ(dialog->StatusForTests()->LabelSettings()->FontColor(), AccountDialog::ErrorColor);
+    EXPECT_TRUE(login->Busy()) << "the login goes on";
 }
 
 TEST_F(LoginScreenTest, ASilentServerEndsTheRoadAfterAWaitWithTheDotsRunning) {

@@ -17,7 +17,7 @@ protected:
         battle.HallMap = 200;
         battle.FreeArena = {41, 41, 60, 60};
         battle.Cubicles = {{1, {5, 5, 14, 14}}, {2, {86, 5, 95, 14}}};
-        battle.DuelRooms = {201, 202, 0, 0, 205};
+        battle.DuelRooms = {{{201}, {202, 203, 204}, {}, {}, {205}}};
         auto parsed = Core::Data::WorldLayout::Parse(
             R"({"chunk_size": 32, "maps": [{"number": 200, "file": "mapa200.map", "name": "Sala de duelos", "x": 0, "y": 0},
                                            {"number": 201, "file": "mapa201.map", "name": "Duelo 1", "x": 200, "y": 0}]})");
@@ -67,9 +67,9 @@ TEST_F(BattleMapWindowTest, OutsideTheHallNoMarkerAndUnknownMapsByNumber) {
     EXPECT_EQ(window->WhereForTests()->Text(), "Mapa 777 · X: 1 Y: 2");
 }
 
-TEST_F(BattleMapWindowTest, OneLinePerDuelSizeWithARoom) {
+TEST_F(BattleMapWindowTest, OneLinePerDuelSizeWithARoomCountingItsRooms) {
     auto texts = Texts(window->RoomsForTests());
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 vs 1", "1 sala", "2 vs 2", "1 sala", "5 vs 5", "1 sala"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 vs 1", "1 sala", "2 vs 2", "3 salas", "5 vs 5", "1 sala"}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "UI/Windows/OptionsPanel.h"
 #include "engine/core/ConfigFile.h"
 #include "engine/core/FileAccess.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/input/InputEvent.h"
 #include "engine/core/input/InputMap.h"
 #include "engine/core/input/Key.h"
@@ -127,6 +128,63 @@ TEST_F(OptionsPanelTest, AKeyHeldElsewhereMovesOrIsRefused) {
     EXPECT_EQ(ClientSettings::Keys().KeyOf("use"), useKey);
     EXPECT_EQ(Hint(), "«" + App::InputSetup::KeyName(upKey) + "» es de «Caminar hacia arriba», que no puede quedar sin tecla.");
     EXPECT_FALSE(panel->Capturing());
+}
+
+TEST_F(OptionsPanelTest, ACapturedKeyNeverReachesTheGame) {
+    panel->Show("teclas");
+    Input::ReleaseAll();
+    const auto key = [](int64_t code, bool down) {
+        auto e = KeyPress(Key(code));
+        e->SetPressed(down);
+        return e;
+    };
+    const auto anyHeld = [] {
+        std::string held;
+        for (const auto& action : InputMap::GetActions())
+            if (Input::IsActionPressed(action) || Input::IsActionJustPressed(action)) held += action + " ";
+        return held;
+    };
+    // The walking key pressed to bind it: nothing walks, not even for the frame of the press.
+    const int64_t upKey = ClientSettings::Keys().KeyOf("move_up");
+    panel->KeyButtonForTests("move_up")->Pressed.Emit();
+    Input::ParseInputEvent(key(upKey, true));
+    tree.ProcessFrame(1.0 / 30);
+    EXPECT_FALSE(panel->Capturing());
+    EXPECT_EQ(anyHeld(), "");
+    tree.ProcessFrame(1.0 / 30);
+    EXPECT_EQ(anyHeld(), "") << "still held down, still not walking";
+    Input::ParseInputEvent(key(upKey, false));
+    tree.ProcessFrame(1.0 / 30);
+
+    // A key moved from one action to another: neither is held while the key is down nor after it is let go.
+    const int64_t attackKey = ClientSettings::Keys().KeyOf("attack");
+    panel->KeyButtonForTests("use")->Pressed.Emit();
+    Input::ParseInputEvent(key(attackKey, true));
+    tree.ProcessFrame(1.0 / 30);
+    ASSERT_EQ(ClientSettings::Keys().KeyOf("use"), attackKey);
+    EXPECT_EQ(anyHeld(), "");
+    Input::ParseInputEvent(key(attackKey, false));
+    tree.ProcessFrame(1.0 / 30);
+    tree.ProcessFrame(1.0 / 30);
+    EXPECT_EQ(anyHeld(), "");
+}
+
+TEST_F(OptionsPanelTest, AnActionHeldWhileItsBindingsChangeIsLetGo) {
+    Input::ReleaseAll();
+    const int64_t attackKey = ClientSettings::Keys().KeyOf("attack");
+    auto down = KeyPress(Key(attackKey));
+    Input::ParseInputEvent(down);
+    tree.ProcessFrame(1.0 / 30);
+    ASSERT_TRUE(Input::IsActionPressed("attack"));
+    // The sheet changes under the held key (another layout): its release now belongs to another action.
+    ClientSettings::Keys().SwitchMode("clasico");
+    ClientSettings::KeysChanged();
+    EXPECT_FALSE(Input::IsActionPressed("attack"));
+    auto up = KeyPress(Key(attackKey));
+    up->SetPressed(false);
+    Input::ParseInputEvent(up);
+    tree.ProcessFrame(1.0 / 30);
+    for (const auto& action : InputMap::GetActions()) EXPECT_FALSE(Input::IsActionPressed(action)) << action;
 }
 
 TEST_F(OptionsPanelTest, PressingTheSameButtonSwitchingPagesOrHidingEndsTheCapture) {

@@ -483,6 +483,29 @@ TEST_F(WorldMapWindowTest, SearchShowsHitsOrSaysThereAreNoneAndPicksWithEnter) {
     EXPECT_EQ(w->SearchForTests()->Text(), "ciervo");
 }
 
+TEST_F(WorldMapWindowTest, SearchNamesACreatureOnceAndFadesMapsNotYetOpen) {
+    WorldMapWindow* w = Add(&atlas);
+    w->Present();
+    kittest::Settle(tree);
+    auto rows = [&](const char* text) {
+        w->SearchForTests()->SetText(text);
+        w->RefreshResultsForTests();
+        std::vector<std::pair<std::string, bool>> out; // text, faded
+        ItemList* list = w->ResultsForTests();
+        for (int i = 0; i < list->ItemCount(); ++i)
+            out.emplace_back(list->GetItemText(i), Near(list->GetItemCustomFgColor(i), P::InkFaded));
+        return out;
+    };
+    using Rows = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(rows("lobo"), (Rows{{"Villa Alta · Lobo", false}, {"Cripta baja · Lobo", false}}));
+    // Maps the realm has not opened yet still answer, after the open ones and faded.
+    EXPECT_EQ(rows("cripta"), (Rows{{"Cripta baja", false}, {"Cripta alta", true}}));
+    EXPECT_EQ(rows("zócalo"), (Rows{{"Zócalo", true}}));
+    w->SearchForTests()->TextSubmitted.Emit("zócalo");
+    EXPECT_EQ(w->SelectedMap(), 30);
+    EXPECT_EQ(w->StatusForTests()->Text(), "Todavía no está habilitado en el reino.");
+}
+
 TEST_F(WorldMapWindowTest, ACreatureWithoutAPictureStandsAsItsFigureZoomedIntoTheBox) {
     using kittest::FigureData;
     FigureData data;

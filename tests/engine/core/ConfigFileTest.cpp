@@ -221,3 +221,34 @@ TEST_F(ConfigFileTest, WrongPassPhraseOrAnyChangedByteIsAnErrorNeverData) {
     ASSERT_EQ(cfg.Save("user://plain.cfg"), Error::Ok);
     EXPECT_EQ(back.LoadEncryptedPass("user://plain.cfg", "right"), Error::FileUnrecognized);
 }
+
+// Settings files go through the checked reader: a pipe is never waited on, a folder is no file, a file past
+// MaxBytes is refused unread (sparse: no disk used), plain or encrypted alike; a save never replaces a pipe.
+TEST_F(ConfigFileTest, APipeAFolderOrAHugeFileIsRefusedUnreadAndAPipeIsNeverReplaced) {
+    fs::create_directories(_dir);
+    ASSERT_EQ(::mkfifo((_dir / "pipe.cfg").c_str(), 0600), 0);
+    fs::create_directory(_dir / "folder.cfg");
+    std::ofstream(_dir / "huge.cfg").close();
+    fs::resize_file(_dir / "huge.cfg", ConfigFile::MaxBytes + 1);
+    const struct {
+        const char* name;
+        Error want;
+    } cases[] = {{"pipe.cfg", Error::FileCantOpen}, {"folder.cfg", Error::FileCantOpen}, {"huge.cfg", Error::FileCantRead},
+                 {"none.cfg", Error::FileNotFound}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFile cfg;
+        cfg.SetValue("a", "b", Variant(1));
+        EXPECT_EQ(cfg.Load(std::string("user://") + c.name), c.want);
+        EXPECT_TRUE(cfg.GetSections().empty());
+        cfg.SetValue("a", "b", Variant(1));
+        EXPECT_EQ(cfg.LoadEncryptedPass(std::string("user://") + c.name, "clave"), c.want);
+        EXPECT_TRUE(cfg.GetSections().empty());
+    }
+    ConfigFile cfg;
+    cfg.SetValue("a", "b", Variant(1));
+    EXPECT_EQ(cfg.Save("user://pipe.cfg"), Error::FileCantOpen);
+    EXPECT_EQ(fs::symlink_status(_dir / "pipe.cfg").type(), fs::file_type::fifo);
+    EXPECT_EQ(cfg.Save("user://folder.cfg"), Error::FileCantOpen);
+    EXPECT_EQ(cfg.Save("user://huge.cfg"), Error::Ok) << "a file is replaced as always";
+}

@@ -78,6 +78,14 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
         {"1 move 1 2 3", "too many words"},
         {"1 screenshot", "'screenshot' takes a PNG path"},
         {"1 jump", "unknown step 'jump'"},
+        {"1 wait", "'wait' takes the most seconds to wait"},
+        {"1 wait 0 log x", "'wait' takes the most seconds to wait"},
+        {"1 wait 10 sky x", "a wait is for the log, the screen or a file, not 'sky'"},
+        {"1 wait 10 log", "'wait' needs the text to wait for"},
+        {"1 wait 10 screen ", "'wait' needs the text to wait for"},
+        {"1 wait 10 file", "a file wait takes the file, then the text"},
+        {"1 wait 10 file /tmp/a.txt", "'wait' needs the text to wait for"},
+        {"1 wait 10 log \xC3", "not UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -100,4 +108,70 @@ TEST(InputScript, HandsOutEachStepOnceWhenItsFrameComes) {
     EXPECT_EQ(script->Left(), 1u);
     EXPECT_EQ(script->TakeDue(100).size(), 1u);  // a late frame still plays what it skipped
     EXPECT_EQ(script->Left(), 0u);
+}
+
+TEST(InputScript, ReadsWaitsWithTheirTextWhole) {
+    auto script = InputScript::Parse("5 wait 60 log [game] Ana enters the world\n"
+                                     "6 wait 20 screen  Comprar\n"
+                                     "7 wait 90 file /tmp/server.txt Ana signs in\n");
+    ASSERT_TRUE(script) << script.ErrorText();
+    using Kind = InputScript::Step::Wait::Kind;
+    const auto& steps = script->Steps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].Until.What, Kind::Log);
+    EXPECT_EQ(steps[0].Until.Seconds, 60);
+    EXPECT_EQ(steps[0].Until.Text, "[game] Ana enters the world");
+    EXPECT_TRUE(steps[0].Events.empty());
+    EXPECT_EQ(steps[1].Until.What, Kind::Screen);
+    EXPECT_EQ(steps[1].Until.Text, " Comprar");
+    EXPECT_EQ(steps[2].Until.What, Kind::File);
+    EXPECT_EQ(steps[2].Until.Path, "/tmp/server.txt");
+    EXPECT_EQ(steps[2].Until.Text, "Ana signs in");
+}
+
+TEST(InputScript, AWaitHoldsTheLaterStepsWhoseFramesThenCountFromItsEnd) {
+    auto script = InputScript::Parse("1 key A\n3 wait 10 screen Listo\n3 key B\n5 key C\n");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->TakeDue(1).size(), 1u);
+    auto due = script->TakeDue(3);
+    ASSERT_EQ(due.size(), 1u);  // the wait, not the key of its frame after it
+    ASSERT_EQ(script->Waiting(), due[0]);
+    for (long frame = 4; frame < 50; ++frame) EXPECT_TRUE(script->TakeDue(frame).empty());
+    EXPECT_EQ(script->HeldFrames(), 46);
+    script->Met();
+    EXPECT_EQ(script->Waiting(), nullptr);
+    // The frame it was met stands for the wait's own: the key of its frame comes next, the frame 5 one after.
+    EXPECT_EQ(script->TakeDue(50).size(), 1u);
+    EXPECT_EQ(script->TakeDue(51).size(), 1u);
+    EXPECT_EQ(script->Left(), 0u);
+}
+
+TEST(InputScript, ALogWaitHearsLinesSinceTheWaitBeforeItWasMet) {
+    auto script = InputScript::Parse("1 wait 10 log mark one\n2 key A\n4 wait 10 log mark two\n5 key B\n");
+    ASSERT_TRUE(script);
+    script->Heard("[probe] mark two");  // before the first wait is met: not for the second
+    ASSERT_EQ(script->TakeDue(1).size(), 1u);
+    EXPECT_NE(script->Waiting(), nullptr);
+    script->Heard("[probe] something else");
+    EXPECT_TRUE(script->TakeDue(2).empty());
+    script->Heard("[probe] mark one, at last");
+    EXPECT_EQ(script->Waiting(), nullptr);
+    EXPECT_EQ(script->TakeDue(3).size(), 1u);  // the key of frame 2
+    script->Heard("mark two");                 // before its wait is reached: it counts
+    EXPECT_EQ(script->TakeDue(6).size(), 2u);  // the wait, met already, and the key after it
+    EXPECT_EQ(script->Waiting(), nullptr);
+    EXPECT_EQ(script->Left(), 0u);
+}
+
+TEST(InputScript, LinesDoNotMeetScreenOrFileWaits) {
+    auto script = InputScript::Parse("1 wait 10 screen Listo\n2 wait 10 file f.txt Listo\n");
+    ASSERT_TRUE(script);
+    script->TakeDue(1);
+    script->Heard("Listo");
+    EXPECT_NE(script->Waiting(), nullptr);
+    script->Met();
+    script->TakeDue(2);
+    script->Heard("Listo");
+    ASSERT_NE(script->Waiting(), nullptr);
+    EXPECT_EQ(script->Waiting()->Line, 2);
 }

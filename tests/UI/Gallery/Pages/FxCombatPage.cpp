@@ -1,5 +1,7 @@
 // The effect nodes of fights, powers, states and speech, each as a strip of moments over the pack's ground,
-// on a character-sized stand-in where the effect plays on a character.
+// on a character-sized stand-in where the effect plays on a character; the looks with parts behind the
+// character play on the pack's own figures over the streamed world.
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -19,10 +21,17 @@
 #include "Game/Fx/UnboundFx.h"
 #include "Game/Fx/VinesFx.h"
 #include "Game/Fx/WhirlFx.h"
+#include "Game/CharacterView.h"
 #include "Gfx/GfxDraw.h"
+#include "Gfx/Px.h"
+#include "Gfx/TextureStore.h"
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/PackChars.h"
+#include "UI/Gallery/Pages/WorldWait.h"
+#include "World/WorldStreamer.h"
 #include "UI/MorvekTheme.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ResourceLoader.h"
 #include "engine/scene/CPUParticles2D.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/gui/ColorRect.h"
@@ -129,24 +138,88 @@ StandIn* Cell(kitgallery::Context& ctx, Vector2 at, Vector2 size, Vector2 tile, 
 
 // Runs a node and its subtree for `seconds` in frames of 1/60 s, as the frame would, then holds it there.
 // Its emitters start from fixed sequences first, so the picture does not depend on the pages drawn before.
-void Advance(Node* node, double seconds) {
-    uint32_t seed = 1;
-    std::function<void(Node*)> reseed = [&](Node* n) {
-        if (auto* p = dynamic_cast<CPUParticles2D*>(n)) p->SetSeedInternal(seed++ * 7919u);
-        for (Node* c : n->GetChildren()) reseed(c);
-    };
-    reseed(node);
-    std::function<void(Node*, double)> step = [&](Node* n, double dt) {
-        n->_Process(dt);
-        for (Node* c : std::vector<Node*>(n->GetChildren())) step(c, dt);
-    };
-    for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) step(node, std::min(1.0 / 60, seconds - t));
+void Hold(Node* node) {
     std::function<void(Node*)> hold = [&](Node* n) {
         n->SetProcess(false);
         for (Node* c : n->GetChildren()) hold(c);
     };
     hold(node);
 }
+
+// A node run on from where an earlier Advance left it keeps its emitters' sequences.
+void Advance(Node* node, double seconds, bool thenHold = true, bool reseedFirst = true) {
+    uint32_t seed = 1;
+    std::function<void(Node*)> reseed = [&](Node* n) {
+        if (auto* p = dynamic_cast<CPUParticles2D*>(n)) p->SetSeedInternal(seed++ * 7919u);
+        for (Node* c : n->GetChildren()) reseed(c);
+    };
+    if (reseedFirst) reseed(node);
+    std::function<void(Node*, double)> step = [&](Node* n, double dt) {
+        n->_Process(dt);
+        for (Node* c : std::vector<Node*>(n->GetChildren())) step(c, dt);
+    };
+    for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60) step(node, std::min(1.0 / 60, seconds - t));
+    if (thenHold) Hold(node);
+}
+
+// A clear stretch of the pack's town, streamed at the size of the figures (no zoom), with the pack's character
+// views standing on its tiles as the game shows them: cells of three tiles, a figure on each cell's middle tile.
+class Field {
+public:
+    static constexpr int CellW = 192;
+
+    Field(kitgallery::Context& ctx, int w, int h) : _ctx(ctx) {
+        if (!kitgallery::PackData()) return;
+        auto loaded = kitgallery::PackData()->LoadMap(1);
+        if (!loaded) return;
+        const auto& town = loaded.Value();
+        // The top-left cell of the clearest w x h window: no houses, nothing standing, few floor details.
+        int best = -1;
+        for (int32_t y = 2; y + h <= town.Height - 1; ++y)
+            for (int32_t x = 2; x + w <= town.Width - 1; ++x) {
+                int score = 0;
+                for (int dy = 0; dy < h; ++dy)
+                    for (int dx = 0; dx < w; ++dx) {
+                        const bool open = town.BuildingAt(x + dx, y + dy) == 0 && town.LayerAt(3, x + dx, y + dy) == 0 &&
+                                          town.LayerAt(4, x + dx, y + dy) == 0;
+                        score += open ? 2 - (town.LayerAt(2, x + dx, y + dy) != 0) : -100;
+                    }
+                if (score > best) best = score, _corner = {x, y};
+            }
+        const auto t = kitgallery::PackData()->Layout().MapToWorld(1, _corner.X, _corner.Y);
+        _origin = Vector2i(int32_t(t.X), int32_t(t.Y));
+        Gfx::Px::SetOrigin(t);
+        _streamer = new World::WorldStreamer(kitgallery::PackData());
+        _streamer->LoadRadius = 1;
+        _streamer->UnloadRadius = 2;
+        ctx.Root->AddChild(_streamer);
+        _streamer->SetFocus(_origin.X + w / 2, _origin.Y + h / 2);
+        _streamer->BoostUntilReady();
+    }
+    bool Ready() const { return _streamer != nullptr; }
+
+    // A figure on the middle tile of cell i, on tile row `row`, facing the viewer.
+    CharacterView* Figure(int i, int row, const kitgallery::Look& look) {
+        auto* v = new CharacterView(kitgallery::PackData()->Gfx(), kitgallery::PackData()->Chars(), 100 + int32_t(_figures++), CharacterView::PlayerKind, "",
+                                    _origin.X + 3 * i + 1, _origin.Y + row, 3, look.Body, look.Head, look.Helmet,
+                                    look.Weapon, look.Shield);
+        _streamer->Entities()->AddChild(v);
+        return v;
+    }
+    // Frames that take no time until the ground and every page arrived.
+    void Settle() {
+        kitgallery::FramesUntil(*_ctx.Root->GetTree(), [&] {
+            ResourceLoader::WaitForAllInternal();
+            return _streamer->AreaReady() && _streamer->PendingChunks() == 0 && Gfx::TextureStore::PendingCount() == 0;
+        });
+    }
+
+private:
+    kitgallery::Context& _ctx;
+    World::WorldStreamer* _streamer = nullptr;
+    Vector2i _corner{2, 2}, _origin;
+    int _figures = 0;
+};
 
 // Builds under the clock set `ms` earlier, so a node that starts from the clock shows that moment.
 template <typename F> void Earlier(uint64_t ms, F build) {
@@ -205,39 +278,43 @@ SCREEN_GALLERY_PAGE(FxLevelUp, "fx-levelup", 1200, 860) {
     }
 }
 
-SCREEN_GALLERY_PAGE(FxAuras, "fx-auras", 880, 560) {
+// The lasting powers on the pack's figures standing on the streamed town: the unbound spirit from its start to
+// its end, its floor ring under the figure, and the steel whirl growing in, its far half behind the figure.
+SCREEN_GALLERY_PAGE(FxAuras, "fx-auras", 768, 576) {
+    Field field(ctx, 12, 9);
+    if (!field.Ready()) return;
     struct Moment {
         double on, off;
         const char* name;
     };
     const Moment unbound[] = {{0.25, 0, "inicio"}, {1.0, 0, "en curso"}, {1.0, 0.08, "final"}, {1.0, 0.2, "final"}};
+    CharacterView* mages[4];
+    CharacterView* warriors[4];
     for (int i = 0; i < 4; ++i) {
-        auto* v = Cell(ctx, {float(i * 220), 0}, {220, 300}, {78, 250});
-        auto* fx = new UnboundFx();
-        fx->Place({32, 0});
-        v->AddChild(fx);
-        Advance(fx, unbound[i].on);
-        if (unbound[i].off > 0) {
-            fx->End();
-            Advance(fx, unbound[i].off);
-        }
-        std::string when = unbound[i].off > 0 ? " " + Seconds(unbound[i].off) : "";
-        Caption(ctx.Root, std::string("Espíritu ") + unbound[i].name + when, {float(i * 220), 272}, 220);
+        mages[i] = field.Figure(i, 3, kitgallery::ClassLooks[0]);
+        warriors[i] = field.Figure(i, 7, kitgallery::ClassLooks[2]);
     }
-    const float grow[] = {0.25f, 0.5f, 0.8f, 1.0f};
+    field.Settle();
     for (int i = 0; i < 4; ++i) {
-        auto* v = Cell(ctx, {float(i * 220), 300}, {220, 260}, {78, 200});
-        auto* back = new WhirlFx(true);
-        auto* front = new WhirlFx(false);
-        v->AddChild(back);
-        v->AddChild(front);
-        for (WhirlFx* w : {back, front}) {
-            w->Place({32, 0}, grow[i]);
-            Advance(w, 0.1 + 0.05 * i);
+        CharacterView* v = mages[i];
+        v->SetPower(1, 60000);
+        Advance(v, unbound[i].on, false);
+        if (unbound[i].off > 0) {
+            v->SetPower(1, 0);
+            Advance(v, unbound[i].off, false, false);
         }
+        Hold(v);
+        std::string when = unbound[i].off > 0 ? " " + Seconds(unbound[i].off) : "";
+        Caption(ctx.Root, std::string("Espíritu ") + unbound[i].name + when, {float(i * Field::CellW), 262}, Field::CellW);
+    }
+    const double whirl[] = {0.06, 0.12, 0.2, 0.6};
+    for (int i = 0; i < 4; ++i) {
+        CharacterView* v = warriors[i];
+        v->SetPower(2, 60000);
+        Advance(v, whirl[i]);
         char text[32];
-        std::snprintf(text, sizeof text, "Torbellino %d %%", int(grow[i] * 100));
-        Caption(ctx.Root, text, {float(i * 220), 532}, 220);
+        std::snprintf(text, sizeof text, "Torbellino %d %%", int(std::lround(v->WhirlFront()->Mat()->GetShaderParameter("grow").AsFloat() * 100)));
+        Caption(ctx.Root, text, {float(i * Field::CellW), 518}, Field::CellW);
     }
 }
 
@@ -276,19 +353,22 @@ SCREEN_GALLERY_PAGE(FxTrap, "fx-trap", 1200, 640) {
     }
 }
 
-SCREEN_GALLERY_PAGE(FxVines, "fx-vines", 880, 200) {
-    const float grow[] = {0.1f, 0.35f, 0.7f, 1.0f};
+// The vines holding the pack's figure on the streamed town, growing up from its feet: the turns behind the body
+// pass behind the figure.
+SCREEN_GALLERY_PAGE(FxVines, "fx-vines", 768, 192) {
+    Field field(ctx, 12, 3);
+    if (!field.Ready()) return;
+    CharacterView* druids[4];
+    for (int i = 0; i < 4; ++i) druids[i] = field.Figure(i, 1, kitgallery::ClassLooks[4]);
+    field.Settle();
+    const double grow[] = {0.05, 0.12, 0.25, 0.6};
     for (int i = 0; i < 4; ++i) {
-        auto* v = Cell(ctx, {float(i * 220), 0}, {220, 200}, {78, 150});
-        auto* back = new VinesFx(true);
-        auto* front = new VinesFx(false);
-        v->AddChild(back);
-        v->AddChild(front);
-        back->Place({32, 0}, grow[i]);
-        front->Place({32, 0}, grow[i]);
+        CharacterView* v = druids[i];
+        v->SetHeld(0, 60000);
+        Advance(v, grow[i]);
         char text[32];
-        std::snprintf(text, sizeof text, "Enredaderas %d %%", int(grow[i] * 100));
-        Caption(ctx.Root, text, {float(i * 220), 172}, 220);
+        std::snprintf(text, sizeof text, "Enredaderas %d %%", int(std::lround(v->VinesFront()->Grow() * 100)));
+        Caption(ctx.Root, text, {float(i * Field::CellW), 134}, Field::CellW);
     }
 }
 

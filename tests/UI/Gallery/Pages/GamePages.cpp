@@ -16,6 +16,7 @@
 #include "Game/GameController.h"
 #include "Gfx/TextureStore.h"
 #include "UI/Gallery/KitGallery.h"
+#include "UI/Gallery/Pages/TownStreet.h"
 #include "World/WorldStreamer.h"
 #include "engine/core/RandomNumberGenerator.h"
 #include "engine/core/Time.h"
@@ -37,32 +38,11 @@ const std::shared_ptr<App::GameData>& Pack() {
 
 constexpr int32_t OwnId = 1;
 
-// A cell of the town with houses in sight but no roof over the characters around it.
-Core::Data::MapPlace Street() {
-    auto loaded = Pack()->LoadMap(1);
-    if (!loaded) return {1, 50, 50};
-    const auto& town = loaded.Value();
-    Core::Data::MapPlace best{1, town.Width / 2, town.Height / 2};
-    int top = -1;
-    for (int32_t y = 10; y <= town.Height - 10; ++y)
-        for (int32_t x = 14; x <= town.Width - 14; ++x) {
-            bool open = true;
-            for (int dy = -4; dy <= 5 && open; ++dy)
-                for (int dx = -7; dx <= 7 && open; ++dx) open = town.BuildingAt(x + dx, y + dy) == 0;
-            if (!open) continue;
-            int houses = 0;
-            for (int dy = -6; dy <= 6; ++dy)
-                for (int dx = -12; dx <= 12; ++dx) houses += town.BuildingAt(x + dx, y + dy) != 0;
-            if (houses > top) top = houses, best = {1, x, y};
-        }
-    return best;
-}
-
 // The controller entered at a street cell of the town; its area built and every page loaded.
 struct Scene {
     Game::GameController* Game = nullptr;
     Core::Data::MapPlace At;
-    Pos Near(int dx, int dy) const { return Pos::Make(1, uint8_t(At.X + dx), uint8_t(At.Y + dy)); }
+    Pos Near(int dx, int dy) const { return Pos::Make(uint16_t(At.Map), uint8_t(At.X + dx), uint8_t(At.Y + dy)); }
     void Appear(int32_t id, uint8_t kind, const std::string& name, int dx, int dy, uint8_t heading, uint16_t body,
                 uint16_t head, uint16_t helmet, uint16_t weapon, uint16_t shield, uint8_t hp = 255,
                 const std::string& clan = "", uint8_t npcFlags = 0) {
@@ -73,18 +53,6 @@ struct Scene {
     void Hover(int32_t id) { Game->View(id)->SetHovered(true); }
 };
 
-void Settle(kitgallery::Context& ctx, Game::GameController* game) {
-    SceneTree* tree = ctx.Root->GetTree();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
-        ResourceLoader::WaitForAllInternal();
-        tree->ProcessFrame(0.1);
-        if (game->AreaReady() && game->Stream().PendingChunks() == 0 && Gfx::TextureStore::PendingCount() == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    RenderingServer::SetShaderTimeForTests(0.0);
-}
-
 // The page's clock stands still: what runs on the clock (balloons, typed speech, rising numbers) starts that much
 // earlier, so the picture shows it under way.
 void Earlier(uint64_t ms, const std::function<void()>& start) {
@@ -94,9 +62,9 @@ void Earlier(uint64_t ms, const std::function<void()>& start) {
     Time::SetTicksUsecForTests(now);
 }
 
-Scene Enter(kitgallery::Context& ctx) {
+Scene Enter(kitgallery::Context& ctx, std::optional<Core::Data::MapPlace> at = std::nullopt, bool battle = false) {
     Scene scene;
-    scene.At = Street();
+    scene.At = at ? *at : kitgallery::Street(*Pack());
     Game::GameSetup setup;
     setup.Data = Pack();
     setup.Send = [](const ClientMessage&) {};
@@ -104,14 +72,14 @@ Scene Enter(kitgallery::Context& ctx) {
     setup.MakeHud = [] { return Game::MakePlainHud(); }; // the pictures show the world, not the frame
     setup.ActionPressed = [](std::string_view) { return false; };
     scene.Game = new Game::GameController(std::move(setup),
-                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, false});
+                                          EnterWorld{OwnId, "Ilsa", 7, 1, scene.Near(0, 0), Facing{3}, battle});
     scene.Game->Stream().LoadRadius = 1;
     scene.Game->Stream().UnloadRadius = 2;
     ctx.Root->AddChild(scene.Game);
     scene.Game->Stream().BoostUntilReady();
     // The own look arrives right after entering, as from the server.
     scene.Game->OnMessage(LookChange{OwnId, 7, 1, 4, 3, 0, false});
-    Settle(ctx, scene.Game);
+    kitgallery::Settle(ctx, scene.Game);
     return scene;
 }
 
@@ -129,7 +97,7 @@ SCREEN_GALLERY_PAGE(GameTown, "game-town", 1024, 576) {
     s.Appear(11, 2, "Araña", 5, 2, 4, 24, 0, 0, 0, 0, 60);
     s.Hover(11);
     Earlier(1500, [&] { s.Game->OnMessage(ChatLine{2, "¡Buenas, Ilsa! ¿Vamos al bosque?", 0}); });
-    Settle(ctx, s.Game);
+    kitgallery::Settle(ctx, s.Game);
 }
 
 // A fight: the own mage's spell on a wolf, a warrior's stab and a critical hit with their damage numbers, a
@@ -170,7 +138,29 @@ SCREEN_GALLERY_PAGE(GameTrees, "game-trees", 1024, 576) {
             }
     if (!behind) return;
     s.Game->OnMessage(MapTransfer{0, Facing{3}, *behind});
-    Settle(ctx, s.Game);
+    kitgallery::Settle(ctx, s.Game);
     for (int i = 0; i < 3; ++i) ctx.Root->GetTree()->ProcessFrame(0.1); // the fade runs its 0.15 s
-    Settle(ctx, s.Game);
+    kitgallery::Settle(ctx, s.Game);
+}
+
+// The world's west edge, where the forest ends: beyond the last map the view is dark.
+SCREEN_GALLERY_PAGE(GameEdge, "game-edge", 1024, 576) {
+    if (!Pack()) return;
+    Enter(ctx, Core::Data::MapPlace{2, 4, 50});
+}
+
+// A battle server's arena as the controller shows it: both teams' starting spots, two of them lit under the
+// fighters standing there, and the "3 VS 3" title.
+SCREEN_GALLERY_PAGE(GameArena, "game-arena", 1024, 576) {
+    if (!Pack() || !Pack()->Battle() || Pack()->Battle()->Arenas.empty()) return;
+    const auto& arena = Pack()->Battle()->Arenas.front();
+    if (arena.Spots[0].empty() || arena.Spots[1].empty()) return;
+    const Core::Data::MapPlace at{arena.Map, int32_t(arena.TitleX), int32_t(arena.TitleY) + 7};
+    Scene s = Enter(ctx, at, true);
+    const auto red = arena.Spots[0].front(), blue = arena.Spots[1].back();
+    s.Appear(2, 1, "Dorn", red.X - at.X, red.Y - at.Y, 2, 5, 13, 2, 1, 2);
+    s.Appear(3, 1, "Sable", blue.X - at.X, blue.Y - at.Y, 4, 9, 8, 5, 5, 0);
+    // The spots light up over a few frames of play.
+    for (int i = 0; i < 20; ++i) ctx.Root->GetTree()->ProcessFrame(0.05);
+    kitgallery::Settle(ctx, s.Game);
 }

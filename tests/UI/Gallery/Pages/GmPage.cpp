@@ -117,13 +117,14 @@ SCREEN_GALLERY_PAGE(GmItems, "gm-items", 1100, 700) {
     GmPanel* p = OpenPanel(ctx, {"personajes", "items"});
     p->window->ShowSection("items");
     Pr::ItemSearchPage page;
-    for (auto [n, name, pick] : {std::tuple{1, "Manzana roja", true}, {2, "Poción roja", true}, {3, "Espada larga", true},
-                                 {4, "Árbol de pino", false}}) {
+    // The pack's own pictures of these items, as the server's answer names them.
+    for (auto [n, gfx, name, pick] : {std::tuple{1, 513, "Manzana roja", true}, {2, 506, "Poción roja", true},
+                                      {3, 504, "Espada larga", true}, {4, 304, "Árbol de pino", false}}) {
         Pr::ItemEntry e;
         e.Number = uint16_t(n);
         e.Name = name;
         e.Pickable = pick;
-        e.Graphic = n;
+        e.Graphic = gfx;
         page.Items.push_back(e);
     }
     page.Total = 4;

@@ -37,11 +37,11 @@ std::vector<ItemSlot>& Slots() {
     static std::vector<ItemSlot> slots = [] {
         std::vector<ItemSlot> v(16);
         v[1] = Item("Espada larga", 504, 1, 85, 0);
-        v[2] = Item("Escudo de roble", 526, 1, 45, 1);
+        v[2] = Item("Escudo de roble", 4860, 1, 45, 1);
         v[3] = Item("Yelmo", 559, 1, 12, 2);
         v[4] = Item("Pergamino", 609, 12);
         v[5] = Item("Bastón", 715, 1);
-        v[6] = Item("Armadura", 4860, 1);
+        v[6] = Item("Armadura", 526, 1);
         v[7] = Item("Amuleto", 50042, 1);
         v[8] = Item("Monedas", 511, 250);
         v[9] = Item("Pergamino", 609, 3);

@@ -1,8 +1,10 @@
 #pragma once
-// The pack's character tables and class icons for the character pages of the gallery, read once; a caption
+// The pack's character tables, game data and class icons for the gallery's pages, read once; a caption
 // label; and the looks the pages dress their characters in.
+#include <memory>
 #include <string>
 
+#include "App/GameData.h"
 #include "Core/Data/CharTables.h"
 #include "Core/Data/ClassIcons.h"
 #include "Morvek.h"
@@ -18,6 +20,15 @@ inline const Core::Data::CharTables& PackChars() {
         return parsed ? std::move(parsed).Value() : Core::Data::CharTables();
     }();
     return tables;
+}
+
+// The pack's whole game data (graphics, characters, maps), read once; null when the pack is missing.
+inline const std::shared_ptr<App::GameData>& PackData() {
+    static const std::shared_ptr<App::GameData> data = [] {
+        auto loaded = App::GameData::Load();
+        return loaded ? loaded.Value() : nullptr;
+    }();
+    return data;
 }
 
 inline const Core::Data::ClassIcons& PackClassIcons() {

@@ -179,7 +179,7 @@ SCREEN_GALLERY_PAGE(WinBattleMap, "win-battle-map", 820, 600) {
     battle.HallMap = 200;
     battle.FreeArena = {36, 36, 65, 65};
     battle.Cubicles = {{1, {6, 6, 20, 20}}, {2, {80, 6, 94, 20}}, {3, {6, 80, 20, 94}}, {5, {80, 80, 94, 94}}};
-    battle.DuelRooms = {201, 202, 203, 0, 205};
+    battle.DuelRooms = {{{201}, {202, 206}, {203}, {}, {205}}};
     static Core::Data::WorldLayout layout = Core::Data::WorldLayout::Parse(
         R"({"chunk_size": 32, "maps": [{"number": 200, "file": "mapa200.map", "name": "Sala de duelos", "x": 0, "y": 0}]})")
                                                 .Value();

@@ -44,7 +44,7 @@ P::ItemSlot Item(const char* name, int32_t gfx, uint16_t amount, int32_t value, 
 // The player's bag in every picture.
 std::vector<P::ItemSlot> Bag() {
     std::vector<P::ItemSlot> v = {Item("Poción roja", 506, 35, 12, 11),     Item("Poción azul", 507, 12, 15, 11),
-                                  Item("Espada larga", 504, 1, 900, 2),     Item("Escudo de roble", 526, 1, 450, 3),
+                                  Item("Espada larga", 504, 1, 900, 2),     Item("Escudo de roble", 4860, 1, 450, 3),
                                   Item("Pan", 512, 8, 3, 5),                Item("Manzana", 513, 14, 2, 5),
                                   Item("Lingote de hierro", 525, 40, 25, 9), Item("Madera", 522, 60, 4, 9),
                                   Item("Pico", 517, 1, 120, 8),             Item("Anillo", 528, 1, 700, 7),
@@ -88,7 +88,7 @@ SCREEN_GALLERY_PAGE(WinShop, "win-shop", 900, 720) {
                    {Item("Poción verde", 508, 200, 30, 11), 45},  {Item("Daga", 500, 10, 120, 2), 180},
                    {Item("Hacha", 501, 6, 300, 2), 420},          {Item("Maza", 502, 4, 380, 2), 560},
                    {Item("Arco", 503, 5, 400, 2), 640},           {Item("Flechas", 505, 1000, 1, 2), 2},
-                   {Item("Escudo de roble", 526, 3, 450, 3), 700}, {Item("Yelmo", 559, 2, 900, 3), 1350}};
+                   {Item("Escudo de roble", 4860, 3, 450, 3), 700}, {Item("Yelmo", 559, 2, 900, 3), 1350}};
     shop.Load(start);
     auto* window = new CommerceWindow(shop, Shared().Inv, Shared().Purse, ctx.Gfx);
     Layer(ctx)->AddChild(window);
@@ -171,7 +171,7 @@ SCREEN_GALLERY_PAGE(WinWorkshop, "win-workshop", 1000, 720) {
     msg.Recipes = {recipe("Daga", 500, 1, 0, {mat("Lingote de hierro", 525, 2)}),
                    recipe("Hacha", 501, 1, 12, {mat("Lingote de hierro", 525, 4), mat("Madera", 522, 2)}),
                    recipe("Espada larga", 504, 1, 30, {mat("Lingote de hierro", 525, 8), mat("Madera", 522, 1)}),
-                   recipe("Escudo de roble", 526, 3, 8, {mat("Madera", 522, 12), mat("Lingote de hierro", 525, 2)}),
+                   recipe("Escudo de roble", 4860, 3, 8, {mat("Madera", 522, 12), mat("Lingote de hierro", 525, 2)}),
                    recipe("Yelmo", 559, 3, 18, {mat("Lingote de hierro", 525, 50)}),
                    recipe("Pico", 517, 4, 5, {mat("Lingote de hierro", 525, 3), mat("Madera", 522, 2)}),
                    recipe("Martillo", 520, 4, 5, {mat("Lingote de hierro", 525, 2), mat("Madera", 522, 1)})};
@@ -184,7 +184,7 @@ SCREEN_GALLERY_PAGE(WinWorkshop, "win-workshop", 1000, 720) {
     window->Present();
     window->RebuildTabs();
     window->Refresh();
-    window->Select(uint16_t(526 + 1000));
+    window->Select(uint16_t(4860 + 1000));
 }
 
 SCREEN_GALLERY_PAGE(WinTrainer, "win-trainer", 560, 460) {

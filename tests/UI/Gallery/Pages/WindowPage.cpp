@@ -39,7 +39,7 @@ protected:
         sword->SetText("Espada");
         sword->SetCustomMinimumSize({170, 40});
         row->AddChild(sword);
-        auto* shield = new EmblemButton(_gfx, 526, "ButtonDanger");
+        auto* shield = new EmblemButton(_gfx, 4860, "ButtonDanger");
         shield->SetText("Escudo");
         shield->SetCustomMinimumSize({170, 40});
         row->AddChild(shield);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/GD.h"
 #include "engine/core/Ref.h"
+#include "engine/core/StringUtil.h"
 #include "engine/scene/resources/Font.h"
 #include "engine/scene/resources/FontFile.h"
 #include "engine/scene/resources/FontVariation.h"
@@ -16,6 +18,8 @@ using namespace engine;
 namespace {
 constexpr const char* DejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* DejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* DejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"; // has no U+2714
+constexpr const char* Libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
 
 class FontTest : public ::testing::Test {
 protected:
@@ -98,6 +102,72 @@ TEST_F(FontTest, MissingCharactersComeFromTheFallbackChain) {
     font->CollectFaces(faces);
     ASSERT_EQ(faces.size(), 2u);
     for (char32_t cp : {U'▲', U'▼', U'◀', U'▶', U'✔', U'·', U'…', U'«', U'»', U'—', U'−'}) EXPECT_TRUE(font->HasChar(cp)) << int(cp);
+}
+
+// Each character is drawn by the first face of the chain that has it: a fallback face serves only
+// the characters the primary lacks, and the line keeps the primary's height and one baseline.
+TEST_F(FontTest, AFallbackFaceServesOnlyTheCharactersThePrimaryLacks) {
+    if (!std::filesystem::exists(DejaVuSerif)) GTEST_SKIP() << "DejaVu Serif is not installed";
+    auto serif = FontFile::LoadFromFile(DejaVuSerif);
+    ASSERT_NE(serif, nullptr);
+    ASSERT_FALSE(serif->HasChar(U'\u2714'));
+    serif->SetFallbacks({font});
+    const int serifFace = serif->FaceIndexFor(U'a');
+    const int sansFace = serif->FaceIndexFor(U'\u2714');
+    ASSERT_EQ(serifFace, 0);
+    ASSERT_NE(sansFace, serifFace);
+
+    struct Case { std::string Text; std::string Faces; }; // per character: s = serif, f = fallback
+    const Case cases[] = {
+        {"Listo \u2714 para", "ssssssfsssss"},
+        {"\u2714 Lista", "fssssss"},        // the space before serif text is the serif's
+        {"a \u2714 \u2714 b", "ssfffss"},   // a space between two fallback symbols stays in their run
+        {"\u2714\u2714ab", "ffss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const ShapedLine& line = serif->ShapeLine(c.Text, 16);
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < c.Text.size();) {
+            starts.push_back(i);
+            Str::DecodeAt(c.Text, i);
+        }
+        ASSERT_EQ(starts.size(), c.Faces.size());
+        ASSERT_EQ(line.Glyphs.size(), starts.size());
+        for (const auto& g : line.Glyphs) {
+            size_t index = size_t(std::find(starts.begin(), starts.end(), g.Cluster) - starts.begin());
+            ASSERT_LT(index, starts.size());
+            EXPECT_EQ(g.Face, c.Faces[index] == 's' ? serifFace : sansFace) << "character " << index;
+            EXPECT_EQ(g.Y, 0) << "one baseline";
+        }
+    }
+
+    // Metrics: the primary's height, and each run as wide as its own face makes it.
+    auto plainSerif = FontFile::LoadFromFile(DejaVuSerif);
+    EXPECT_FLOAT_EQ(serif->GetHeight(16), plainSerif->GetHeight(16));
+    float expected = plainSerif->GetStringSize("ab", HorizontalAlignment::Left, -1, 16).X +
+                     font->GetStringSize("\u2714", HorizontalAlignment::Left, -1, 16).X;
+    EXPECT_NEAR(serif->GetStringSize("a\u2714b", HorizontalAlignment::Left, -1, 16).X, expected, 0.5f);
+}
+
+TEST_F(FontTest, VariationFeaturesChangeTheShapedGlyphs) {
+    if (!std::filesystem::exists(Libertine)) GTEST_SKIP() << "fonts-linuxlibertine is not installed";
+    auto base = FontFile::LoadFromFile(Libertine);
+    ASSERT_NE(base, nullptr);
+    auto glyphs = [](const Ref<Font>& f, const std::string& text) {
+        std::vector<uint32_t> ids;
+        for (const auto& g : f->ShapeLine(text, 16).Glyphs) ids.push_back(g.Glyph);
+        return ids;
+    };
+    auto caps = MakeRef<FontVariation>();
+    caps->SetBaseFont(base);
+    EXPECT_EQ(glyphs(caps, "ab 12"), glyphs(base, "ab 12"));
+    caps->SetOpenTypeFeatures({{text::FontFeature::MakeTag("smcp"), 1}});
+    auto small = glyphs(caps, "ab 12"), plain = glyphs(base, "ab 12");
+    EXPECT_NE(small[0], plain[0]) << "small capitals";
+    EXPECT_EQ(small[3], plain[3]) << "figures untouched";
+    caps->SetOpenTypeFeatures({{text::FontFeature::MakeTag("onum"), 1}});
+    EXPECT_NE(glyphs(caps, "12")[0], glyphs(base, "12")[0]) << "a new feature set reshapes the cached lines";
 }
 
 TEST_F(FontTest, BreaksLinesByMode) {
