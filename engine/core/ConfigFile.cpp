@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -273,7 +274,12 @@ public:
             std::vector<double> n;
             if (!ParseNumberList(n)) return false;
             if (word == "Vector2" && n.size() == 2) out = Variant(Vector2(float(n[0]), float(n[1])));
-            else if (word == "Vector2i" && n.size() == 2) out = Variant(Vector2i(int(n[0]), int(n[1])));
+            else if (word == "Vector2i" && n.size() == 2) {
+                // Converting a component out of int's range would be undefined.
+                for (double d : n)
+                    if (!(d >= double(INT32_MIN) && d <= double(INT32_MAX))) return Fail("a Vector2i component out of range");
+                out = Variant(Vector2i(int(n[0]), int(n[1])));
+            }
             else if (word == "Rect2" && n.size() == 4) out = Variant(Rect2(float(n[0]), float(n[1]), float(n[2]), float(n[3])));
             else if (word == "Color" && (n.size() == 3 || n.size() == 4))
                 out = Variant(Color(float(n[0]), float(n[1]), float(n[2]), n.size() == 4 ? float(n[3]) : 1.0f));
@@ -374,9 +380,15 @@ private:
         while (true) {
             SkipSpaceAndNewlines();
             if (Peek() == ')') { ++_p; return true; }
-            Variant v;
-            if (!ParseNumber(v)) return false;
-            out.push_back(v.AsFloat());
+            // A component too large for a float is written back as inf, so the words read here as well.
+            if (_t.compare(_p, 4, "-inf") == 0) { _p += 4; out.push_back(-INFINITY); }
+            else if (_t.compare(_p, 3, "inf") == 0) { _p += 3; out.push_back(INFINITY); }
+            else if (_t.compare(_p, 3, "nan") == 0) { _p += 3; out.push_back(NAN); }
+            else {
+                Variant v;
+                if (!ParseNumber(v)) return false;
+                out.push_back(v.AsFloat());
+            }
             SkipSpaceAndNewlines();
             if (Peek() == ',') { ++_p; continue; }
             if (Peek() != ')') return Fail("',' or ')' expected");

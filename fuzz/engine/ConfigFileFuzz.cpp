@@ -1,6 +1,6 @@
 // Settings files and the remembered account come from the user folder, which anything may have written.
-// The first byte picks the form (the slow encrypted one seldom): the text form must read and write without
-// crashing; the encrypted form (a file on disk) must refuse every damaged byte without crashing.
+// The first byte picks the form (the slow encrypted one seldom): what the text form reads must write back
+// to text that reads the same; the encrypted form (a file on disk) must refuse every damaged byte without crashing.
 #include "Core/Data/Splice.h"
 #include "engine/core/ConfigFile.h"
 
@@ -20,10 +20,10 @@ const std::string ValidText = "; kept\n[video]\nfullscreen=true\nscale=1.25\nnam
 void TextRoundTrip(const std::string& text) {
     ConfigFile a;
     if (a.Parse(text) != Error::Ok) return;
-    // Written text must not crash the reader either. (Whether it always reads back equal is not yet asked:
-    // some spliced inputs write an array the reader then refuses.)
+    // What the writer writes reads back as the same settings.
+    std::string written = a.EncodeToText();
     ConfigFile b;
-    (void)b.Parse(a.EncodeToText());
+    if (b.Parse(written) != Error::Ok || b.EncodeToText() != written) __builtin_trap();
 }
 
 // One encrypted file made with the real writer, so the fuzzer starts from a header that passes; its key

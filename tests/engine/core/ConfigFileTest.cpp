@@ -140,6 +140,8 @@ TEST_F(ConfigFileTest, BadFilesAreErrorsAndLeaveNothingHalfRead) {
         "[ui]\nx=[1, 2\n",
         "[ui]\nx=\"bad \\q escape\"\n",
         "[ui]\nx=Vector2(1)\n",
+        "[ui]\nx=Vector2i(1e280, 0)\n", // no int holds it
+        "[ui]\nx=Vector2i(nan, 0)\n",
     };
     for (const char* text : bad) {
         Write("bad.cfg", text);
@@ -153,6 +155,19 @@ TEST_F(ConfigFileTest, BadFilesAreErrorsAndLeaveNothingHalfRead) {
     std::string deep = "x=" + std::string(100, '[') + std::string(100, ']') + "\n";
     EXPECT_EQ(cfg.Parse(deep), Error::ParseError);
     EXPECT_EQ(cfg.Load("user://../escape.cfg"), Error::FileBadPath);
+}
+
+// Components too large for a float become infinite and are written as inf; the text read back is the same.
+TEST_F(ConfigFileTest, WrittenTextReadsBackAsTheSameSettings) {
+    for (const char* text : {"[v]\nsize=Vector2(1e280, 720)\n", "[v]\nc=Color(-1e300, nan, 0, 1)\n",
+                             "[v]\nr=Rect2(inf, -inf, 1, 2)\n", "[v]\nlist=[Vector2(1e39, 0)]\n"}) {
+        ConfigFile first;
+        ASSERT_EQ(first.Parse(text), Error::Ok) << text;
+        std::string written = first.EncodeToText();
+        ConfigFile second;
+        EXPECT_EQ(second.Parse(written), Error::Ok) << written;
+        EXPECT_EQ(second.EncodeToText(), written);
+    }
 }
 
 // A huge value in a broken file is outside text: the error names the file and line and quotes a short excerpt,
