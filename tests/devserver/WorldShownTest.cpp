@@ -107,7 +107,7 @@ TEST(DevServerWorldShown, BuyingSellingUsingStrikingAndCastingAreToldInTheConsol
     p.Send(ana.Conn, P::CommerceBuyRequest{3, 2});  // two loaves at 4
     EXPECT_TRUE(SaysLine(p.TakeAll(ana.Conn), "Compraste 2 × Pan por 8 monedas."));
     p.Send(ana.Conn, P::CommerceSellRequest{2, 512, 1});
-    EXPECT_TRUE(Says(p.TakeAll(ana.Conn), "Vendiste 1 × Pan por "));
+    EXPECT_TRUE(SaysLine(p.TakeAll(ana.Conn), "Vendiste 1 × Pan por 1 moneda.")); // one coin, said in the singular
     p.Send(ana.Conn, P::UseItemRequest{1, 506});
     EXPECT_TRUE(Says(p.TakeAll(ana.Conn), "Tomaste Poción roja y recuperaste "));
     p.Send(ana.Conn, P::UseItemRequest{2, 512});

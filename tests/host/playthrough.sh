@@ -124,8 +124,8 @@ differs vault vault-deposited 212 128 46 46 "the potion did not reach the vault"
 differs vault vault-deposited 506 128 46 20 "the bag did not count one potion less"
 saw "$run/server.txt" "Brunilda slew Muñeco de práctica" "Brunilda did not fell the dummy"
 saw "$run/town-client.txt" "^\[game\] Mataste a Muñeco de práctica" "the console did not tell the kill"
-saw "$run/town-client.txt" "^\[game\] Compraste 1 × Pan por [0-9]* monedas\.$" "the console did not tell the purchase"
-saw "$run/town-client.txt" "^\[game\] Vendiste 1 × Pan por [0-9]* monedas\.$" "the console did not tell the sale"
+saw "$run/town-client.txt" "^\[game\] Compraste 1 × Pan por [0-9.]* monedas?\.$" "the console did not tell the purchase"
+saw "$run/town-client.txt" "^\[game\] Vendiste 1 × Pan por [0-9.]* monedas?\.$" "the console did not tell the sale"
 saw "$run/town-client.txt" "^\[game\] .*(Le pegaste a|Apuñalaste a) Muñeco de práctica por [0-9]+" "the console did not tell a blow"
 if grep -q "faster than the walk" "$run/server.txt"; then problem "the server corrected a step walked at the pace"; fi
 

@@ -393,7 +393,7 @@ bool Game::OnAction(int conn, Session& s, const P::ClientMessage& message) {
             c->Entry.Gold += uint32_t(item->second.Amount);
             Send(conn, P::Gold{c->Entry.Gold});
             SendToMap(me.At.Map, -1, P::Sound{SoundGold, Packed(me.At)});
-            say("Levantaste " + std::to_string(item->second.Amount) + " monedas de oro.");
+            say("Levantaste " + Rules::Coins(item->second.Amount) + " de oro.");
         } else {
             P::ItemSlot got;
             if (auto d = _dropped.find(here); d != _dropped.end()) got = d->second;

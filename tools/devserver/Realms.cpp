@@ -86,15 +86,15 @@ bool Game::HandleRealms(int conn, Session& s, const P::ClientMessage& message) {
         if (gamble->Amount < 1 || gamble->Amount > GambleCap)
             return say("El timbero juega de 1 a " + Core::NumberFormat::Grouped(GambleCap) + " monedas."), true;
         if (gamble->Amount > c->Entry.Gold) return say("No tenés tanto oro."), true;
-        const std::string amount = Core::NumberFormat::Grouped(gamble->Amount);
+        const std::string amount = Rules::Coins(gamble->Amount);
         if (_rng() % 2 == 0) {
             if (uint64_t(c->Entry.Gold) + gamble->Amount > std::numeric_limits<uint32_t>::max())
                 return say("No podés llevar tanto oro."), true;
             c->Entry.Gold += gamble->Amount;
-            say("¡Ganaste " + amount + " monedas!");
+            say("¡Ganaste " + amount + "!");
         } else {
             c->Entry.Gold -= gamble->Amount;
-            say("Perdiste " + amount + " monedas.");
+            say("Perdiste " + amount + ".");
         }
         Send(conn, P::Gold{c->Entry.Gold});
         Rules::Log(me.Name + " gambled " + std::to_string(gamble->Amount) + "; gold " + std::to_string(c->Entry.Gold));

@@ -1,10 +1,11 @@
 #pragma once
-// Small helpers the fighting and acting rule files share (Combat.cpp, Actions.cpp, Arena.cpp).
+// Small helpers the rule files share (Combat.cpp, Actions.cpp, Arena.cpp, Trade.cpp, Realms.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Core/Models/NumberFormat.h"
 #include "Game.h"
 
 namespace Morvek::DevServer::Rules {
@@ -17,6 +18,9 @@ inline std::string Lower(std::string s) {
 
 // What a ghost is told when it asks for what only the living may do.
 inline const std::string DeadLine = "¡¡Estás muerto!!";
+
+// "1 moneda", "250 monedas", "1.500 monedas": a sum of gold as the console says it.
+inline std::string Coins(int64_t n) { return Core::NumberFormat::Grouped(n) + (n == 1 ? " moneda" : " monedas"); }
 
 inline void Log(const std::string& line) { std::fprintf(stderr, "[devserver] %s\n", line.c_str()); }
 

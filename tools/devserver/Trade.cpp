@@ -334,7 +334,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         who.Entry.Gold = uint32_t(who.Entry.Gold - cost);
         goods.Item.Amount = uint16_t(goods.Item.Amount - m->Amount);
         report("bought " + std::to_string(m->Amount) + " " + goods.Item.Name);
-        say("Compraste " + Money(m->Amount) + " × " + goods.Item.Name + " por " + Money(cost) + " monedas.");
+        say("Compraste " + Money(m->Amount) + " × " + goods.Item.Name + " por " + Rules::Coins(cost) + ".");
         if (goods.Item.Amount == 0) goods = {};
         sendBag();
         sendGold();
@@ -366,7 +366,7 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
             }
         }
         report("sold " + std::to_string(m->Amount) + " " + sold.Name);
-        say("Vendiste " + Money(m->Amount) + " × " + sold.Name + " por " + Money(pay) + " monedas.");
+        say("Vendiste " + Money(m->Amount) + " × " + sold.Name + " por " + Rules::Coins(pay) + ".");
         sendBag();
         sendGold();
         return true;
@@ -473,11 +473,11 @@ bool Game::HandleTrade(int conn, Session& s, const P::ClientMessage& message) {
         theirs.Gold += m->Amount;
         report("sent " + std::to_string(m->Amount) + " gold to " + shown + " (their vault gold " + std::to_string(theirs.Gold) + ")");
         Send(conn, P::VaultGold{vault.Gold});
-        Send(conn, P::GoldTransferResult{true, m->Amount, shown, "Transferiste " + Money(m->Amount) + " monedas a " + shown + "."});
+        Send(conn, P::GoldTransferResult{true, m->Amount, shown, "Transferiste " + Rules::Coins(m->Amount) + " a " + shown + "."});
         for (auto& [other, os] : _sessions) {
             if (os.Owner != owner || !os.MobileId) continue;
             if (auto oc = _counters.find(other); oc != _counters.end() && oc->second->What == Open::Vault) Send(other, P::VaultGold{theirs.Gold});
-            Send(other, P::SystemLine{who.Entry.Name + " te transfirió " + Money(m->Amount) + " monedas a la bóveda."});
+            Send(other, P::SystemLine{who.Entry.Name + " te transfirió " + Rules::Coins(m->Amount) + " a la bóveda."});
         }
         return true;
     }
