@@ -504,7 +504,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path, Error& err)
     auto read = FileAccess::ReadWhole(path, ConfigFile::MaxBytes);
     err = read.Err();
     if (err != Error::Ok && err != Error::FileNotFound) {
-        static constexpr const char* Why[] = {"", "missing", "a folder", "a pipe", "a device", "a socket", "not a file", "too large", "unreadable"};
+        static constexpr const char* Why[] = {"", "missing", "a folder", "a pipe", "a device", "a socket", "not a file", "too large", "unreadable", "outside its folder"};
         GD::PushError("[config] cannot read '" + path + "': " + Why[int(read.Why)]);
     }
     return std::move(read.Bytes);

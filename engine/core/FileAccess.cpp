@@ -110,6 +110,7 @@ Error FileAccess::Whole::Err() const {
     case Problem::Device:
     case Problem::Socket:
     case Problem::NotRegular: return Error::FileCantOpen;
+    case Problem::BadPath: return Error::FileBadPath;
     case Problem::TooLarge:
     case Problem::Unreadable: break;
     }
@@ -124,7 +125,7 @@ FileAccess::Whole FileAccess::ReadWhole(const std::string& path, uint64_t maxByt
         return out;
     };
     const std::string os = ProjectSettings::GlobalizePath(path);
-    if (os.empty()) return fail(Problem::Unreadable, EACCES); // refused (and logged) by the path rule
+    if (os.empty()) return fail(Problem::BadPath); // refused (and logged) by the path rule
     struct stat st {};
     if (::stat(os.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? fail(Problem::Missing) : fail(Problem::Unreadable, errno);

@@ -32,13 +32,14 @@ public:
     // pipe, a device) is named and never opened for reading, so a FIFO cannot block the reader; the open never
     // blocks either, and a file above maxBytes is refused unread (the cap holds on what is read, too, for
     // files that claim another size). The one reader of the data and user files.
-    enum class Problem { None, Missing, Folder, Fifo, Device, Socket, NotRegular, TooLarge, Unreadable };
+    enum class Problem { None, Missing, Folder, Fifo, Device, Socket, NotRegular, TooLarge, Unreadable, BadPath };
     struct Whole {
         std::optional<std::string> Bytes; // the contents; none when missing or refused
         Problem Why = Problem::None;
         uint64_t Size = 0; // TooLarge: the size found (0 when it grew past the cap while read)
         int Errno = 0;     // Unreadable: what the system said
-        // FileNotFound when missing, FileCantOpen for what is no file, FileCantRead for the rest.
+        // FileNotFound when missing, FileCantOpen for what is no file, FileBadPath for a path the path rule
+        // refuses, FileCantRead for the rest.
         Error Err() const;
     };
     static Whole ReadWhole(const std::string& path, uint64_t maxBytes);

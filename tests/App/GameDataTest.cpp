@@ -32,6 +32,7 @@ protected:
         fs::create_directories(_root);
         fs::copy(fs::path(MORVEK_PACK_DIR) / "data", _root / "data", fs::copy_options::recursive);
         ProjectSettings::SetResourcePathInternal(_root.string());
+        _lines.clear(); // a test that starts over (TearDown, SetUp) sees only the new lines
         GD::SetSink([this](LogLevel level, const std::string& line) {
             std::lock_guard g(_lock);
             _lines.push_back((level == LogLevel::Error ? "E " : level == LogLevel::Warning ? "W " : "I ") + line);

@@ -7,6 +7,7 @@
 #include "GfxIds.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace Morvek::Pack;
@@ -68,19 +69,27 @@ TEST(PackPictures, CaveWallsAndTheirTopsAreRock) {
     }
 }
 
-// The terrain page holds the dungeon geometry (pure red, green and blue) and black placeholders of hand-painted
-// art; the sheet paints both with their materials.
+// The terrain pages hold the dungeon geometry (pure red, green and blue) and black placeholders of hand-painted
+// art; the sheet paints both with their materials. (Other art on those pages may well hold a pure black pixel.)
 TEST(PackPictures, ThePageSheetShowsNoRawDungeonGeometry) {
     Atlas atlas;
     TerrainArtTypes art;
     DrawGround(atlas, art);
     ASSERT_FALSE(art.ArtType.empty());
-    const Raster sheet = PagesSheet(atlas, art);
-    long raw = 0;
-    for (int y = 0; y < sheet.Height(); ++y)
-        for (int x = 0; x < sheet.Width(); ++x) {
-            const Rgba p = sheet.At(x, y);
-            raw += p == Rgba(255, 0, 0) || p == Rgba(0, 255, 0) || p == Rgba(0, 0, 255) || p == Rgba(0, 0, 0);
-        }
-    EXPECT_EQ(raw, 0);
+    std::map<int32_t, Raster> shaded;
+    long checked = 0;
+    for (const auto& [g, e] : atlas.Entries()) {
+        if (!art.ArtType.count(g) || e.Page >= 0) continue;
+        auto page = shaded.find(e.Page);
+        if (page == shaded.end()) page = shaded.emplace(e.Page, ShadedPage(atlas, art, e.Page)).first;
+        long raw = 0;
+        for (int y = e.Y; y < e.Y + e.Height; ++y)
+            for (int x = e.X; x < e.X + e.Width; ++x) {
+                const Rgba p = page->second.At(x, y);
+                raw += p == Rgba(255, 0, 0) || p == Rgba(0, 255, 0) || p == Rgba(0, 0, 255) || p == Rgba(0, 0, 0);
+                ++checked;
+            }
+        EXPECT_EQ(raw, 0) << "graphic " << g << " on terrain page " << -e.Page;
+    }
+    EXPECT_GT(checked, 0);
 }

@@ -24,6 +24,7 @@ std::string DataFile::Problem(const engine::FileAccess::Whole& read, uint64_t ma
         // Size 0: not known (the file grew past the cap while read).
         return "es demasiado grande (" + (read.Size > maxBytes ? Megabytes(read.Size) : "más de " + Megabytes(maxBytes)) +
                "; el máximo es " + Megabytes(maxBytes) + ")";
+    case P::BadPath: return "está fuera de su carpeta";
     case P::Unreadable: break;
     }
     return std::string("no se puede leer (") + std::strerror(read.Errno) + ")";

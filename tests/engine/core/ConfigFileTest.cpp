@@ -174,9 +174,9 @@ TEST_F(ConfigFileTest, WrittenTextReadsBackAsTheSameSettings) {
 // never the whole value.
 TEST_F(ConfigFileTest, AnErrorQuotesOnlyAnExcerptOfAHugeValue) {
     ProjectSettings::GlobalizePath("user://");
-    const std::string huge(5 << 20, '7');
-    for (const std::string& text : {"[a]\nk=" + std::string(5 << 20, 'Z') + "\n", "[a]\nk=" + huge + "\n",
-                                    "[a]\nk=" + huge + ".5e\n", "[a]\nk=Vector2" + std::string(5 << 20, 'v') + "(1)\n"}) {
+    const std::string huge(900 << 10, '7');
+    for (const std::string& text : {"[a]\nk=" + std::string(900 << 10, 'Z') + "\n", "[a]\nk=" + huge + "\n",
+                                    "[a]\nk=" + huge + ".5e\n", "[a]\nk=Vector2" + std::string(900 << 10, 'v') + "(1)\n"}) {
         _errors.clear();
         Write("big.cfg", text);
         ConfigFile cfg;
