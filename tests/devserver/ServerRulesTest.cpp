@@ -58,6 +58,30 @@ TEST(DevServerRules, StepsFasterThanTheAnnouncedWalkAreCorrected) {
         }
 }
 
+// Pushing against someone in the way moves nobody, so it spends none of the walk: the next real steps are not
+// corrected for the pushes before them.
+TEST(DevServerRules, StepsThatMoveNobodySpendNoWalkingTime) {
+    Players p(Paced());
+    const Joined ana = JoinAs(p, "Ana");
+    const Joined bea = JoinAs(p, "Bea");
+    uint64_t now = 10000;
+    p.game->Tick(now);
+    p.Send(bea.Conn, P::StepRequest{Heading(P::Facing::Right), 1});  // Bea stands right of Ana
+    ASSERT_EQ(Answers(p.TakeAll(bea.Conn)).first, 1);
+    p.Drop(ana.Conn);
+    uint16_t seq = 0;
+    for (int i = 0; i < 40; ++i) {  // a frame's worth apart, for over a second
+        p.game->Tick(now += 33);
+        p.Send(ana.Conn, P::StepRequest{Heading(P::Facing::Right), ++seq});
+        EXPECT_EQ(Answers(p.TakeAll(ana.Conn)), std::make_pair(0, 1)) << i;
+    }
+    for (int i = 0; i < 3; ++i) {  // then up, bunched as a late frame sends them
+        p.game->Tick(now += 100);
+        p.Send(ana.Conn, P::StepRequest{Heading(P::Facing::Up), ++seq});
+        EXPECT_EQ(Answers(p.TakeAll(ana.Conn)), std::make_pair(1, 0)) << i;
+    }
+}
+
 // Vera is staff, Ana a player; both in the world at the first city's start.
 class StaffAndPlayer : public ::testing::Test {
 protected:

@@ -3,9 +3,8 @@
 # the user folder (options.cfg, cuenta.cfg, maquina.cfg): a FIFO, a folder and a 300 MB file. Each time the client
 # starts and runs to its frame limit (a FIFO read would hang it for ever), says in its log what is wrong with the
 # file it could read, and leaves the odd thing and every other user file as they were.
-host="$1"; pack="$2"; run="$3"
-rm -rf "$run" && mkdir -p -m 700 "$run" || exit 1
-unset MRV_DEV_MULTI_CLIENT MRV_MACHINE_ID
+host="$1"; pack="$2"; area="$3"
+source "$(dirname "$0")/road_run.sh"
 fail=0
 for file in options.cfg cuenta.cfg maquina.cfg; do
   for kind in fifo folder huge; do
@@ -18,8 +17,10 @@ for file in options.cfg cuenta.cfg maquina.cfg; do
       folder) mkdir "$dir/user/$file" ;;
       huge) truncate -s 300M "$dir/user/$file" ;; # sparse: no disk used
     esac
-    before="$(cd "$dir/user" && ls -l --time-style=+ | sort)"
-    XDG_RUNTIME_DIR="$dir" MORVEK_USER_DIR="$dir/user" timeout 300 \
+    # What stands in the folder, each entry's kind, size and mode (the client's own logs folder aside).
+    listing() { find "$dir/user" -mindepth 1 -maxdepth 1 ! -name logs -printf '%f %y %s %m\n' | sort; }
+    before="$(listing)"
+    XDG_RUNTIME_DIR="$dir" MORVEK_USER_DIR="$dir/user" started timeout 300 \
       "$host" --display offscreen --fps 60 --frames 60 --res "$pack" -- --no-local-server --no-login-tour >"$dir/client.txt" 2>&1
     rc=$?
     what="$file as a $kind"
@@ -35,13 +36,11 @@ for file in options.cfg cuenta.cfg maquina.cfg; do
       grep -qE "^WARNING: \[(settings|account)\] $file $said: " "$dir/client.txt" ||
         { echo "$what: the log does not say what is wrong"; grep -E "WARNING|ERROR" "$dir/client.txt"; fail=1; }
     fi
-    after="$(cd "$dir/user" && ls -l --time-style=+ | grep -v ' logs$' | sort)"
-    before="$(grep -v ' logs$' <<<"$before")"
+    after="$(listing)"
     [ "$before" = "$after" ] || { echo "$what: the user folder changed"; diff <(echo "$before") <(echo "$after"); fail=1; }
     if [ "$file" != options.cfg ] && ! grep -q "^scale=1.25$" "$dir/user/options.cfg"; then
       echo "$what: the player's options were lost"; fail=1
     fi
   done
 done
-[ "$fail" = 0 ] || echo "runs kept in $run"
 exit $fail

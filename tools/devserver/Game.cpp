@@ -461,9 +461,8 @@ void Game::MoveTo(Mobile& mob, Place to, uint8_t heading, int exceptConn) {
 // Steps may come no faster than the walking interval the hello announced. Time spent standing saves up credit for a
 // few steps, so steps that network jitter bunched together still pass; a burst beyond that is corrected.
 bool Game::StepInPace(Session& s) {
-    static constexpr int64_t BurstSteps = 3;
     if (_opt.WalkIntervalMs == 0) return true;
-    const int64_t interval = _opt.WalkIntervalMs, full = interval * BurstSteps;
+    const int64_t interval = _opt.WalkIntervalMs, full = interval * StepBurst;
     s.StepCredit = s.StepCredit < 0 ? full : std::min(full, s.StepCredit + int64_t(_nowMs - std::min(s.LastStepMs, _nowMs)));
     s.LastStepMs = _nowMs;
     if (s.StepCredit < interval) return false;
@@ -478,7 +477,9 @@ void Game::OnStep(int conn, Session& s, const P::StepRequest& m) {
     for (const auto& [id, other] : _mobiles)
         if (id != me.Id && other.At == to) occupied = true;
     if (to == me.At || !_world.Walkable(to) || occupied) {
-        // The step is refused: the client goes back to where the server has it.
+        // The step is refused: the client goes back to where the server has it. A step that moved nobody spends
+        // no walking time (a player pushing against a wall walks no faster).
+        if (s.StepCredit >= 0) s.StepCredit = std::min<int64_t>(s.StepCredit + _opt.WalkIntervalMs, int64_t(_opt.WalkIntervalMs) * StepBurst);
         me.Heading = m.Heading.Value;
         Send(conn, P::PositionCorrection{m.Sequence, Packed(me.At), P::Facing{me.Heading}});
         return;

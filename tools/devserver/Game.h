@@ -123,6 +123,8 @@ private:
     void EnterWorld(int conn, Session& s, int index, bool battle);
     void LeaveWorld(int conn, Session& s);
     void OnStep(int conn, Session& s, const P::StepRequest& m);
+    // Steps may come this many walking intervals bunched (a frame late, then two at once) before one is corrected.
+    static constexpr int64_t StepBurst = 3;
     bool StepInPace(Session& s);
     void OnChat(int conn, Session& s, const P::ChatRequest& m);
     void OnPickup(int conn, Session& s);
