@@ -20,7 +20,7 @@ cat >"$run/rebind.txt" <<STEPS
 50 click 426 70
 70 click 87 172
 90 screenshot $run/keys-before.png
-100 click 840 352
+100 click 840 335
 120 key J
 130 move 400 500
 140 screenshot $run/keys-after.png

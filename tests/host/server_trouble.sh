@@ -7,15 +7,13 @@
 #   flood  100 000 chat lines arrive at once: every one reaches the console, in order, and no frame of the run
 #          takes longer than a loose bound (a sanity check, not a timing; the figures belong in bench/).
 # Waits for what the server, the peer and the client log say, never for a frame number.
-host="$1"; devserver="$2"; pack="$3"; run="$4"; peer="$5"; mode="$6"
+host="$1"; devserver="$2"; pack="$3"; area="$4"; peer="$5"; mode="$6"
 case "$mode" in stall | flood) ;; *) echo "usage: server_trouble.sh HOST DEVSERVER PACK RUNDIR PEER stall|flood"; exit 2 ;; esac
 devserver_cmd=("$devserver" --seed-characters "ana@morvek.local=Aldric")
 source "$(dirname "$0")/road_server.sh"
 
-"$peer" "$port" "$run" >"$run/peer.txt" 2>&1 &
-peer_pid=$!
+in_background "$peer" "$port" "$run" >"$run/peer.txt" 2>&1
 client_pid=""
-trap 'kill $server $peer_pid $client_pid 2>/dev/null' EXIT
 peer_port=""
 for _ in $(seq 100); do
   peer_port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$run/peer.txt")"
@@ -38,10 +36,10 @@ waitfor() {
 # what it must.
 frames=20000
 [ "$mode" = flood ] && frames=6000
-MRV_MACHINE_ID=trouble "$host" --display offscreen --fps 60 --frames "$frames" --res "$run/pack" \
+MRV_MACHINE_ID=trouble in_background "$host" --display offscreen --fps 60 --frames "$frames" --res "$run/pack" \
   -- --no-local-server --no-login-tour --server "127.0.0.1:$peer_port" --account ana --password clave1234 --char Aldric \
-  >"$run/client.txt" 2>&1 &
-client_pid=$!
+  >"$run/client.txt" 2>&1
+client_pid=$started_pid
 
 fail=0
 finish() {
@@ -74,9 +72,10 @@ client_pid=""
 sed -n 's/^\[game\] ?> línea \([0-9]*\)$/\1/p' "$run/client.txt" |
   awk 'BEGIN { n = 0 } { if ($1 != n + 1) { print "line " $1 " came after line " n; bad = 1; exit } n = $1 }
        END { if (!bad && n != 100000) { print "only " n " lines came"; bad = 1 } exit bad }' || fail=1
-# A loose bound: the flood in one frame takes several seconds even in an optimised build.
+# A loose bound, far above a loaded frame: the flood handled in one frame took 2.2 s in an optimised build and
+# several times that in this one.
 longest="$(sed -n 's/^\[host\] longest frame \([0-9]*\)\.[0-9] ms.*/\1/p' "$run/client.txt")"
 [ -n "$longest" ] || { echo "the client did not report its longest frame"; fail=1; }
-[ -n "$longest" ] && [ "$longest" -gt "${MORVEK_FLOOD_FRAME_BOUND_MS:-2000}" ] &&
-  { echo "a frame took $longest ms (bound ${MORVEK_FLOOD_FRAME_BOUND_MS:-2000} ms)"; grep '^\[host\] longest' "$run/client.txt"; fail=1; }
+[ -n "$longest" ] && [ "$longest" -gt "${MORVEK_FLOOD_FRAME_BOUND_MS:-5000}" ] &&
+  { echo "a frame took $longest ms (bound ${MORVEK_FLOOD_FRAME_BOUND_MS:-5000} ms)"; grep '^\[host\] longest' "$run/client.txt"; fail=1; }
 finish

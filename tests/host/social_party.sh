@@ -14,7 +14,7 @@ cat >"$run/aldric.txt" <<STEPS
 2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
 32 click 487 205 right
 33 wait 30 screen Invitar al grupo
-44 click 552 294
+44 click 552 276
 45 wait 60 log [game] Invitaste a Brisa a tu grupo.
 46 wait 120 file $run/server.txt party led by Aldric: Aldric, Brisa
 # The game menu (top right), its clan page, the clan window, its founding tab: a name, a description, found.
@@ -26,7 +26,7 @@ cat >"$run/aldric.txt" <<STEPS
 152 type Lobos Grises
 160 click 486 430
 162 type Cazadores del norte
-170 click 486 498
+170 click 486 479
 171 wait 60 file $run/server.txt Aldric founded the clan Lobos Grises
 200 screenshot user://clan.png
 STEPS

@@ -7,8 +7,8 @@ host="$1"; devserver="$2"; pack="$3"; area="$4"
 source "$(dirname "$0")/social_setup.sh"
 
 # Brisa steps up off the start tile, right above Aldric: in his view her head reaches (487, 205). The trade window
-# fills the view: the bag on the left, the amount and the gold field in the middle, the own offer on the right; its
-# lower part (the partner's offer and Aceptar) shows once the scroll bar's track is clicked below the grip. Each
+# fills the view: the bag on the left, the amount and the gold field in the middle, then the own offer and the
+# partner's side by side, with "Confirmar oferta" and "Aceptar" below them. Each
 # side goes on when the other's client showed what it needs: a wait met is logged by the client ("... "TU OFERTA":
 # met" once its offer is in, "... "Oferta confirmada": met" once it confirmed), and the other's script waits for
 # that line, then a second for the server to pass the change on.
@@ -17,24 +17,23 @@ cat >"$run/aldric.txt" <<STEPS
 2 wait 600 file $run/brisa-client.txt "Mapa 1 (50, 54)": met
 32 click 487 205 right
 33 wait 30 screen Comerciar
-44 click 535 249
+44 click 535 240
 45 wait 60 log [game] Invitaste a Brisa a comerciar.
 46 wait 120 screen Confirmar oferta
-70 click 145 126
-74 click 475 118
+70 click 60 138
+74 click 369 133
 76 key Ctrl+A
 78 type 10
-82 click 506 232
-95 click 458 337
+82 click 400 244
+95 click 352 347
 97 type 200
-101 click 565 337
+101 click 458 347
 130 wait 10 screen TU OFERTA
 131 wait 600 file $run/brisa-client.txt "TU OFERTA": met
-161 click 740 325
+161 click 624 321
 162 wait 60 screen Oferta confirmada
-180 click 850 520
 181 wait 600 file $run/brisa-client.txt "Oferta confirmada": met
-211 click 677 517
+211 click 784 321
 212 wait 120 file $run/server.txt Aldric traded with Brisa
 230 screenshot user://aldric-trade.png
 STEPS
@@ -46,18 +45,17 @@ cat >"$run/brisa.txt" <<STEPS
 34 wait 180 screen Comerciar
 40 click 550 318
 41 wait 60 screen Confirmar oferta
-60 click 197 126
-64 click 475 118
+60 click 108 138
+64 click 369 133
 66 key Ctrl+A
 68 type 5
-72 click 506 232
+72 click 400 244
 100 wait 10 screen TU OFERTA
 101 wait 600 file $run/aldric-client.txt "TU OFERTA": met
-131 click 740 325
+131 click 624 321
 132 wait 60 screen Oferta confirmada
-150 click 850 520
 151 wait 600 file $run/aldric-client.txt "Oferta confirmada": met
-181 click 677 517
+181 click 784 321
 182 wait 120 file $run/server.txt Brisa traded with Aldric
 200 screenshot user://brisa-trade.png
 STEPS
