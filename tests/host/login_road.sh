@@ -17,7 +17,7 @@ cat >"$run/register.txt" <<'STEPS'
 14 type clave1234
 15 key Enter
 16 type clave1234
-17 click 443 528
+17 click 443 545
 18 key Enter
 19 wait 120 screen Crear personaje
 STEPS

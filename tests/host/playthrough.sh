@@ -62,16 +62,15 @@ differs list-empty creation 300 150 680 420 "the creation screen did not open"
 
 # ---- Brisa comes online and steps one right of the start, out of the way; she stays until the staff have jailed
 # her. She agrees to everything, as a friend at the next keyboard would: again and again she clicks where the party
-# invitation's "Unirme", the trade question's "Comerciar", the trade's "Confirmar oferta", the trade window's scroll
-# bar (paging it down), "Confirmar oferta" and "Aceptar" there come up; with none of them open, those clicks only
-# look at the town.
+# invitation's "Unirme", the trade question's "Comerciar", the trade's "Confirmar oferta" and "Aceptar" come up;
+# with none of them open, those clicks only look at the town.
 {
   echo "1 wait 180 log [game] Brisa enters the world on map"
   echo "100 press D"; echo "102 release D"
   echo "140 screenshot $(shot brisa-start)"
   for f in $(seq 150 10 40000); do
-    echo "$f click 585 79"; echo "$((f + 2)) click 550 318"; echo "$((f + 4)) click 743 325"
-    echo "$((f + 5)) click 850 500"; echo "$((f + 7)) click 735 205"; echo "$((f + 8)) click 677 517"
+    echo "$f click 585 79"; echo "$((f + 2)) click 550 318"; echo "$((f + 4)) click 624 321"
+    echo "$((f + 8)) click 784 321"
     [ $((f % 150)) = 0 ] && echo "$((f + 9)) screenshot $(shot brisa-now)"
   done
 } >"$run/brisa.txt"
@@ -169,8 +168,7 @@ if ! skipped quest; then
 fi
 
 # ---- Trade and party with Brisa, who stands one right and one up of Brunilda: a click picks her out, "/comerciar"
-# asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms, pages the window down by its
-# scroll bar and accepts. Then she invites Brisa by name from the party window.
+# asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms and accepts. Then she invites Brisa by name from the party window.
 cat >"$run/social.txt" <<STEPS
 1 wait 180 log [game] Brunilda enters the world on map
 100 click 528 246
@@ -181,21 +179,20 @@ cat >"$run/social.txt" <<STEPS
 121 wait 60 log [game] Invitaste a Brisa a comerciar.
 122 wait 120 screen Confirmar oferta
 200 screenshot $(shot trade)
-205 click 145 125
-210 click 506 232
-220 click 743 325
+205 click 60 138
+210 click 400 244
+220 click 624 321
 221 wait 60 screen Oferta confirmada
 280 screenshot $(shot trade-confirmed)
-285 click 850 500
-300 click 677 517
+300 click 784 321
 301 wait 120 file $srv Brunilda traded with Brisa
 420 screenshot $(shot trade-done)
 430 key Tab
 440 click 53 70
 450 click 486 348
-460 click 445 383
+460 click 445 371
 462 type Brisa
-464 click 660 383
+464 click 661 371
 465 wait 60 log [game] Invitaste a Brisa a tu grupo.
 470 screenshot $(shot party-invited)
 471 wait 120 file $srv party led by Brunilda: Brunilda, Brisa
@@ -206,9 +203,9 @@ if ! skipped social; then
   saw "$run/social-client.txt" "^\[game\] Ves a Brisa\.$" "Brunilda did not pick Brisa out"
   saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a comerciar\.$" "Brunilda did not ask Brisa to trade"
   differs town-before trade 110 20 750 520 "the trade window did not open"
-  differs trade trade-confirmed 620 280 230 20 "the trade did not show both offers confirmed"
+  differs trade trade-confirmed 520 280 420 60 "the trade did not show both offers confirmed"
   differs trade-confirmed trade-done 110 20 750 520 "the trade window did not close when both accepted"
-  differs trade trade-done 982 192 54 20 "the traded potion did not leave Brunilda's bag"
+  differs trade trade-done 984 194 26 16 "the traded potion did not leave Brunilda's bag"
   saw "$run/social-client.txt" "^\[game\] Invitaste a Brisa a tu grupo\.$" "Brunilda did not invite Brisa to a party"
   differs party-invited party 265 200 440 200 "the party window did not show Brisa joining"
 fi
@@ -235,7 +232,7 @@ fi
   echo "$f click 427 70"; echo "$((f + 15)) screenshot $(shot options-interface)"
   echo "$((f + 20)) click 87 140"; echo "$((f + 35)) screenshot $(shot options-sound)"
   echo "$((f + 40)) click 87 172"; echo "$((f + 55)) screenshot $(shot options-keys)"
-  echo "$((f + 57)) click 840 292"; echo "$((f + 60)) key I"; echo "$((f + 70)) screenshot $(shot options-rebound)"
+  echo "$((f + 57)) click 840 274"; echo "$((f + 60)) key I"; echo "$((f + 70)) screenshot $(shot options-rebound)"
   echo "$((f + 75)) click 87 204"; echo "$((f + 90)) screenshot $(shot options-account)"
   echo "$((f + 95)) key Tab"
   f=$((f + 110))
@@ -259,7 +256,7 @@ for page in options-sound options-keys options-account; do
   differs $last $page 30 95 120 120 "the options did not turn to ${page#*-}"
   last=$page
 done
-differs options-keys options-rebound 757 280 168 24 "the walking-up key did not change on the keys page"
+differs options-keys options-rebound 757 262 168 24 "the walking-up key did not change on the keys page"
 grep -q "move_up=73;" "$run/user/options.cfg" || problem "the rebound key (I, 73) was not saved in options.cfg"
 differs menus-before world-map 30 95 915 450 "the world map did not open"
 differs menus-before stats 30 95 915 450 "the character sheet did not open"
