@@ -121,7 +121,7 @@ TEST(KitGallery, TheComparisonFailsWhenASmallDetailIsLost) {
     const Loss losses[] = {
         {"the online badge's dot", "hud-bits.png", Rect2i(30, 28, 10, 10), true},
         {"the lit pip of a macro button", "hud-bits.png", Rect2i(419, 84, 10, 10), true},
-        {"one line of a toast", "toasts.png", Rect2i(96, 221, 244, 16), true},
+        {"one line of a toast", "toasts.png", Rect2i(96, 203, 244, 12), true},
         {"bare backdrop", "hud-bits.png", Rect2i(40, 400, 244, 16), false},
     };
     for (const Loss& loss : losses) {
