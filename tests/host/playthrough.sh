@@ -168,7 +168,8 @@ if ! skipped quest; then
 fi
 
 # ---- Trade and party with Brisa, who stands one right and one up of Brunilda: a click picks her out, "/comerciar"
-# asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms and accepts. Then she invites Brisa by name from the party window.
+# asks her to trade; Brunilda offers a potion (her bag's first slot, "Agregar"), confirms and accepts. Then she invites
+# Brisa by name from the party window (pictured with the name typed, and again once Brisa has joined).
 cat >"$run/social.txt" <<STEPS
 1 wait 180 log [game] Brunilda enters the world on map
 100 click 528 246
@@ -192,9 +193,9 @@ cat >"$run/social.txt" <<STEPS
 450 click 486 348
 460 click 445 371
 462 type Brisa
+463 screenshot $(shot party-invited)
 464 click 661 371
 465 wait 60 log [game] Invitaste a Brisa a tu grupo.
-470 screenshot $(shot party-invited)
 471 wait 120 file $srv party led by Brunilda: Brunilda, Brisa
 540 screenshot $(shot party)
 STEPS
