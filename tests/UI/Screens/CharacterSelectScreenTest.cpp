@@ -283,12 +283,24 @@ TEST_F(CharacterSelectScreenTest, AServerThatNeverAnswersThePlayGivesTheListBack
     screen->PlayForTests()->Pressed.Emit();
     ASSERT_NE(Overlay(), nullptr);
     ASSERT_TRUE(Overlay()->Active());
+    // The server keeps talking, so the connection is not given up as silent, but never answers the play.
+    auto talk = [&] {
+        const std::uint64_t before = main->Net().Heard();
+        Proto::MessageWriter pong;
+        pong.Write(Proto::Pong{1});
+        peer.Send(pong);
+        for (int i = 0; i < 4000 && main->Net().Heard() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    auto frame = [&](int i) {
+        if (i % 10 == 0) talk();
+        tree.ProcessFrame(0.5);
+    };
     // Just short of the wait the passage still holds, taking the mouse.
     const int frames = int(EnterOverlay::AnswerWaitSeconds / 0.5);
-    for (int i = 0; i < frames - 2; ++i) tree.ProcessFrame(0.5);
+    for (int i = 0; i < frames - 2; ++i) frame(i);
     EXPECT_TRUE(Overlay()->Active());
     EXPECT_TRUE(screen->Busy());
-    for (int i = 0; i < 4; ++i) tree.ProcessFrame(0.5);
+    for (int i = frames - 2; i < frames + 2; ++i) frame(i);
     EXPECT_FALSE(Overlay()->Active()) << "no frozen frame left over the list";
     EXPECT_EQ(Overlay()->RootForTests()->MouseFilter(), Control::MouseFilterEnum::Stop) << "hidden, so it takes nothing";
     EXPECT_FALSE(Overlay()->RootForTests()->Visible());
