@@ -12,10 +12,24 @@
 namespace engine {
 
 namespace {
-std::vector<ObjectId> gPendingRedraws; // main thread only
+// The item and its id: the id tells whether the item was freed while it waited.
+struct PendingRedraw {
+    CanvasItem* Item;
+    ObjectId Id;
+};
+std::vector<PendingRedraw> gPendingRedraws; // main thread only
+std::vector<PendingRedraw> gRedrawBatch;    // the pass being run; kept for its storage
 std::vector<CanvasItem*> gChangedItems;  // main thread only; an item leaves it when it leaves the tree
 uint64_t gStructureVersion = 0;
 constexpr int MaxRedrawPasses = 8;     // items queueing each other from _Draw wait for the next frame after this
+
+// An earlier command taken for a new call. Copying the defaults over it empties its lists and text but
+// keeps their storage (a copy into a vector or string reuses what it has).
+CanvasCommand& Recycled(CanvasCommand& c) {
+    static const CanvasCommand fresh;
+    c = fresh;
+    return c;
+}
 } // namespace
 
 CanvasItem::CanvasItem() {
@@ -194,7 +208,7 @@ Rect2 CanvasItem::GetViewportRect() const {
 void CanvasItem::QueueRedraw() {
     if (!IsInsideTree() || _redrawPending) return;
     _redrawPending = true;
-    gPendingRedraws.push_back(GetInstanceId());
+    gPendingRedraws.push_back({this, GetInstanceId()});
 }
 
 void CanvasItem::OnEnterTreeInternal() { QueueRedraw(); }
@@ -208,10 +222,11 @@ void CanvasItem::OnExitTreeInternal() {
 
 void CanvasItem::RunPendingRedrawsInternal() {
     for (int pass = 0; pass < MaxRedrawPasses && !gPendingRedraws.empty(); ++pass) {
-        auto batch = std::move(gPendingRedraws);
+        gRedrawBatch.swap(gPendingRedraws);
         gPendingRedraws.clear();
-        for (ObjectId id : batch)
-            if (auto* item = dynamic_cast<CanvasItem*>(ObjectDB::Get(id))) item->Redraw();
+        for (const PendingRedraw& p : gRedrawBatch)
+            if (ObjectDB::IsLive(p.Id)) p.Item->Redraw();
+        gRedrawBatch.clear();
     }
 }
 
@@ -221,7 +236,8 @@ void CanvasItem::Redraw() {
         return;
     }
     const bool hadCommands = !_commands.empty();
-    _commands.clear();
+    // The old commands are written over in place, so their lists and texts keep their storage.
+    _recorded = 0;
     ++_commandsVersion;
     DrawStateChangedInternal();
     if (IsVisibleInTree()) {
@@ -238,6 +254,7 @@ void CanvasItem::Redraw() {
         if (!self) return;
         _drawing = false;
     }
+    _commands.erase(_commands.begin() + ptrdiff_t(_recorded), _commands.end());
     // An item with nothing to draw has no entry in the list.
     if (hadCommands != !_commands.empty()) CanvasStructureChangedInternal();
     _redrawPending = false;
@@ -256,7 +273,8 @@ bool CanvasItem::CanRecord(const char* call) {
 }
 
 CanvasCommand& CanvasItem::Record(CanvasCommandType type) {
-    CanvasCommand& c = _commands.emplace_back();
+    CanvasCommand& c = _recorded < _commands.size() ? Recycled(_commands[_recorded]) : _commands.emplace_back();
+    ++_recorded;
     c.Type = type;
     c.Transform = _drawTransform;
     return c;

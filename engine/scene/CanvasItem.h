@@ -209,6 +209,7 @@ private:
     void HandleVisibilityChange(bool visibleInTree);
 
     std::vector<CanvasCommand> _commands;
+    size_t _recorded = 0; // commands recorded so far in this draw pass
     Transform2D _drawTransform;
     Ref<engine::Material> _material;
     Color _modulate = Color::White();

@@ -13,6 +13,8 @@ Node::Node() = default;
 
 Node::~Node() {
     _deletionCount.fetch_add(1, std::memory_order_relaxed);
+    // Its derived parts are gone already: the children's destructors must see it as freed.
+    RetireInternal();
     // The subtree goes with its parent. By now the node has left the tree (Free does that first).
     for (Node* child : _children) {
         child->_parent = nullptr;
@@ -146,15 +148,17 @@ void Node::Reparent(Node* newParent, bool keepGlobalTransform) {
     if (keep) SetGlobalTransformInternal(global);
 }
 
+// Layout asks this on every control move: the kind is read, and only viewports are cast.
 Viewport* Node::GetViewport() const {
     for (const Node* n = _parent; n; n = n->_parent)
-        if (auto v = dynamic_cast<const Viewport*>(n)) return const_cast<Viewport*>(v);
+        if (n->_kind == KindEnum::Viewport) return static_cast<Viewport*>(const_cast<Node*>(n));
     return nullptr;
 }
 
 Window* Node::GetWindow() const {
     for (const Node* n = _parent; n; n = n->_parent)
-        if (auto w = dynamic_cast<const Window*>(n)) return const_cast<Window*>(w);
+        if (n->_kind == KindEnum::Viewport)
+            if (auto w = dynamic_cast<const Window*>(n)) return const_cast<Window*>(w);
     return nullptr;
 }
 

@@ -122,11 +122,11 @@ public:
     GuiKindEnum GuiKindInternal() const { return _guiKind; }
 
     // Whether a node survived callbacks that may have freed it. While no node at all was deleted
-    // meanwhile this is one counter read; only otherwise does it ask the object registry.
+    // meanwhile this is one counter read; only otherwise does it read the node's registry slot.
     class AliveInternal {
     public:
         explicit AliveInternal(const Node* node) : _id(node->GetInstanceId()), _deletions(DeletionsInternal()) {}
-        explicit operator bool() const { return _deletions == DeletionsInternal() || ObjectDB::Get(_id) != nullptr; }
+        explicit operator bool() const { return _deletions == DeletionsInternal() || ObjectDB::IsLive(_id); }
 
     private:
         ObjectId _id;

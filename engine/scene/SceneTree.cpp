@@ -66,8 +66,7 @@ bool SceneTree::ProcessFrame(double delta) {
         Node* node = entry.Target;
         // Once a callback has taken nodes out, each of the rest is looked up by id.
         if (_exits != exits) {
-            node = dynamic_cast<Node*>(ObjectDB::Get(entry.Id));
-            if (!node || node->GetTree() != this) continue;
+            if (!ObjectDB::IsLive(entry.Id) || node->GetTree() != this) continue;
         }
         if (!node->WalkedForProcessInternal()) continue;
         GuardCallback("_Process", node, [&] { node->_Process(delta); });

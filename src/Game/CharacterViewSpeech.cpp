@@ -93,7 +93,8 @@ void CharacterView::LayoutBubble(uint64_t now) {
     const float ease = float(1 - (1 - in) * (1 - in) * (1 - in));
     const double left = double(_bubbleUntil > now ? _bubbleUntil - now : 0);
     const float out = float(_bubbleOut > 0 ? std::clamp(left / double(_bubbleOut), 0.0, 1.0) : (left > 0 ? 1.0 : 0.0));
-    const float h = std::max(_bubble->Size().Y, _bubble->GetMinimumSize().Y);
+    // The kept minimum: measuring the wrapped text afresh every frame was most of this layout.
+    const float h = std::max(_bubble->Size().Y, _bubble->GetCombinedMinimumSize().Y);
     const float w = _bubble->Size().X;
     _bubble->SetPivotOffset({w / 2, h});
     const float s = 0.85f + 0.15f * ease;

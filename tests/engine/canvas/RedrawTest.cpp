@@ -147,6 +147,76 @@ TEST(CanvasRecording, CommandsKeepTheirParametersAndTheDrawTransform) {
     EXPECT_EQ(cmds[0].Transform, Transform2D());
 }
 
+TEST(CanvasRecording, ADrawPassWritingOverTheLastOneKeepsNothingOfIt) {
+    // The second pass records over the first one's commands: nothing of those may show through.
+    class Recorder : public Node2D {
+    public:
+        int Pass = 0;
+
+    protected:
+        void _Draw() override {
+            if (Pass == 0) {
+                DrawSetTransform({7, 0}, 0, {2, 2});
+                DrawColoredPolygon({{0, 0}, {4, 0}, {4, 4}}, Color(1, 0, 0));
+                DrawPolyline({{0, 0}, {1, 1}, {2, 0}}, Color(0, 1, 0), 3, true);
+                DrawRect(Rect2(0, 0, 1, 1), Color(0, 0, 1), false, 2);
+            } else if (Pass == 1) {
+                DrawRect(Rect2(1, 2, 3, 4), Color(1, 1, 0));
+                DrawCircle({5, 5}, 2, Color::White());
+            }
+        }
+    };
+    SceneTree tree;
+    auto* r = new Recorder();
+    tree.Root()->AddChild(r);
+    tree.ProcessFrame(0.016);
+    ASSERT_EQ(r->GetCommandsInternal().size(), 3u);
+    r->Pass = 1;
+    r->QueueRedraw();
+    tree.ProcessFrame(0.016);
+    const auto& cmds = r->GetCommandsInternal();
+    ASSERT_EQ(cmds.size(), 2u);
+    ASSERT_EQ(CommandsInFrame(r), 2u);
+    EXPECT_EQ(cmds[0].Type, CanvasCommandType::Rect);
+    EXPECT_EQ(cmds[0].Transform, Transform2D()); // each pass starts at identity
+    EXPECT_EQ(cmds[0].Rect, Rect2(1, 2, 3, 4));
+    EXPECT_TRUE(cmds[0].Points.empty());
+    EXPECT_TRUE(cmds[0].Indices.empty());
+    ASSERT_EQ(cmds[0].Colors.size(), 1u);
+    EXPECT_EQ(cmds[0].Colors[0], Color(1, 1, 0));
+    EXPECT_TRUE(cmds[0].Filled);
+    EXPECT_EQ(cmds[0].Width, -1);
+    EXPECT_EQ(cmds[1].Type, CanvasCommandType::Circle);
+    ASSERT_EQ(cmds[1].Points.size(), 1u);
+    EXPECT_FALSE(cmds[1].Antialiased);
+    EXPECT_EQ(cmds[1].Width, -1);
+    EXPECT_EQ(cmds[1].Rect, Rect2());
+
+    // A pass that draws nothing leaves nothing, and the item leaves the list.
+    r->Pass = 2;
+    r->QueueRedraw();
+    tree.ProcessFrame(0.016);
+    EXPECT_TRUE(r->GetCommandsInternal().empty());
+    EXPECT_EQ(CommandsInFrame(r), 0u);
+}
+
+TEST(CanvasRedraw, AnItemFreedWhileItsRedrawWaitsIsSkipped) {
+    SceneTree tree;
+    auto* keep = new Painter();
+    auto* gone = new Painter();
+    tree.Root()->AddChild(keep);
+    tree.Root()->AddChild(gone);
+    tree.ProcessFrame(0.016);
+    keep->QueueRedraw();
+    gone->QueueRedraw();
+    gone->Free();
+    auto* fresh = new Painter(); // may take the freed one's registry slot
+    tree.Root()->AddChild(fresh);
+    tree.ProcessFrame(0.016);
+    EXPECT_EQ(keep->Draws, 2);
+    EXPECT_EQ(fresh->Draws, 1);
+}
+
 TEST(Node2DTransforms, ReparentKeepsTheGlobalTransform) {
     SceneTree tree;
     auto* a = new Node2D();
