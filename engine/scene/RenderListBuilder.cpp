@@ -54,6 +54,8 @@ public:
                       int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const override {
         font.LayoutString(position, text, alignment, width, fontSize, outlineSize, out);
     }
+
+    uint64_t TextVersion() const override { return Font::EditsInternal(); }
 };
 
 const SceneCanvasResources gCanvasResources;
@@ -310,6 +312,7 @@ struct KeptSlot {
 };
 std::vector<KeptSlot> gKept; // main thread only
 uint64_t gLastWalk = 0;
+uint64_t gListVersion = 0; // RenderViewport::Version
 
 // Derives `item` and the items below it that inherit from it again, and rewrites their entries.
 void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, const KeptSlot& kept, TextureFilterMode defaultFilter) {
@@ -343,6 +346,7 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
     vp.TransparentBg = viewport->TransparentBg();
     vp.ClearColor = vp.TransparentBg ? Color::Transparent() : RenderingServer::DefaultClearColor();
     if (!keep) {
+        vp.Version = ++gListVersion;
         Walker walker(vp, viewport, 0);
         walker.BuildViewport(viewport, nullptr);
         return;
@@ -356,6 +360,7 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
         k.Structure == CanvasItem::CanvasStructureVersionInternal() && k.Size == vp.Size && k.Canvas == canvas &&
         k.Stretch == stretch && k.Filter == filter) {
         const auto defaultFilter = TextureFilterMode(int(filter));
+        if (!changed.empty()) vp.Version = ++gListVersion;
         for (CanvasItem* item : changed) {
             // From the parent's state as the last walk or refresh left it; a changed parent, refreshed
             // later in the list, derives this item again.
@@ -364,6 +369,7 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
         }
         return;
     }
+    vp.Version = ++gListVersion;
     k.Walk = ++gLastWalk;
     k.Viewport = vp.Viewport;
     k.Shape = Node::TreeShapeVersionInternal();

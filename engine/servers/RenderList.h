@@ -99,6 +99,8 @@ struct RenderViewport {
     Vector2i Size;
     bool TransparentBg = false;
     Color ClearColor{0.3f, 0.3f, 0.3f, 1.0f};
+    // Changes whenever the canvases or their items may have changed; 0: not known (always look).
+    uint64_t Version = 0;
     // Canvases in drawing order (ascending layer, equal layers in tree order, the world first).
     std::vector<RenderCanvas> Canvases;
 };
