@@ -68,35 +68,44 @@ void CanvasBatcher::Build(const RenderViewport& vp) {
         LastChange = ChangeEnum::None;
         return;
     }
+    const uint64_t since = _version;
     _version = vp.Version;
     // Which items changed, and where the list stops matching the kept one (an item added, removed
-    // or moved: everything after it is built again).
+    // or moved: everything after it is built again). When the list build says which entries it
+    // rewrote since the kept version, only those are looked at.
     _changed.clear();
-    size_t p = 0, end = SIZE_MAX;
-    for (const RenderCanvas& canvas : vp.Canvases) {
-        for (const RenderItem& item : canvas.Items) {
-            if (!Drawn(item)) continue;
-            if (p == _records.size() || _records[p].Item != item.Item) {
-                end = p;
-                break;
-            }
-            const ItemRecord& r = _records[p];
-            if (r.Commands != item.Commands || r.CommandsVersion != item.CommandsVersion || r.Transform != item.Transform ||
-                r.Modulate != item.Modulate || r.CanvasModulate != canvas.Modulate || r.HasClip != item.HasClip ||
-                (r.HasClip && r.ClipRect != item.ClipRect) || r.Material != item.Material.get() || r.Filter != item.Filter) {
-                _changed.push_back({uint32_t(p), &canvas, &item});
-                // Patching an item costs about twice preparing it: past a third of a longer list
-                // changed, preparing the rest afresh is cheaper.
-                if (_changed.size() > 8 && _changed.size() * 3 > _records.size()) {
-                    BuildFrom(vp, _changed.front().Position);
-                    return;
-                }
-            }
-            ++p;
-        }
-        if (end != SIZE_MAX) break;
+    size_t end = SIZE_MAX;
+    const bool listed = vp.ChangedSince != 0 && vp.ChangedSince == since;
+    if (listed && vp.ChangedItems.size() > 8 && vp.ChangedItems.size() * 3 > _records.size()) {
+        BuildFrom(vp, 0);
+        return;
     }
-    if (end == SIZE_MAX && p < _records.size()) end = p;
+    if (!(listed && ChangedFromList(vp))) {
+        _changed.clear();
+        size_t p = 0;
+        for (const RenderCanvas& canvas : vp.Canvases) {
+            for (const RenderItem& item : canvas.Items) {
+                if (!Drawn(item)) continue;
+                if (p == _records.size() || _records[p].Item != item.Item) {
+                    end = p;
+                    break;
+                }
+                if (!SameInputs(_records[p], canvas, item)) {
+                    _changed.push_back({uint32_t(p), &canvas, &item});
+                    if (TooManyChanged()) {
+                        BuildFrom(vp, _changed.front().Position);
+                        return;
+                    }
+                }
+                ++p;
+            }
+            if (end != SIZE_MAX) break;
+        }
+        if (end == SIZE_MAX && p < _records.size()) end = p;
+    } else if (TooManyChanged()) {
+        BuildFrom(vp, _changed.front().Position);
+        return;
+    }
     for (const ChangedItem& c : _changed) {
         if (c.Position >= end) break;
         if (!Patch(_records[c.Position], *c.Canvas, *c.Item)) {
@@ -109,6 +118,37 @@ void CanvasBatcher::Build(const RenderViewport& vp) {
         return;
     }
     LastChange = ChangedVertices.empty() ? ChangeEnum::None : ChangeEnum::Vertices;
+}
+
+bool CanvasBatcher::SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item) {
+    return r.Commands == item.Commands && r.CommandsVersion == item.CommandsVersion && r.Transform == item.Transform &&
+           r.Modulate == item.Modulate && r.CanvasModulate == canvas.Modulate && r.HasClip == item.HasClip &&
+           (!r.HasClip || r.ClipRect == item.ClipRect) && r.Material == item.Material.get() && r.Filter == item.Filter;
+}
+
+// Patching an item costs about twice preparing it: past a third of a longer list changed, preparing
+// the rest afresh is cheaper.
+bool CanvasBatcher::TooManyChanged() const { return _changed.size() > 8 && _changed.size() * 3 > _records.size(); }
+
+bool CanvasBatcher::ChangedFromList(const RenderViewport& vp) {
+    _changed.clear();
+    for (auto [c, i] : vp.ChangedItems) {
+        if (c >= vp.Canvases.size() || c >= _places.size() || i >= vp.Canvases[c].Items.size() || i >= _places[c].size()) return false;
+        const RenderCanvas& canvas = vp.Canvases[c];
+        const RenderItem& item = canvas.Items[i];
+        const int32_t p = _places[c][i];
+        // An entry that starts or stops drawing changes the list's shape.
+        if (p < 0 || !Drawn(item)) {
+            if (p < 0 && !Drawn(item)) continue;
+            return false;
+        }
+        if (_records[size_t(p)].Item != item.Item) return false;
+        if (!SameInputs(_records[size_t(p)], canvas, item)) _changed.push_back({uint32_t(p), &canvas, &item});
+    }
+    std::sort(_changed.begin(), _changed.end(), [](const ChangedItem& a, const ChangedItem& b) { return a.Position < b.Position; });
+    _changed.erase(std::unique(_changed.begin(), _changed.end(), [](const ChangedItem& a, const ChangedItem& b) { return a.Position == b.Position; }),
+                   _changed.end());
+    return true;
 }
 
 void CanvasBatcher::BuildFresh(const RenderViewport& vp) {
@@ -146,10 +186,22 @@ void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
         _records.resize(position);
     }
     LastChange = ChangeEnum::All;
-    size_t p = 0;
-    for (const RenderCanvas& canvas : vp.Canvases)
-        for (const RenderItem& item : canvas.Items)
-            if (Drawn(item) && p++ >= position) BuildRecorded(canvas, item);
+    // Where each entry's record is, for the list build's word on what it rewrote.
+    _places.resize(vp.Canvases.size());
+    int32_t p = 0;
+    for (size_t c = 0; c < vp.Canvases.size(); ++c) {
+        const RenderCanvas& canvas = vp.Canvases[c];
+        _places[c].resize(canvas.Items.size());
+        for (size_t i = 0; i < canvas.Items.size(); ++i) {
+            const RenderItem& item = canvas.Items[i];
+            if (!Drawn(item)) {
+                _places[c][i] = -1;
+                continue;
+            }
+            _places[c][i] = p;
+            if (size_t(p++) >= position) BuildRecorded(canvas, item);
+        }
+    }
 }
 
 void CanvasBatcher::BuildRecorded(const RenderCanvas& canvas, const RenderItem& item) {

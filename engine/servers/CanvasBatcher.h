@@ -126,6 +126,9 @@ private:
     void BuildRecorded(const RenderCanvas& canvas, const RenderItem& item);
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
     bool Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
+    static bool SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
+    bool TooManyChanged() const;
+    bool ChangedFromList(const RenderViewport& vp);
     bool ResourcesUnchanged();
     RenderTextureInfo TextureInfo(const Ref<Texture2D>& texture);
     RenderMaterialInfo MaterialInfo(const Ref<engine::Material>& material);
@@ -143,6 +146,7 @@ private:
         const RenderItem* Item;
     };
     std::vector<ChangedItem> _changed;
+    std::vector<std::vector<int32_t>> _places; // per canvas and entry: its record, or -1 (draws nothing)
     std::vector<KeptTexture> _textures;
     std::vector<KeptMaterial> _materials;
     std::unordered_map<const void*, size_t> _textureIndex, _materialIndex;

@@ -279,6 +279,11 @@ TEST(CanvasBatching, KeptBatchesRebuildOnlyWhatChanged) {
         {"a sprite moves", [&] { p[1]->SetPosition({3, 4}); }, Change::Vertices},
         {"two sprites change colour", [&] { p[2]->SetModulate(Color(1, 1, 1, 0.5f)); p[4]->SetSelfModulate(Color(1, 0, 0)); }, Change::Vertices},
         {"a sprite redraws the same", [&] { p[3]->QueueRedraw(); }, Change::Vertices},
+        {"two frames, batched once", [&] {
+             p[1]->SetPosition({7, 8});
+             tree.ProcessFrame(1.0 / 60);
+             p[3]->SetPosition({1, 1});
+         }, Change::Vertices},
         {"a sprite moves out of view", [&] { p[2]->SetPosition({-500, 0}); }, Change::All},
         {"and back", [&] { p[2]->SetPosition({0, 0}); }, Change::All},
         {"the clipped child moves", [&] { clipped->SetPosition({5, 5}); }, Change::Vertices},
