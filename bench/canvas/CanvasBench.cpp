@@ -7,6 +7,7 @@
 // texture/material changes in draw order.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -183,9 +184,29 @@ BENCHMARK_CAPTURE(BM_BatchingNull, still, Change::None)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_BatchingNull, moving, Change::Moving)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BatchingNull, redraw_all, Change::RedrawAll)->Unit(benchmark::kMillisecond);
 
-// A whole frame on the real renderer (Mesa's llvmpipe here): CPU time on the main thread, and the
-// wall time until the rasteriser is done.
-void BM_FullFrameOffscreen(benchmark::State& state) {
+// The same list batched from nothing each frame (what every frame cost before batches were kept).
+void BM_BatchingFreshNull(benchmark::State& state) {
+    DisplayServer::Initialize(DisplayMode::Null, "bench", ViewSize);
+    auto pages = MakePages();
+    {
+        SceneTree tree;
+        BuildScene(tree, pages);
+        tree.ProcessFrame(1.0 / 60);
+        CanvasBatcher batcher;
+        const RenderViewport& vp = RenderingServer::LastFrame().Viewports.back();
+        batcher.Build(vp);
+        for (auto _ : state) batcher.BuildFresh(vp);
+        state.counters["vertices"] = double(batcher.Vertices.size());
+    }
+    DisplayServer::Shutdown();
+}
+BENCHMARK(BM_BatchingFreshNull)->Unit(benchmark::kMillisecond);
+
+// A whole frame on the real renderer (Mesa's llvmpipe here): the wall time until the rasteriser is
+// done, and per frame the main thread's own time in the engine (the frame less the renderer's
+// OpenGL submission), the submission ("driver": the loop over batches and its OpenGL calls) and
+// the batching within the engine's part.
+void BM_FullFrameOffscreen(benchmark::State& state, Change change) {
     if (!DisplayServer::Initialize(DisplayMode::Offscreen, "bench", ViewSize) || !gl::GlRenderer::Current()) {
         state.SkipWithError("no OpenGL context");
         return;
@@ -193,21 +214,36 @@ void BM_FullFrameOffscreen(benchmark::State& state) {
     auto pages = MakePages();
     {
         SceneTree tree;
-        BuildScene(tree, pages);
+        Changer changer(change, BuildScene(tree, pages));
         tree.ProcessFrame(1.0 / 60);
         gl::GlRenderer::Current()->Finish();
+        double engine = 0, driver = 0, batching = 0, uploaded = 0;
         for (auto _ : state) {
+            changer.Apply();
+            auto start = std::chrono::steady_clock::now();
             tree.ProcessFrame(1.0 / 60);
+            double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto& s = gl::GlRenderer::Current()->LastFrameStats();
+            engine += frame - s.DriverSeconds;
+            driver += s.DriverSeconds;
+            batching += s.BatchSeconds;
+            uploaded += double(s.VerticesUploaded);
             gl::GlRenderer::Current()->Finish();
         }
+        const double n = double(state.iterations());
         const auto& s = gl::GlRenderer::Current()->LastFrameStats();
+        state.counters["engine_ms"] = engine / n * 1e3;
+        state.counters["driver_ms"] = driver / n * 1e3;
+        state.counters["batch_ms"] = batching / n * 1e3;
+        state.counters["uploaded_vertices"] = uploaded / n;
         state.counters["draw_calls"] = s.DrawCalls;
         state.counters["state_changes"] = s.StateChanges;
         state.counters["vertices"] = double(s.Vertices);
     }
     DisplayServer::Shutdown();
 }
-BENCHMARK(BM_FullFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FullFrameOffscreen, still, Change::None)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FullFrameOffscreen, moving, Change::Moving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -54,6 +54,8 @@ public:
                       int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const override {
         font.LayoutString(position, text, alignment, width, fontSize, outlineSize, out);
     }
+
+    uint64_t TextVersion() const override { return Font::EditsInternal(); }
 };
 
 const SceneCanvasResources gCanvasResources;
@@ -310,6 +312,7 @@ struct KeptSlot {
 };
 std::vector<KeptSlot> gKept; // main thread only
 uint64_t gLastWalk = 0;
+uint64_t gListVersion = 0; // RenderViewport::Version
 
 // Derives `item` and the items below it that inherit from it again, and rewrites their entries.
 void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, const KeptSlot& kept, TextureFilterMode defaultFilter) {
@@ -317,7 +320,10 @@ void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, cons
     if (s.Walk != kept.Walk || !item->Visible()) return; // not drawn in this viewport
     RenderCanvas& canvas = vp.Canvases[size_t(kept.CanvasOrder[size_t(s.Canvas)])];
     Derive(item, parent, canvas.Transform, defaultFilter, s);
-    if (s.Slot >= 0) Fill(canvas.Items[size_t(s.Slot)], item, s, canvas.Transform);
+    if (s.Slot >= 0) {
+        Fill(canvas.Items[size_t(s.Slot)], item, s, canvas.Transform);
+        vp.ChangedItems.emplace_back(uint32_t(kept.CanvasOrder[size_t(s.Canvas)]), uint32_t(s.Slot));
+    }
     // Top-level children and those under plain nodes start afresh: nothing of this item reaches them.
     for (Node* child : item->GetChildren())
         if (auto* ci = CanvasItem::FromNodeInternal(child); ci && !ci->TopLevel()) Refresh(ci, &s, vp, kept, defaultFilter);
@@ -343,6 +349,9 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
     vp.TransparentBg = viewport->TransparentBg();
     vp.ClearColor = vp.TransparentBg ? Color::Transparent() : RenderingServer::DefaultClearColor();
     if (!keep) {
+        vp.Version = ++gListVersion;
+        vp.ChangedSince = 0;
+        vp.ChangedItems.clear();
         Walker walker(vp, viewport, 0);
         walker.BuildViewport(viewport, nullptr);
         return;
@@ -356,6 +365,11 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
         k.Structure == CanvasItem::CanvasStructureVersionInternal() && k.Size == vp.Size && k.Canvas == canvas &&
         k.Stretch == stretch && k.Filter == filter) {
         const auto defaultFilter = TextureFilterMode(int(filter));
+        if (!changed.empty()) {
+            vp.ChangedSince = vp.Version;
+            vp.ChangedItems.clear();
+            vp.Version = ++gListVersion;
+        }
         for (CanvasItem* item : changed) {
             // From the parent's state as the last walk or refresh left it; a changed parent, refreshed
             // later in the list, derives this item again.
@@ -364,6 +378,9 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
         }
         return;
     }
+    vp.Version = ++gListVersion;
+    vp.ChangedSince = 0;
+    vp.ChangedItems.clear();
     k.Walk = ++gLastWalk;
     k.Viewport = vp.Viewport;
     k.Shape = Node::TreeShapeVersionInternal();

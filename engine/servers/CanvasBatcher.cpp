@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/servers/text/GlyphAtlas.h"
 
@@ -17,6 +18,13 @@ void CanvasResources::Set(const CanvasResources* resources) { gResources = resou
 bool BatchKey::SameItemState(const BatchKey& o) const {
     return Shader == o.Shader && Params == o.Params && Blend == o.Blend && Clip == o.Clip && (!Clip || ClipRect == o.ClipRect) &&
            CanvasModulate == o.CanvasModulate && Local == o.Local && (!Local || (Item == o.Item && Model == o.Model));
+}
+
+bool BatchKey::Identical(const BatchKey& o) const {
+    return Shader == o.Shader && Params == o.Params && Blend == o.Blend && TextureSource == o.TextureSource && Texture == o.Texture &&
+           GlyphPage == o.GlyphPage && Filter == o.Filter && Repeat == o.Repeat && TexturePixelSize == o.TexturePixelSize &&
+           Clip == o.Clip && ClipRect == o.ClipRect && CanvasModulate == o.CanvasModulate && Local == o.Local && Model == o.Model &&
+           Item == o.Item;
 }
 
 bool BatchKey::SameTexture(const BatchKey& o) const {
@@ -39,16 +47,302 @@ bool Outside(const Transform2D& m, Rect2 r, Rect2 view) {
 }
 } // namespace
 
+namespace {
+bool SameTextureInfo(const RenderTextureInfo& a, const RenderTextureInfo& b) { return a.Drawable == b.Drawable && a.Size == b.Size; }
+bool SameMaterialInfo(const RenderMaterialInfo& a, const RenderMaterialInfo& b) {
+    return a.Shader == b.Shader && a.Params == b.Params && a.Blend == b.Blend && a.Local == b.Local && a.ReadsScreen == b.ReadsScreen;
+}
+bool Drawn(const RenderItem& item) { return item.Commands && !item.Commands->empty(); }
+} // namespace
+
 void CanvasBatcher::Build(const RenderViewport& vp) {
+    ChangedVertices.clear();
+    ItemsRebuilt = 0;
+    if (!_kept || vp.Viewport != _viewport || vp.Size != _size || CanvasResources::Get() != _resources ||
+        TextVersion() != _textVersion || !ResourcesUnchanged()) {
+        BuildFresh(vp);
+        return;
+    }
+    // Nothing in the list changed since the last Build (0: not known, so look).
+    if (vp.Version != 0 && vp.Version == _version) {
+        LastChange = ChangeEnum::None;
+        return;
+    }
+    const uint64_t since = _version;
+    _version = vp.Version;
+    // Which items changed, and where the list stops matching the kept one (an item added, removed
+    // or moved: everything after it is built again). When the list build says which entries it
+    // rewrote since the kept version, only those are looked at.
+    _changed.clear();
+    size_t end = SIZE_MAX;
+    const bool listed = vp.ChangedSince != 0 && vp.ChangedSince == since;
+    if (listed && vp.ChangedItems.size() > 8 && vp.ChangedItems.size() * 3 > _records.size()) {
+        BuildFrom(vp, 0);
+        return;
+    }
+    if (!(listed && ChangedFromList(vp))) {
+        _changed.clear();
+        size_t p = 0;
+        for (const RenderCanvas& canvas : vp.Canvases) {
+            for (const RenderItem& item : canvas.Items) {
+                if (!Drawn(item)) continue;
+                if (p == _records.size() || _records[p].Item != item.Item) {
+                    end = p;
+                    break;
+                }
+                if (!SameInputs(_records[p], canvas, item)) {
+                    _changed.push_back({uint32_t(p), &canvas, &item});
+                    if (TooManyChanged()) {
+                        BuildFrom(vp, _changed.front().Position);
+                        return;
+                    }
+                }
+                ++p;
+            }
+            if (end != SIZE_MAX) break;
+        }
+        if (end == SIZE_MAX && p < _records.size()) end = p;
+    } else if (TooManyChanged()) {
+        BuildFrom(vp, _changed.front().Position);
+        return;
+    }
+    for (const ChangedItem& c : _changed) {
+        if (c.Position >= end) break;
+        if (!Patch(_records[c.Position], *c.Canvas, *c.Item)) {
+            BuildFrom(vp, c.Position);
+            return;
+        }
+    }
+    if (end != SIZE_MAX) {
+        BuildFrom(vp, end);
+        return;
+    }
+    LastChange = ChangedVertices.empty() ? ChangeEnum::None : ChangeEnum::Vertices;
+}
+
+bool CanvasBatcher::SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item) {
+    return r.Commands == item.Commands && r.CommandsVersion == item.CommandsVersion && r.Transform == item.Transform &&
+           r.Modulate == item.Modulate && r.CanvasModulate == canvas.Modulate && r.HasClip == item.HasClip &&
+           (!r.HasClip || r.ClipRect == item.ClipRect) && r.Material == item.Material.get() && r.Filter == item.Filter;
+}
+
+// Patching an item costs about twice preparing it: past a third of a longer list changed, preparing
+// the rest afresh is cheaper.
+bool CanvasBatcher::TooManyChanged() const { return _changed.size() > 8 && _changed.size() * 3 > _records.size(); }
+
+bool CanvasBatcher::ChangedFromList(const RenderViewport& vp) {
+    _changed.clear();
+    for (auto [c, i] : vp.ChangedItems) {
+        if (c >= vp.Canvases.size() || c >= _places.size() || i >= vp.Canvases[c].Items.size() || i >= _places[c].size()) return false;
+        const RenderCanvas& canvas = vp.Canvases[c];
+        const RenderItem& item = canvas.Items[i];
+        const int32_t p = _places[c][i];
+        // An entry that starts or stops drawing changes the list's shape.
+        if (p < 0 || !Drawn(item)) {
+            if (p < 0 && !Drawn(item)) continue;
+            return false;
+        }
+        if (_records[size_t(p)].Item != item.Item) return false;
+        if (!SameInputs(_records[size_t(p)], canvas, item)) _changed.push_back({uint32_t(p), &canvas, &item});
+    }
+    std::sort(_changed.begin(), _changed.end(), [](const ChangedItem& a, const ChangedItem& b) { return a.Position < b.Position; });
+    _changed.erase(std::unique(_changed.begin(), _changed.end(), [](const ChangedItem& a, const ChangedItem& b) { return a.Position == b.Position; }),
+                   _changed.end());
+    return true;
+}
+
+void CanvasBatcher::BuildFresh(const RenderViewport& vp) {
+    _kept = true;
+    _viewport = vp.Viewport;
+    _version = vp.Version;
+    _size = vp.Size;
+    _resources = CanvasResources::Get();
+    _textVersion = TextVersion();
+    _records.clear();
+    _textures.clear();
+    _materials.clear();
+    _textureIndex.clear();
+    _materialIndex.clear();
+    _lastTexture = nullptr;
     Vertices.clear();
     Indices.clear();
     Batches.clear();
     StateChanges = 0;
     _hasLast = false;
     _view = Rect2(0, 0, float(vp.Size.X), float(vp.Size.Y));
-    for (const RenderCanvas& canvas : vp.Canvases)
-        for (const RenderItem& item : canvas.Items)
-            if (item.Commands && !item.Commands->empty()) BuildItem(canvas, item);
+    BuildFrom(vp, 0);
+}
+
+void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
+    if (position < _records.size()) {
+        // Back to the state the item at `position` started in.
+        const ItemRecord& r = _records[position];
+        Vertices.resize(r.V0);
+        Indices.resize(r.I0);
+        Batches.resize(r.B0);
+        if (r.HadLast) Batches.back().Count = r.OpenCount;
+        _hasLast = r.HadLast;
+        StateChanges = r.StateChangesBefore;
+        _records.resize(position);
+    }
+    LastChange = ChangeEnum::All;
+    // Where each entry's record is, for the list build's word on what it rewrote.
+    _places.resize(vp.Canvases.size());
+    int32_t p = 0;
+    for (size_t c = 0; c < vp.Canvases.size(); ++c) {
+        const RenderCanvas& canvas = vp.Canvases[c];
+        _places[c].resize(canvas.Items.size());
+        for (size_t i = 0; i < canvas.Items.size(); ++i) {
+            const RenderItem& item = canvas.Items[i];
+            if (!Drawn(item)) {
+                _places[c][i] = -1;
+                continue;
+            }
+            _places[c][i] = p;
+            if (size_t(p++) >= position) BuildRecorded(canvas, item);
+        }
+    }
+}
+
+void CanvasBatcher::BuildRecorded(const RenderCanvas& canvas, const RenderItem& item) {
+    ItemRecord& r = _records.emplace_back();
+    r.Item = item.Item;
+    r.Commands = item.Commands;
+    r.CommandsVersion = item.CommandsVersion;
+    r.Transform = item.Transform;
+    r.Modulate = item.Modulate;
+    r.CanvasModulate = canvas.Modulate;
+    r.HasClip = item.HasClip;
+    r.ClipRect = item.ClipRect;
+    r.Material = item.Material.get();
+    r.Filter = item.Filter;
+    r.HadLast = _hasLast;
+    r.OpenCount = _hasLast ? Batches.back().Count : 0;
+    r.V0 = uint32_t(Vertices.size());
+    r.I0 = uint32_t(Indices.size());
+    r.B0 = uint32_t(Batches.size());
+    r.StateChangesBefore = StateChanges;
+    BuildItem(canvas, item);
+    r.V1 = uint32_t(Vertices.size());
+    r.I1 = uint32_t(Indices.size());
+    r.B1 = uint32_t(Batches.size());
+    r.LeftLast = _hasLast;
+    r.StateChangeCount = StateChanges - r.StateChangesBefore;
+    ++ItemsRebuilt;
+}
+
+bool CanvasBatcher::Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item) {
+    // Build the item alone, from the open batch it started with, into the scratch buffers.
+    std::swap(Vertices, _scratchVertices);
+    std::swap(Indices, _scratchIndices);
+    std::swap(Batches, _scratchBatches);
+    Vertices.clear();
+    Indices.clear();
+    Batches.clear();
+    if (r.HadLast) {
+        CanvasBatch open = _scratchBatches[r.B0 - 1];
+        open.First = open.Count = 0;
+        open.CopyScreenBefore = false;
+        Batches.push_back(open);
+    }
+    const bool hasLast = _hasLast;
+    const int stateChanges = StateChanges;
+    _hasLast = r.HadLast;
+    StateChanges = 0;
+    BuildItem(canvas, item);
+
+    const std::vector<CanvasBatch>& kept = _scratchBatches;
+    bool same = Vertices.size() == r.V1 - r.V0 && Indices.size() == r.I1 - r.I0 && StateChanges == r.StateChangeCount &&
+                _hasLast == r.LeftLast;
+    const size_t joined = r.HadLast ? 1 : 0;
+    same = same && Batches.size() - joined == r.B1 - r.B0;
+    if (same && r.HadLast) same = Batches[0].Count == (r.B1 > r.B0 ? kept[r.B0].First : r.I1) - r.I0;
+    for (size_t i = joined; same && i < Batches.size(); ++i) {
+        const CanvasBatch& now = Batches[i];
+        const CanvasBatch& was = kept[r.B0 + i - joined];
+        same = now.Key.Identical(was.Key) && now.CopyScreenBefore == was.CopyScreenBefore && now.First + r.I0 == was.First &&
+               now.Count == std::min(was.First + was.Count, r.I1) - was.First;
+    }
+    for (size_t i = 0; same && i < Indices.size(); ++i) same = Indices[i] + r.V0 == _scratchIndices[r.I0 + i];
+    if (same) std::copy(Vertices.begin(), Vertices.end(), _scratchVertices.begin() + r.V0);
+
+    std::swap(Vertices, _scratchVertices);
+    std::swap(Indices, _scratchIndices);
+    std::swap(Batches, _scratchBatches);
+    _hasLast = hasLast;
+    StateChanges = stateChanges;
+    if (!same) return false;
+    r.Commands = item.Commands;
+    r.CommandsVersion = item.CommandsVersion;
+    r.Transform = item.Transform;
+    r.Modulate = item.Modulate;
+    r.CanvasModulate = canvas.Modulate;
+    r.HasClip = item.HasClip;
+    r.ClipRect = item.ClipRect;
+    r.Material = item.Material.get();
+    r.Filter = item.Filter;
+    if (r.V1 > r.V0) {
+        if (!ChangedVertices.empty() && ChangedVertices.back().second == r.V0) ChangedVertices.back().second = r.V1;
+        else ChangedVertices.emplace_back(r.V0, r.V1);
+    }
+    ++ItemsRebuilt;
+    return true;
+}
+
+uint64_t CanvasBatcher::TextVersion() const {
+    const CanvasResources* res = CanvasResources::Get();
+    // Both go up only: their sum changes whenever either does.
+    return text::GlyphAtlas::Get().Generation() + (res ? res->TextVersion() : 0);
+}
+
+bool CanvasBatcher::ResourcesUnchanged() {
+    const CanvasResources* res = _resources;
+    if (!res) return true;
+    bool gone = false;
+    for (const KeptTexture& k : _textures) {
+        Ref<Texture2D> t = k.Texture.lock();
+        if (!t) gone = true;
+        else if (!SameTextureInfo(res->Texture(*t), k.Info)) return false;
+    }
+    for (const KeptMaterial& k : _materials) {
+        Ref<engine::Material> m = k.Material.lock();
+        if (!m) gone = true;
+        else if (!SameMaterialInfo(res->Material(*m, ShaderUsable), k.Info)) return false;
+    }
+    if (gone) {
+        // Freed ones: no item draws them any more, and their addresses may come back.
+        std::erase_if(_textures, [](const KeptTexture& k) { return k.Texture.expired(); });
+        std::erase_if(_materials, [](const KeptMaterial& k) { return k.Material.expired(); });
+        _textureIndex.clear();
+        _materialIndex.clear();
+        for (size_t i = 0; i < _textures.size(); ++i) _textureIndex[_textures[i].Texture.lock().get()] = i;
+        for (size_t i = 0; i < _materials.size(); ++i) _materialIndex[_materials[i].Material.lock().get()] = i;
+        _lastTexture = nullptr;
+    }
+    return true;
+}
+
+RenderTextureInfo CanvasBatcher::TextureInfo(const Ref<Texture2D>& texture) {
+    const CanvasResources* res = CanvasResources::Get();
+    if (!res || !texture) return {};
+    RenderTextureInfo info = res->Texture(*texture);
+    if (texture.get() != _lastTexture) {
+        _lastTexture = texture.get();
+        auto [it, added] = _textureIndex.try_emplace(texture.get(), _textures.size());
+        if (added) _textures.push_back({texture, info});
+        else if (_textures[it->second].Texture.expired()) _textures[it->second] = {texture, info}; // an address come back
+    }
+    return info;
+}
+
+RenderMaterialInfo CanvasBatcher::MaterialInfo(const Ref<engine::Material>& material) {
+    const CanvasResources* res = CanvasResources::Get();
+    if (!res || !material) return {};
+    RenderMaterialInfo info = res->Material(*material, ShaderUsable);
+    auto [it, added] = _materialIndex.try_emplace(material.get(), _materials.size());
+    if (added) _materials.push_back({material, info});
+    else if (_materials[it->second].Material.expired()) _materials[it->second] = {material, info};
+    return info;
 }
 
 void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item) {
@@ -60,7 +354,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
     const CanvasResources* res = CanvasResources::Get();
     bool readsScreen = false;
     if (item.Material && res) {
-        RenderMaterialInfo m = res->Material(*item.Material, ShaderUsable);
+        RenderMaterialInfo m = MaterialInfo(item.Material);
         key.Shader = m.Shader;
         key.Params = m.Params;
         key.Blend = m.Blend;
@@ -68,7 +362,7 @@ void CanvasBatcher::BuildItem(const RenderCanvas& canvas, const RenderItem& item
         readsScreen = m.ReadsScreen;
     }
     // What a command's texture holds; nothing without the scene to ask.
-    auto textureInfo = [res](const CanvasCommand& c) { return res && c.Texture ? res->Texture(*c.Texture) : RenderTextureInfo{}; };
+    auto textureInfo = [this](const CanvasCommand& c) { return TextureInfo(c.Texture); };
     if (key.Local) key.Model = item.Transform;
     if (item.HasClip) {
         key.Clip = true;

@@ -7,6 +7,9 @@
 // they hold.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +48,8 @@ struct BatchKey {
     // What is sampled, and how.
     bool SameTexture(const BatchKey& o) const;
     bool SameAs(const BatchKey& o) const { return SameItemState(o) && SameTexture(o); }
+    // Every field equal: the batch draws exactly the same way.
+    bool Identical(const BatchKey& o) const;
     // What counts as a state change in draw order: the texture or the material.
     bool SameMaterialAndTexture(const BatchKey& o) const {
         return TextureSource == o.TextureSource && Texture == o.Texture && GlyphPage == o.GlyphPage && Shader == o.Shader &&
@@ -65,8 +70,22 @@ public:
     // every shader that translated counts as usable. An unusable one draws unshaded.
     std::function<bool(const engine::Shader&)> ShaderUsable;
 
-    // Replaces the vertices, indices and batches with those of `vp`.
+    // Brings the vertices, indices and batches up to those of `vp`: always what a fresh build gives.
+    // What it kept from the last Build stays: an item whose inputs are as they were is not looked
+    // at again, a changed one whose output keeps its shape (vertex count, indices, batches) has only
+    // its vertices rewritten in place, and anything else is rebuilt from the first item that differs.
+    // A texture or material that resolves differently, a font edit or a new glyph atlas builds afresh.
     void Build(const RenderViewport& vp);
+    // Forgets what was kept and builds `vp` afresh.
+    void BuildFresh(const RenderViewport& vp);
+
+    // What the last Build changed, for the upload: nothing, only the vertex ranges in
+    // ChangedVertices (indices and batches as they were), or everything.
+    enum class ChangeEnum : uint8_t { None, Vertices, All };
+    ChangeEnum LastChange = ChangeEnum::All;
+    std::vector<std::pair<uint32_t, uint32_t>> ChangedVertices; // [first, end), ascending
+    // Items the last Build prepared again.
+    int ItemsRebuilt = 0;
 
     std::vector<BatchVertex> Vertices;
     std::vector<uint32_t> Indices;
@@ -76,7 +95,66 @@ public:
     int StateChanges = 0;
 
 private:
+    // What an item was built from, and where its output went.
+    struct ItemRecord {
+        ObjectId Item = 0;
+        const std::vector<CanvasCommand>* Commands = nullptr;
+        uint64_t CommandsVersion = 0;
+        Transform2D Transform;
+        Color Modulate, CanvasModulate;
+        Rect2 ClipRect;
+        const engine::Material* Material = nullptr;
+        TextureFilterMode Filter = TextureFilterMode::Linear;
+        bool HasClip = false;
+        bool HadLast = false, LeftLast = false; // an open batch before and after it
+        uint32_t V0 = 0, V1 = 0, I0 = 0, I1 = 0; // its vertices and indices
+        uint32_t B0 = 0, B1 = 0;                 // the batches it opened
+        uint32_t OpenCount = 0;                  // the open batch's index count when it started
+        int StateChangesBefore = 0, StateChangeCount = 0;
+    };
+    // A texture or material the kept output was built with, and what it resolved to then.
+    struct KeptTexture {
+        std::weak_ptr<Texture2D> Texture;
+        RenderTextureInfo Info;
+    };
+    struct KeptMaterial {
+        std::weak_ptr<engine::Material> Material;
+        RenderMaterialInfo Info;
+    };
+
+    void BuildFrom(const RenderViewport& vp, size_t position);
+    void BuildRecorded(const RenderCanvas& canvas, const RenderItem& item);
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
+    bool Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
+    static bool SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
+    bool TooManyChanged() const;
+    bool ChangedFromList(const RenderViewport& vp);
+    bool ResourcesUnchanged();
+    RenderTextureInfo TextureInfo(const Ref<Texture2D>& texture);
+    RenderMaterialInfo MaterialInfo(const Ref<engine::Material>& material);
+    uint64_t TextVersion() const;
+
+    bool _kept = false;
+    ObjectId _viewport = 0;
+    uint64_t _version = 0, _textVersion = 0;
+    Vector2i _size;
+    const CanvasResources* _resources = nullptr;
+    std::vector<ItemRecord> _records;
+    struct ChangedItem {
+        uint32_t Position;
+        const RenderCanvas* Canvas;
+        const RenderItem* Item;
+    };
+    std::vector<ChangedItem> _changed;
+    std::vector<std::vector<int32_t>> _places; // per canvas and entry: its record, or -1 (draws nothing)
+    std::vector<KeptTexture> _textures;
+    std::vector<KeptMaterial> _materials;
+    std::unordered_map<const void*, size_t> _textureIndex, _materialIndex;
+    const void* _lastTexture = nullptr;
+    // Where an item is built on its own, to compare with what it gave before.
+    std::vector<BatchVertex> _scratchVertices;
+    std::vector<uint32_t> _scratchIndices;
+    std::vector<CanvasBatch> _scratchBatches;
 
     // A command was drawn since the start or the last screen read: it belongs to Batches.back().
     bool _hasLast = false;

@@ -2,6 +2,7 @@
 // What the batcher needs to know of the textures, fonts and materials a render list names, as plain
 // data. The scene answers (it registers itself when a tree starts drawing); below the scene the
 // objects are only handles, compared and handed on, never looked into.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
                                         const std::function<bool(const engine::Shader&)>& usable) const = 0;
     virtual void LayoutString(const Font& font, Vector2 position, const std::string& text, HorizontalAlignment alignment,
                               float width, int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const = 0;
+    // Goes up whenever a string laid out before may come out differently (a font's settings changed).
+    virtual uint64_t TextVersion() const { return 0; }
 
     // The one in use; null until the scene sets it (then textures and text draw nothing).
     static const CanvasResources* Get();

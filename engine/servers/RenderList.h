@@ -3,6 +3,7 @@
 // flattened list of items to draw, per viewport and canvas, in final order.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -99,6 +100,12 @@ struct RenderViewport {
     Vector2i Size;
     bool TransparentBg = false;
     Color ClearColor{0.3f, 0.3f, 0.3f, 1.0f};
+    // Changes whenever the canvases or their items may have changed; 0: not known (always look).
+    uint64_t Version = 0;
+    // Non-zero when the list of version `ChangedSince` was only brought up to date in place: the
+    // entries rewritten since, as (canvas, item) places in Canvases; the rest is as it was then.
+    uint64_t ChangedSince = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> ChangedItems;
     // Canvases in drawing order (ascending layer, equal layers in tree order, the world first).
     std::vector<RenderCanvas> Canvases;
 };

@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -169,6 +170,10 @@ struct GlRenderer::Target {
     Vector2i Size;
     bool Drawn = false;
     bool Transparent = false;
+    // The viewport's batches, kept from frame to frame, and the buffers holding them.
+    CanvasBatcher Batcher;
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    size_t VboCapacity = 0, IboCapacity = 0; // bytes
 };
 
 GlRenderer* GlRenderer::Current() { return gCurrent; }
@@ -219,18 +224,6 @@ bool GlRenderer::Initialize() {
             glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
             glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
         }
-    glGenVertexArrays(1, &_vao);
-    glBindVertexArray(_vao);
-    glGenBuffers(1, &_vbo);
-    glGenBuffers(1, &_ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(16));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
@@ -242,7 +235,6 @@ bool GlRenderer::Initialize() {
         std::lock_guard g(_queueLock);
         _deadTextures.push_back(handle);
     });
-    _batcher.ShaderUsable = [this](const Shader& shader) { return ProgramFor(shader) != nullptr; };
     Shader::SetReleaseHook([this](uint64_t id) {
         std::lock_guard g(_queueLock);
         _deadShaders.push_back(id);
@@ -268,18 +260,22 @@ GlRenderer::~GlRenderer() {
     DeleteQueued();
     for (auto& [id, p] : _programs) if (p->Id) glDeleteProgram(p->Id);
     if (_default->Id) glDeleteProgram(_default->Id);
-    for (auto& [id, t] : _targets) {
-        glDeleteFramebuffers(1, &t->Fbo);
-        glDeleteTextures(1, &t->Color);
-    }
+    for (auto& [id, t] : _targets) DeleteTarget(*t);
     if (!_glyphTextures.empty()) glDeleteTextures(GLsizei(_glyphTextures.size()), _glyphTextures.data());
     GLuint solids[3] = {_white, _black, _transparent};
     glDeleteTextures(3, solids);
     if (_screenTex) glDeleteTextures(1, &_screenTex);
     glDeleteSamplers(8, _samplers);
-    glDeleteBuffers(1, &_vbo);
-    glDeleteBuffers(1, &_ibo);
-    glDeleteVertexArrays(1, &_vao);
+}
+
+void GlRenderer::DeleteTarget(Target& t) {
+    glDeleteFramebuffers(1, &t.Fbo);
+    glDeleteTextures(1, &t.Color);
+    if (t.Vao) {
+        glDeleteBuffers(1, &t.Vbo);
+        glDeleteBuffers(1, &t.Ibo);
+        glDeleteVertexArrays(1, &t.Vao);
+    }
 }
 
 void GlRenderer::DeleteQueued() {
@@ -358,7 +354,10 @@ GlRenderer::Program* GlRenderer::ProgramFor(const Shader& shader) {
 
 GlRenderer::Target& GlRenderer::TargetFor(ObjectId viewport, Vector2i size) {
     auto& slot = _targets[viewport];
-    if (!slot) slot = std::make_unique<Target>();
+    if (!slot) {
+        slot = std::make_unique<Target>();
+        slot->Batcher.ShaderUsable = [this](const Shader& shader) { return ProgramFor(shader) != nullptr; };
+    }
     Target& t = *slot;
     size.X = std::max(size.X, 1);
     size.Y = std::max(size.Y, 1);
@@ -498,15 +497,48 @@ void GlRenderer::CopyScreen(const Target& target, const Program& program) {
     ++_stats.ScreenCopies;
 }
 
-void GlRenderer::DrawBatches(const Target& target, double time) {
-    const auto& batches = _batcher.Batches;
+void GlRenderer::UploadBatches(Target& t) {
+    const CanvasBatcher& b = t.Batcher;
+    if (!t.Vao) {
+        glGenVertexArrays(1, &t.Vao);
+        glBindVertexArray(t.Vao);
+        glGenBuffers(1, &t.Vbo);
+        glGenBuffers(1, &t.Ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, t.Vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.Ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(16));
+        t.VboCapacity = t.IboCapacity = 0;
+    } else {
+        glBindVertexArray(t.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, t.Vbo);
+    }
+    const size_t vbytes = b.Vertices.size() * sizeof(BatchVertex), ibytes = b.Indices.size() * sizeof(uint32_t);
+    // The buffers hold the last frame's batches: only what changed goes up.
+    if (b.LastChange == CanvasBatcher::ChangeEnum::All || vbytes > t.VboCapacity || ibytes > t.IboCapacity) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), b.Vertices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), b.Indices.data(), GL_DYNAMIC_DRAW);
+        t.VboCapacity = vbytes;
+        t.IboCapacity = ibytes;
+        _stats.VerticesUploaded += b.Vertices.size();
+    } else if (b.LastChange == CanvasBatcher::ChangeEnum::Vertices) {
+        for (auto [first, end] : b.ChangedVertices) {
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(BatchVertex)), GLsizeiptr((end - first) * sizeof(BatchVertex)),
+                            b.Vertices.data() + first);
+            _stats.VerticesUploaded += end - first;
+        }
+    }
+}
+
+void GlRenderer::DrawBatches(Target& target, double time) {
+    const auto& batches = target.Batcher.Batches;
     if (batches.empty()) return;
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices.size() * sizeof(BatchVertex)), _batcher.Vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_batcher.Indices.size() * sizeof(uint32_t)), _batcher.Indices.data(), GL_STREAM_DRAW);
-    _stats.Vertices += _batcher.Vertices.size();
+    UploadBatches(target);
+    _stats.Vertices += target.Batcher.Vertices.size();
     Vector2i size = target.Size;
     for (const CanvasBatch& b : batches) {
         const BatchKey& k = b.Key;
@@ -581,6 +613,7 @@ void GlRenderer::DrawBatches(const Target& target, double time) {
 }
 
 void GlRenderer::RenderFrame(const engine::RenderFrame& frame) {
+    auto start = std::chrono::steady_clock::now();
     _stats = FrameStats{};
     DeleteQueued();
     for (const auto& vp : frame.Viewports) RenderViewport(vp, frame.Time);
@@ -588,10 +621,10 @@ void GlRenderer::RenderFrame(const engine::RenderFrame& frame) {
     // Render targets of viewports that are gone.
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (IsInstanceValid(it->first)) { ++it; continue; }
-        glDeleteFramebuffers(1, &it->second->Fbo);
-        glDeleteTextures(1, &it->second->Color);
+        DeleteTarget(*it->second);
         it = _targets.erase(it);
     }
+    _stats.DriverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - _stats.BatchSeconds;
 }
 
 void GlRenderer::RenderViewport(const engine::RenderViewport& vp, double time) {
@@ -608,9 +641,11 @@ void GlRenderer::RenderViewport(const engine::RenderViewport& vp, double time) {
     glClear(GL_COLOR_BUFFER_BIT);
     target.Drawn = true;
 
-    _batcher.Build(vp);
-    _stats.Batches += int(_batcher.Batches.size());
-    _stats.StateChanges += _batcher.StateChanges;
+    auto start = std::chrono::steady_clock::now();
+    target.Batcher.Build(vp);
+    _stats.BatchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    _stats.Batches += int(target.Batcher.Batches.size());
+    _stats.StateChanges += target.Batcher.StateChanges;
     DrawBatches(target, time);
 }
 

@@ -32,6 +32,9 @@ struct FrameStats {
     int TextureUploads = 0;
     int ScreenCopies = 0;
     size_t Vertices = 0;
+    size_t VerticesUploaded = 0; // the rest stayed in the buffers from the frame before
+    double BatchSeconds = 0;     // in CanvasBatcher, the renderer's CPU half
+    double DriverSeconds = 0;    // the rest of RenderFrame: the submission loop and its OpenGL calls
 };
 
 class GlRenderer : public RenderingBackend {
@@ -69,7 +72,9 @@ private:
     void RenderViewport(const engine::RenderViewport& vp, double time);
     uint32_t BatchTexture(const BatchKey& key);
     void CopyScreen(const Target& target, const Program& program);
-    void DrawBatches(const Target& target, double time);
+    void UploadBatches(Target& target);
+    void DrawBatches(Target& target, double time);
+    void DeleteTarget(Target& target);
     void DeleteQueued();
 
     std::unique_ptr<Program> _default;
@@ -80,14 +85,11 @@ private:
     uint64_t _glyphGeneration = 0;
     uint32_t _white = 0, _black = 0, _transparent = 0;
     uint32_t _samplers[8] = {};
-    uint32_t _vao = 0, _vbo = 0, _ibo = 0;
-    size_t _vboCapacity = 0, _iboCapacity = 0;
     uint32_t _screenTex = 0;
     Vector2i _screenSize;
     bool _screenMipmaps = false;
     ObjectId _rootViewport = 0;
     FrameStats _stats;
-    CanvasBatcher _batcher;
 
     std::mutex _queueLock;
     std::vector<uint32_t> _deadTextures;

@@ -1,6 +1,7 @@
 #include "engine/scene/resources/Font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/StringUtil.h"
@@ -10,6 +11,8 @@ namespace engine {
 
 namespace {
 constexpr size_t MaxShapedLines = 16384; // per font; the cache starts over past this
+
+std::atomic<uint64_t> gFontEdits{1};
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000; }
 bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
@@ -25,7 +28,11 @@ void Font::SetFallbacks(std::vector<Ref<Font>> fallbacks) {
     InvalidateCache();
 }
 
+uint64_t Font::EditsInternal() { return gFontEdits.load(std::memory_order_relaxed); }
+void Font::NoteEditInternal() { gFontEdits.fetch_add(1, std::memory_order_relaxed); }
+
 void Font::InvalidateCache() const {
+    NoteEditInternal();
     std::lock_guard g(text::TextLock());
     _chainValid = false;
     _shaped.clear();

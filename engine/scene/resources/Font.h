@@ -75,6 +75,10 @@ public:
     // The face of the chain at an index as FaceIndexFor and ShapedGlyph::Face give it, or null.
     std::shared_ptr<text::FontFace> ChainFace(int index) const;
 
+    // Goes up whenever any font's settings or the theme fallback font change: laid-out text may differ.
+    static uint64_t EditsInternal();
+    static void NoteEditInternal();
+
     // Fonts tried, in order, for characters this font lacks (the theme fallback font comes last).
     const std::vector<Ref<Font>>& Fallbacks() const { return _fallbacks; }
     void SetFallbacks(std::vector<Ref<Font>> fallbacks);

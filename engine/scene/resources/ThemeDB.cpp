@@ -43,6 +43,7 @@ void ThemeDB::SetFallbackFont(Ref<Font> font) {
     S().font = std::move(font);
     S().tried = true;
     S().explicitFont = S().font != nullptr;
+    Font::NoteEditInternal();
 }
 
 int ThemeDB::FallbackFontSize() { return S().size; }
@@ -56,6 +57,7 @@ void ThemeDB::SetPackFontPath(const std::string& path) {
     if (!s.explicitFont) {
         s.font.reset();
         s.tried = false;
+        Font::NoteEditInternal();
     }
 }
 

@@ -5,7 +5,9 @@
 #include "engine/scene/Viewport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,15 @@
 #include "engine/scene/ImageTexture.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/gui/ColorRect.h"
 #include "engine/scene/resources/CanvasItemMaterial.h"
+#include "engine/scene/resources/FontVariation.h"
 #include "engine/scene/resources/Shader.h"
 #include "engine/scene/resources/ShaderMaterial.h"
 #include "engine/scene/resources/ThemeDB.h"
 #include "engine/servers/CanvasBatcher.h"
 #include "engine/servers/RenderingServer.h"
+#include "engine/servers/text/GlyphAtlas.h"
 #include "engine/servers/text/TextTypes.h"
 
 using namespace engine;
@@ -211,5 +216,109 @@ TEST(CanvasBatching, AReusedBatcherGivesWhatAFreshOneGives) {
         EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name;
         reused.Build(root);
         EXPECT_EQ(Dump(reused), Dump(fresh)) << c.Name << ", built again";
+    }
+}
+
+namespace {
+// The two batchers hand the renderer exactly the same vertices, indices and batches.
+void ExpectSameBatches(const CanvasBatcher& kept, const CanvasBatcher& fresh, const std::string& what) {
+    EXPECT_EQ(kept.StateChanges, fresh.StateChanges) << what;
+    ASSERT_EQ(kept.Vertices.size(), fresh.Vertices.size()) << what;
+    EXPECT_TRUE(std::memcmp(kept.Vertices.data(), fresh.Vertices.data(), kept.Vertices.size() * sizeof(BatchVertex)) == 0) << what;
+    EXPECT_EQ(kept.Indices, fresh.Indices) << what;
+    ASSERT_EQ(kept.Batches.size(), fresh.Batches.size()) << what;
+    for (size_t i = 0; i < kept.Batches.size(); ++i) {
+        const CanvasBatch &a = kept.Batches[i], &b = fresh.Batches[i];
+        EXPECT_TRUE(a.Key.Identical(b.Key) && a.First == b.First && a.Count == b.Count && a.CopyScreenBefore == b.CopyScreenBefore)
+            << what << ", batch " << i;
+    }
+}
+} // namespace
+
+// A kept batcher rewrites only what changed: the vertices of an item that keeps its shape in place,
+// everything after an item that changed shape, everything when a texture, material or font
+// resolves differently. Each step gives exactly what a fresh batcher gives.
+TEST(CanvasBatching, KeptBatchesRebuildOnlyWhatChanged) {
+    using Change = CanvasBatcher::ChangeEnum;
+    SceneTree tree;
+    auto a = Page(), b = Page(32);
+    std::vector<Painter*> p;
+    for (int i = 0; i < 6; ++i)
+        p.push_back(AddPainter(tree.Root(), [t = i % 2 ? b : a, i](Painter& q) {
+            q.DrawTextureRectRegion(t, Rect2(float(i) * 10, 0, 8, 8), Rect2(4, 4, 8, 8));
+        }));
+    Ref<Texture2D> swapped = a; // what p[6] draws
+    p.push_back(AddPainter(tree.Root(), [&swapped](Painter& q) { q.DrawTextureRect(swapped, Rect2(0, 60, 8, 8), false); }));
+    auto font = MakeRef<FontVariation>();
+    font->SetBaseFont(ThemeDB::FallbackFont());
+    std::string text = "Ab";
+    Painter* label = AddPainter(tree.Root(), [font, &text](Painter& q) {
+        q.DrawStringOutline(font, {0, 40}, text, HorizontalAlignment::Left, -1, 14, 2, Color(0, 0, 0));
+        q.DrawString(font, {0, 40}, text, HorizontalAlignment::Left, -1, 14);
+    });
+    auto* clip = new ColorRect();
+    clip->SetColor(Color(0, 0, 1));
+    clip->SetSize({40, 40});
+    clip->SetPosition({100, 100});
+    clip->SetClipContents(true);
+    tree.Root()->AddChild(clip);
+    Painter* clipped = AddPainter(clip, [](Painter& q) { q.DrawRect(Rect2(0, 0, 10, 10), Color(1, 0, 0)); });
+    auto blend = MakeRef<CanvasItemMaterial>();
+    Painter* blended = AddPainter(tree.Root(), [](Painter& q) { q.DrawCircle({30, 30}, 5, Color(0, 1, 0)); });
+    blended->SetMaterial(blend);
+    auto shaded = MakeMaterial("shader_type canvas_item; void fragment() { COLOR = vec4(1.0); }");
+    AddPainter(tree.Root(), [](Painter& q) { q.DrawRect(Rect2(50, 50, 5, 5), Color(1, 1, 1)); })->SetMaterial(shaded);
+
+    struct Step {
+        const char* Name;
+        std::function<void()> Apply;
+        std::optional<Change> Expected; // none: whichever the batcher finds right
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, Change::None},
+        {"a sprite moves", [&] { p[1]->SetPosition({3, 4}); }, Change::Vertices},
+        {"two sprites change colour", [&] { p[2]->SetModulate(Color(1, 1, 1, 0.5f)); p[4]->SetSelfModulate(Color(1, 0, 0)); }, Change::Vertices},
+        {"a sprite redraws the same", [&] { p[3]->QueueRedraw(); }, Change::Vertices},
+        {"two frames, batched once", [&] {
+             p[1]->SetPosition({7, 8});
+             tree.ProcessFrame(1.0 / 60);
+             p[3]->SetPosition({1, 1});
+         }, Change::Vertices},
+        {"a sprite moves out of view", [&] { p[2]->SetPosition({-500, 0}); }, Change::All},
+        {"and back", [&] { p[2]->SetPosition({0, 0}); }, Change::All},
+        {"the clipped child moves", [&] { clipped->SetPosition({5, 5}); }, Change::Vertices},
+        {"the clip moves", [&] { clip->SetPosition({90, 100}); }, Change::All},
+        {"a sprite draws another texture", [&] { swapped = b; p[6]->QueueRedraw(); }, Change::All},
+        {"the text changes", [&] { text = "Abc"; label->QueueRedraw(); }, std::nullopt},
+        {"z", [&] { p[0]->SetZIndex(3); }, Change::All},
+        {"an item comes", [&] { p.push_back(AddPainter(tree.Root(), [a](Painter& q) { q.DrawTextureRect(a, Rect2(0, 0, 4, 4), false); })); }, Change::All},
+        {"an item goes", [&] { p[5]->Free(); p.erase(p.begin() + 5); }, Change::All},
+        {"a texture grows without a redraw", [&] { static_cast<ImageTexture*>(a.get())->SetImage(Image::Create(128, 128, false, Image::Format::Rgba8)); }, Change::All},
+        {"a material's blend mode", [&] { blend->SetBlendMode(CanvasItemMaterial::BlendModeEnum::Add); }, Change::All},
+        {"a shader's code", [&] { shaded->Shader()->SetCode("shader_type canvas_item; render_mode blend_add; void fragment() { COLOR = vec4(1.0); }"); }, Change::All},
+        {"the font grows bold", [&] { font->SetVariationEmbolden(0.5f); }, Change::All},
+        {"the glyph atlas starts over", [] { text::GlyphAtlas::Get().ClearForTests(); }, Change::All},
+        {"nothing again", [] {}, Change::None},
+    };
+    CanvasBatcher kept;
+    tree.ProcessFrame(1.0 / 60);
+    kept.Build(RenderingServer::LastFrame().Viewports.back());
+    for (const Step& s : steps) {
+        s.Apply();
+        tree.ProcessFrame(1.0 / 60);
+        const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
+        kept.Build(root);
+        if (s.Expected) {
+            EXPECT_EQ(int(kept.LastChange), int(*s.Expected)) << s.Name;
+        }
+        if (s.Expected == Change::Vertices) {
+            EXPECT_LE(kept.ItemsRebuilt, 2) << s.Name;
+        }
+        CanvasBatcher fresh;
+        fresh.Build(root);
+        ExpectSameBatches(kept, fresh, s.Name);
+        kept.Build(root);
+        EXPECT_EQ(int(kept.LastChange), int(Change::None)) << s.Name << ", built again";
+        ExpectSameBatches(kept, fresh, std::string(s.Name) + ", built again");
     }
 }

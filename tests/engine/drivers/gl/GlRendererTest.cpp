@@ -141,6 +141,35 @@ TEST_F(Offscreen, TextureRegionsAndFilters) {
     EXPECT_EQ(Stats().DrawCalls, 1) << "three draws of one texture batch into one call";
 }
 
+// The batches stay in the GPU's buffers between frames: a still frame uploads nothing, a moved item
+// only its own vertices, and each frame still shows what was drawn.
+TEST_F(Offscreen, KeptBatchesUploadOnlyWhatChanged) {
+    AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(0, 0, 8, 8), Color(1, 0, 0)); });
+    auto* moving = AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(0, 0, 8, 8), Color(0, 1, 0)); });
+    moving->SetPosition({20, 0});
+    auto img = Frame();
+    ExpectPixel(img, 24, 4, Color(0, 1, 0));
+    EXPECT_EQ(Stats().VerticesUploaded, 8u);
+
+    img = Frame();
+    EXPECT_EQ(Stats().VerticesUploaded, 0u) << "a still frame";
+    ExpectPixel(img, 4, 4, Color(1, 0, 0));
+    ExpectPixel(img, 24, 4, Color(0, 1, 0));
+
+    moving->SetPosition({20, 20});
+    img = Frame();
+    EXPECT_EQ(Stats().VerticesUploaded, 4u) << "only the moved rectangle";
+    ExpectPixel(img, 4, 4, Color(1, 0, 0));
+    ExpectPixel(img, 24, 4, Background);
+    ExpectPixel(img, 24, 24, Color(0, 1, 0));
+
+    AddPainter(tree->Root(), [](Painter& p) { p.DrawRect(Rect2(40, 0, 8, 8), Color(0, 0, 1)); });
+    img = Frame();
+    EXPECT_EQ(Stats().VerticesUploaded, 12u) << "an item added: everything";
+    ExpectPixel(img, 24, 24, Color(0, 1, 0));
+    ExpectPixel(img, 44, 4, Color(0, 0, 1));
+}
+
 TEST_F(Offscreen, ATextureLeavesTheGpuWithItsLastReference) {
     size_t before = gl::GlRenderer::Current()->TexturesOnGpu();
     Ref<Texture2D> tex = Quadrants();
