@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "engine/core/FileAccess.h"
@@ -505,6 +506,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path, Error& err)
     err = read.Err();
     if (err != Error::Ok && err != Error::FileNotFound) {
         static constexpr const char* Why[] = {"", "missing", "a folder", "a pipe", "a device", "a socket", "not a file", "too large", "unreadable", "outside its folder"};
+        static_assert(std::size(Why) == size_t(FileAccess::Problem::BadPath) + 1, "a word for every problem");
         GD::PushError("[config] cannot read '" + path + "': " + Why[int(read.Why)]);
     }
     return std::move(read.Bytes);

@@ -126,6 +126,18 @@ bool CanvasBatcher::SameInputs(const ItemRecord& r, const RenderCanvas& canvas, 
            (!r.HasClip || r.ClipRect == item.ClipRect) && r.Material == item.Material.get() && r.Filter == item.Filter;
 }
 
+void CanvasBatcher::KeepInputs(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item) {
+    r.Commands = item.Commands;
+    r.CommandsVersion = item.CommandsVersion;
+    r.Transform = item.Transform;
+    r.Modulate = item.Modulate;
+    r.CanvasModulate = canvas.Modulate;
+    r.HasClip = item.HasClip;
+    r.ClipRect = item.ClipRect;
+    r.Material = item.Material.get();
+    r.Filter = item.Filter;
+}
+
 // Patching an item costs about twice preparing it: past a third of a longer list changed, preparing
 // the rest afresh is cheaper.
 bool CanvasBatcher::TooManyChanged() const { return _changed.size() > 8 && _changed.size() * 3 > _records.size(); }
@@ -207,15 +219,7 @@ void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
 void CanvasBatcher::BuildRecorded(const RenderCanvas& canvas, const RenderItem& item) {
     ItemRecord& r = _records.emplace_back();
     r.Item = item.Item;
-    r.Commands = item.Commands;
-    r.CommandsVersion = item.CommandsVersion;
-    r.Transform = item.Transform;
-    r.Modulate = item.Modulate;
-    r.CanvasModulate = canvas.Modulate;
-    r.HasClip = item.HasClip;
-    r.ClipRect = item.ClipRect;
-    r.Material = item.Material.get();
-    r.Filter = item.Filter;
+    KeepInputs(r, canvas, item);
     r.HadLast = _hasLast;
     r.OpenCount = _hasLast ? Batches.back().Count : 0;
     r.V0 = uint32_t(Vertices.size());
@@ -272,15 +276,7 @@ bool CanvasBatcher::Patch(ItemRecord& r, const RenderCanvas& canvas, const Rende
     _hasLast = hasLast;
     StateChanges = stateChanges;
     if (!same) return false;
-    r.Commands = item.Commands;
-    r.CommandsVersion = item.CommandsVersion;
-    r.Transform = item.Transform;
-    r.Modulate = item.Modulate;
-    r.CanvasModulate = canvas.Modulate;
-    r.HasClip = item.HasClip;
-    r.ClipRect = item.ClipRect;
-    r.Material = item.Material.get();
-    r.Filter = item.Filter;
+    KeepInputs(r, canvas, item);
     if (r.V1 > r.V0) {
         if (!ChangedVertices.empty() && ChangedVertices.back().second == r.V0) ChangedVertices.back().second = r.V1;
         else ChangedVertices.emplace_back(r.V0, r.V1);

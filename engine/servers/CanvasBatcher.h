@@ -127,6 +127,8 @@ private:
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
     bool Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
     static bool SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
+    // What the record compares next time (SameInputs) taken from the item as it is now.
+    static void KeepInputs(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
     bool TooManyChanged() const;
     bool ChangedFromList(const RenderViewport& vp);
     bool ResourcesUnchanged();

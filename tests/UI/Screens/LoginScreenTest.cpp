@@ -30,6 +30,13 @@ namespace Proto = Morvek::Core::Protocol;
 
 namespace {
 
+// A server that takes the connection and everything sent to it, and never says a word.
+void ReadsAndNeverAnswers(netpeer::PeerConn& c) {
+    std::uint8_t buf[512];
+    while (c.Read(buf, sizeof buf) > 0) {
+    }
+}
+
 // The shell with every start-up service left out: only the login screen is real.
 class LoginOnlyParts : public App::ShellParts {
 public:
@@ -248,11 +255,7 @@ TEST_F(LoginScreenTest, EscapeClosesTheAccountDialogBeforeItAsksToQuit) {
 }
 
 TEST_F(LoginScreenTest, ADialogRequestWhileALoginIsUnderWayIsAnsweredNotDropped) {
-    netpeer::Peer silent(netpeer::Peer::Mode::Plain, [](netpeer::PeerConn& c) {
-        std::uint8_t buf[512];
-        while (c.Read(buf, sizeof buf) > 0) {
-        }
-    });
+    netpeer::Peer silent(netpeer::Peer::Mode::Plain, ReadsAndNeverAnswers);
     Start({"--server", "127.0.0.1:" + std::to_string(silent.Port())});
     FillLogin();
     login->Submit();
@@ -266,11 +269,7 @@ TEST_F(LoginScreenTest, ADialogRequestWhileALoginIsUnderWayIsAnsweredNotDropped)
 }
 
 TEST_F(LoginScreenTest, ASilentServerEndsTheRoadAfterAWaitWithTheDotsRunning) {
-    netpeer::Peer silent(netpeer::Peer::Mode::Plain, [](netpeer::PeerConn& c) {
-        std::uint8_t buf[512];
-        while (c.Read(buf, sizeof buf) > 0) {
-        }
-    });
+    netpeer::Peer silent(netpeer::Peer::Mode::Plain, ReadsAndNeverAnswers);
     Start({"--server", "127.0.0.1:" + std::to_string(silent.Port())});
     FillLogin();
     login->Submit();
@@ -391,11 +390,7 @@ TEST_F(LoginScreenTest, TheRoadReachesTheCharacterListAndTheProbeShowsTheRealm) 
 }
 
 TEST_F(LoginScreenTest, AProbeWithoutAnswerFailsAfterItsWait) {
-    netpeer::Peer silent(netpeer::Peer::Mode::Plain, [](netpeer::PeerConn& c) {
-        std::uint8_t buf[512];
-        while (c.Read(buf, sizeof buf) > 0) {
-        }
-    });
+    netpeer::Peer silent(netpeer::Peer::Mode::Plain, ReadsAndNeverAnswers);
     Start({"--server", "127.0.0.1:" + std::to_string(silent.Port())});
     Frames(1, 0.0);
     EXPECT_TRUE(login->ProbingForTests());

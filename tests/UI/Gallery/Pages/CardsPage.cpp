@@ -90,9 +90,11 @@ KIT_GALLERY_PAGE(CharsChoices, "chars-choices", 860, 420) {
     Choice(ctx, "Duskhal", ChoiceCard::Banner(Rgb(0x9a2323)), Rect2(792, 30, 56, 84));
 
     Caption(ctx.Root, "Los diez glifos de clase y la letra de respaldo", {16, 126});
+    // The glyphs' names (without accents, as the class table spells them) and the captions a player reads.
     const char* glyphs[] = {"Mago", "Clerigo", "Guerrero", "Asesino", "Bardo", "Druida", "Bandido", "Paladin", "Cazador", "Pirata", "Nigromante"};
+    const char* captions[] = {"Mago", "Clérigo", "Guerrero", "Asesino", "Bardo", "Druida", "Bandido", "Paladín", "Cazador", "Pirata", "Nigromante"};
     for (int i = 0; i < 11; ++i) {
-        auto* card = Choice(ctx, glyphs[i], ChoiceCard::Class(glyphs[i]), Rect2(16 + i * 76.0f, 150, 70, 84));
+        auto* card = Choice(ctx, captions[i], ChoiceCard::Class(glyphs[i]), Rect2(16 + i * 76.0f, 150, 70, 84));
         if (i == 4) card->SetSelected(true);
         if (i == 8) card->MouseEntered.Emit();
     }
