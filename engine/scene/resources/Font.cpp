@@ -35,7 +35,12 @@ void Font::InvalidateCache() const {
     NoteEditInternal();
     std::lock_guard g(text::TextLock());
     _chainValid = false;
+    ClearShaped();
+}
+
+void Font::ClearShaped() const {
     _shaped.clear();
+    _lastShaped = nullptr;
 }
 
 void Font::CollectFaces(std::vector<FaceEntry>& out) const {
@@ -56,8 +61,13 @@ void Font::CollectFaces(std::vector<FaceEntry>& out) const {
 }
 
 const std::vector<Font::FaceEntry>& Font::Chain() const {
+    // Any font's edit (a base or fallback of this one) or a new theme fallback font can change the chain.
+    if (_chainValid && _chainEdits == EditsInternal()) return _chain;
+    std::lock_guard g(text::TextLock());
+    // Looked up first: loading the fallback font is itself an edit.
     Ref<Font> theme = ThemeDB::FallbackFont();
-    if (_chainValid && _chainThemeFallback == theme.get()) return _chain;
+    const uint64_t edits = EditsInternal();
+    if (_chainValid && _chainEdits == edits) return _chain;
     _chain.clear();
     CollectFaces(_chain);
     if (theme && theme.get() != this) {
@@ -69,8 +79,10 @@ const std::vector<Font::FaceEntry>& Font::Chain() const {
         }
     }
     _chainValid = true;
-    _chainThemeFallback = theme.get();
-    _shaped.clear();
+    // An edit while this ran leaves the chain to be built again next time.
+    _chainEdits = EditsInternal() == edits ? edits : 0;
+    _metrics = {};
+    ClearShaped();
     return _chain;
 }
 
@@ -102,12 +114,23 @@ const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
     const auto& chain = Chain();
     if (chain.empty() || text.empty()) return empty;
     fontSize = std::max(fontSize, 1);
+    if (_lastShaped && _lastShapedSize == fontSize) {
+        const std::string& k = _lastShaped->first;
+        if (k.size() == _lastShapedPrefix + text.size() && k.compare(_lastShapedPrefix, std::string::npos, text) == 0)
+            return _lastShaped->second;
+    }
     std::string key = std::to_string(fontSize);
     key += '\x1f';
     key += text;
+    const size_t prefix = key.size() - text.size();
     auto it = _shaped.find(key);
-    if (it != _shaped.end()) return it->second;
-    if (_shaped.size() >= MaxShapedLines) _shaped.clear();
+    if (it != _shaped.end()) {
+        _lastShaped = &*it;
+        _lastShapedSize = fontSize;
+        _lastShapedPrefix = prefix;
+        return it->second;
+    }
+    if (_shaped.size() >= MaxShapedLines) ClearShaped();
 
     ShapedLine line;
     float pen = 0;
@@ -153,19 +176,33 @@ const ShapedLine& Font::ShapeLine(const std::string& text, int fontSize) const {
     }
     line.Width = 0;
     for (auto& g : line.Glyphs) line.Width += g.Advance;
-    return _shaped.emplace(std::move(key), std::move(line)).first->second;
+    _lastShaped = &*_shaped.emplace(std::move(key), std::move(line)).first;
+    _lastShapedSize = fontSize;
+    _lastShapedPrefix = prefix;
+    return _lastShaped->second;
+}
+
+const Font::SizeMetrics& Font::MetricsAt(int fontSize) const {
+    for (const SizeMetrics& m : _metrics)
+        if (m.Size == fontSize) return m;
+    std::lock_guard g(text::TextLock());
+    const text::FaceMetrics face = _chain[0].Face->Metrics(fontSize);
+    SizeMetrics& m = _metrics[_metricsNext];
+    _metricsNext = (_metricsNext + 1) % _metrics.size();
+    m = {fontSize, face.Ascent, face.Descent};
+    return m;
 }
 
 float Font::GetAscent(int fontSize) const {
     const auto& chain = Chain();
     if (chain.empty()) return 0;
-    return chain[0].Face->Metrics(fontSize).Ascent + SpacingTop();
+    return MetricsAt(fontSize).Ascent + SpacingTop();
 }
 
 float Font::GetDescent(int fontSize) const {
     const auto& chain = Chain();
     if (chain.empty()) return 0;
-    return chain[0].Face->Metrics(fontSize).Descent + SpacingBottom();
+    return MetricsAt(fontSize).Descent + SpacingBottom();
 }
 
 bool Font::HasChar(char32_t ch) const {
@@ -271,9 +308,10 @@ Vector2 Font::GetMultilineStringSize(const std::string& text, HorizontalAlignmen
 void Font::LayoutString(Vector2 position, const std::string& text, HorizontalAlignment alignment, float width,
                         int fontSize, int outlineSize, std::vector<GlyphQuad>& out) const {
     std::lock_guard g(text::TextLock());
+    // The chain first: building it again drops the shaped lines.
+    const auto& chain = Chain();
     const ShapedLine& line = ShapeLine(text, fontSize);
     if (line.Glyphs.empty()) return;
-    const auto& chain = Chain();
     float x0 = position.X;
     float spaceExtra = 0;
     if (width > 0) {

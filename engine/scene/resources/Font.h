@@ -4,6 +4,8 @@
 // drawing calls record. Works without a renderer: controls measure text in every display mode.
 // A line is split into runs by face: each character is drawn by the first face of the chain that
 // has it, so a fallback face serves only what the faces before it lack.
+#include <array>
+#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -105,12 +107,25 @@ protected:
 private:
     const std::vector<FaceEntry>& Chain() const;
     int PickFace(const std::vector<FaceEntry>& chain, char32_t cp, int current) const;
+    // The first face's ascent and descent at a size, kept with the chain.
+    struct SizeMetrics {
+        int Size = INT_MIN;
+        float Ascent = 0, Descent = 0;
+    };
+    const SizeMetrics& MetricsAt(int fontSize) const;
+    void ClearShaped() const;
 
     std::vector<Ref<Font>> _fallbacks;
     mutable std::vector<FaceEntry> _chain;
     mutable bool _chainValid = false;
-    mutable const void* _chainThemeFallback = nullptr;
+    mutable uint64_t _chainEdits = 0;
+    mutable std::array<SizeMetrics, 4> _metrics{};
+    mutable size_t _metricsNext = 0;
     mutable std::unordered_map<std::string, ShapedLine> _shaped;
+    // The line shaped last: an outline, its shadow and the fill shape one text in a row.
+    mutable const std::pair<const std::string, ShapedLine>* _lastShaped = nullptr;
+    mutable int _lastShapedSize = 0;
+    mutable size_t _lastShapedPrefix = 0; // the size and separator before the text in its key
 };
 
 } // namespace engine

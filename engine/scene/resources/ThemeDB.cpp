@@ -1,6 +1,8 @@
 #include "engine/scene/resources/ThemeDB.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include "engine/core/GD.h"
 #include "engine/core/ProjectSettings.h"
@@ -20,9 +22,21 @@ State& S() {
     static State s;
     return s;
 }
+
+// What readers see of the state, swapped whole under the text lock: every text call reads the fallback font,
+// and it changes only when set or looked up again, so readers take no lock. Null until the font is looked up.
+struct Published {
+    Ref<Font> font;
+};
+std::atomic<std::shared_ptr<const Published>> gPublished;
+
+void Publish(const State& s) {
+    gPublished.store(s.tried ? std::make_shared<const Published>(Published{s.font}) : nullptr, std::memory_order_release);
+}
 } // namespace
 
 Ref<Font> ThemeDB::FallbackFont() {
+    if (auto p = gPublished.load(std::memory_order_acquire)) return p->font;
     std::lock_guard g(text::TextLock());
     auto& s = S();
     if (s.font || s.tried) return s.font;
@@ -35,6 +49,7 @@ Ref<Font> ThemeDB::FallbackFont() {
         if (std::filesystem::is_regular_file(path, ec)) s.font = FontFile::LoadFromFile(path);
     }
     if (!s.font) GD::PushError("[font] no fallback font found (install fonts-dejavu-core)");
+    Publish(s);
     return s.font;
 }
 
@@ -43,6 +58,7 @@ void ThemeDB::SetFallbackFont(Ref<Font> font) {
     S().font = std::move(font);
     S().tried = true;
     S().explicitFont = S().font != nullptr;
+    Publish(S());
     Font::NoteEditInternal();
 }
 
@@ -57,6 +73,7 @@ void ThemeDB::SetPackFontPath(const std::string& path) {
     if (!s.explicitFont) {
         s.font.reset();
         s.tried = false;
+        Publish(s);
         Font::NoteEditInternal();
     }
 }

@@ -20,6 +20,7 @@ public:
 
     // Loaded on first use from the pack (PackFallbackFontPath, or the path given to SetPackFontPath)
     // when readable, else from a system font; null (with one logged error) when there is none at all.
+    // Safe from any thread; takes no lock once the font has been looked up.
     static Ref<Font> FallbackFont();
     static void SetFallbackFont(Ref<Font> font);
     static int FallbackFontSize();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "engine/core/GD.h"
 #include "engine/core/Ref.h"
@@ -30,6 +33,11 @@ protected:
     }
     Ref<FontFile> font;
 };
+
+std::vector<uint8_t> ReadBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 int VisibleNonSpace(const std::string& s) {
     int n = 0;
@@ -245,4 +253,60 @@ TEST_F(FontTest, ThemeFallbackFontIsAvailable) {
     auto fb = ThemeDB::FallbackFont();
     ASSERT_NE(fb, nullptr);
     EXPECT_GT(fb->GetHeight(ThemeDB::FallbackFontSize()), 0);
+}
+
+// Metrics and shaped lines are kept per font; a font over another must still follow the other's changes.
+TEST_F(FontTest, AVariationFollowsItsBaseFontsNewFace) {
+    auto over = MakeRef<FontVariation>();
+    over->SetBaseFont(font);
+    auto bold = FontFile::LoadFromFile(DejaVuBold);
+    ASSERT_NE(bold, nullptr);
+    const float regularWidth = over->GetStringSize("Morvek", HorizontalAlignment::Left, -1, 20).X;
+    ASSERT_TRUE(font->SetData(ReadBytes(DejaVuBold)));
+    EXPECT_FLOAT_EQ(over->GetStringSize("Morvek", HorizontalAlignment::Left, -1, 20).X,
+                    bold->GetStringSize("Morvek", HorizontalAlignment::Left, -1, 20).X);
+    EXPECT_NE(over->GetStringSize("Morvek", HorizontalAlignment::Left, -1, 20).X, regularWidth);
+    EXPECT_FLOAT_EQ(over->GetAscent(20), bold->GetAscent(20));
+    EXPECT_FLOAT_EQ(over->GetDescent(20), bold->GetDescent(20));
+}
+
+// A line asked for again right away comes from the last one shaped; another text or size is shaped as itself.
+TEST_F(FontTest, EachTextAndSizeGetsItsOwnShapedLine) {
+    const std::pair<std::string, int> asks[] = {
+        {"Criatura", 16}, {"Criatura", 16}, {"atura", 16}, {"Criatura", 11}, {"ab\x1f" "atura", 16}, {"atura", 16}, {"", 16},
+    };
+    for (const auto& [text, size] : asks) {
+        SCOPED_TRACE(text + " at " + std::to_string(size));
+        const ShapedLine& line = font->ShapeLine(text, size);
+        auto other = FontFile::LoadFromFile(DejaVu);
+        const ShapedLine& alone = other->ShapeLine(text, size);
+        EXPECT_EQ(line.Glyphs.size(), alone.Glyphs.size());
+        EXPECT_FLOAT_EQ(line.Width, alone.Width);
+    }
+}
+
+// The fallback font is read without the text lock: one set on the main thread is what every thread then sees,
+// and fonts built before it take it into their chains.
+TEST_F(FontTest, ASetFallbackFontIsSeenEverywhere) {
+    if (!std::filesystem::exists(DejaVuSerif)) GTEST_SKIP() << "DejaVu Serif is not installed";
+    const Ref<Font> before = ThemeDB::FallbackFont();
+    auto serif = FontFile::LoadFromFile(DejaVuSerif);
+    auto mark = FontFile::LoadFromFile(DejaVu); // has U+2714, which the serif face lacks
+    ASSERT_NE(serif, nullptr);
+    ThemeDB::SetFallbackFont(FontFile::LoadFromFile(DejaVuSerif));
+    ASSERT_EQ(serif->FaceIndexFor(U'\u2714'), 0) << "no face of the chain has it";
+    const float lacking = serif->GetStringSize("\u2714", HorizontalAlignment::Left, -1, 16).X;
+
+    ThemeDB::SetFallbackFont(mark);
+    EXPECT_EQ(ThemeDB::FallbackFont(), mark);
+    Ref<Font> seen;
+    std::thread([&] { seen = ThemeDB::FallbackFont(); }).join();
+    EXPECT_EQ(seen, mark);
+    EXPECT_EQ(serif->FaceIndexFor(U'\u2714'), 1);
+    EXPECT_FLOAT_EQ(serif->GetStringSize("\u2714", HorizontalAlignment::Left, -1, 16).X,
+                    mark->GetStringSize("\u2714", HorizontalAlignment::Left, -1, 16).X);
+    EXPECT_NE(serif->GetStringSize("\u2714", HorizontalAlignment::Left, -1, 16).X, lacking);
+
+    ThemeDB::SetFallbackFont(before);
+    EXPECT_EQ(ThemeDB::FallbackFont(), before);
 }
