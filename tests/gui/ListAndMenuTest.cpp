@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "GuiTestUtil.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/gui/ItemList.h"
 #include "engine/scene/gui/OptionButton.h"
 #include "engine/scene/gui/PopupMenu.h"
 #include "engine/scene/gui/RichTextLabel.h"
+#include "engine/scene/gui/ScrollBar.h"
 #include "engine/scene/gui/TextEdit.h"
 
 using namespace guitest;
@@ -119,6 +122,71 @@ TEST(RichText, BbcodeSubsetAndEscapes) {
     rich->SetBbcodeEnabled(false);
     rich->SetText("[b]literal[/b]");
     EXPECT_EQ(rich->GetParsedText(), "[b]literal[/b]");
+}
+
+// A log that loses its oldest lines as new ones come keeps the layout of the lines it still has: what it shows
+// must be what the same text laid out afresh shows (lines, heights, each word's place, the scroll).
+TEST(RichTextLabelLog, DroppedTopLinesLeaveWhatAFreshLayoutShows) {
+    SceneTree tree;
+    auto make = [&] {
+        auto* r = new RichTextLabel();
+        tree.Root()->AddChild(r);
+        r->SetBbcodeEnabled(true);
+        r->SetScrollFollowing(true);
+        r->AddThemeFontSizeOverride("bold_font_size", 22); // bold lines are taller
+        r->AddThemeConstantOverride("line_separation", 3);
+        r->SetSize({170, 90});
+        return r;
+    };
+    // Lines that wrap, split a long word, start or turn bold, repeat the colour before them or are empty.
+    auto line = [](int i) -> std::string {
+        switch (i % 6) {
+        case 0: return "[color=#ffcc00]Has ganado " + std::to_string(i) + " puntos de experiencia.[/color]";
+        case 1: return "[color=#ffcc00][b]Brisa:[/b] hola " + std::to_string(i) + "[/color]";
+        case 2: return "[b]Aviso[/b] [color=#80ff80]Supercalifragilisticoespialidoso" + std::to_string(i) + "[/color]";
+        case 3: return "";
+        case 4: return "[color=#ffcc00]mismo color " + std::to_string(i) + "[/color]";
+        default: return "[i]" + std::to_string(i) + "[/i] corto [b]y negrita que sigue en la otra linea[/b]";
+        }
+    };
+    auto shown = [](RichTextLabel* r) {
+        std::vector<std::string> out{std::to_string(r->GetLineCount()) + " lines, " + std::to_string(r->GetContentHeight()) +
+                                     " high, scroll " + std::to_string(r->GetVScrollBar()->Value()) + " of " +
+                                     std::to_string(r->GetVScrollBar()->MaxValue())};
+        for (const CanvasCommand& c : r->GetCommandsInternal()) {
+            std::string s = std::to_string(int(c.Type)) + " " + c.Text + " " + std::to_string(c.FontSize);
+            for (Vector2 p : c.Points) s += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
+            for (Color k : c.Colors) s += " " + std::to_string(k.R) + std::to_string(k.G) + std::to_string(k.B);
+            out.push_back(s);
+        }
+        return out;
+    };
+    auto* log = make();
+    std::deque<std::string> kept;
+    auto text = [&] {
+        std::string t;
+        for (size_t k = 0; k < kept.size(); ++k) t += (k ? "\n" : "") + kept[k];
+        return t;
+    };
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE("after line " + std::to_string(i));
+        kept.push_back(line(i));
+        if (kept.size() > 9) {
+            kept.pop_front();
+            log->SetText(text());
+        } else if (i % 2) {
+            log->AppendText((kept.size() > 1 ? "\n" : "") + line(i));
+        } else {
+            log->SetText(text());
+        }
+        Settle(tree);
+        auto* fresh = make();
+        fresh->SetText(text());
+        Settle(tree);
+        ASSERT_EQ(log->GetParsedText(), fresh->GetParsedText());
+        EXPECT_EQ(shown(log), shown(fresh));
+        fresh->QueueFree();
+    }
 }
 
 TEST(TextEditEditing, LinesAndUserEditsOnly) {

@@ -25,7 +25,8 @@ const std::vector<std::string>& RichTextLabel::ThemeTypeChainInternal() const {
     return chain;
 }
 
-void RichTextLabel::Parse(const std::string& text, bool markup) {
+size_t RichTextLabel::Parse(const std::string& text, bool markup) {
+    size_t first = _spans.size();
     auto push = [&](const std::string& t) {
         if (t.empty()) return;
         Span s;
@@ -40,6 +41,7 @@ void RichTextLabel::Parse(const std::string& text, bool markup) {
             Span& last = _spans.back();
             if (last.Bold == s.Bold && last.Italic == s.Italic && last.HasColor == s.HasColor && (!s.HasColor || last.Color == s.Color)) {
                 last.Text += t;
+                first = std::min(first, _spans.size() - 1);
                 return;
             }
         }
@@ -47,7 +49,7 @@ void RichTextLabel::Parse(const std::string& text, bool markup) {
     };
     if (!markup) {
         push(text);
-        return;
+        return first;
     }
     std::string run;
     size_t i = 0;
@@ -82,12 +84,12 @@ void RichTextLabel::Parse(const std::string& text, bool markup) {
         i = close + 1;
     }
     push(run);
+    return first;
 }
 
 void RichTextLabel::Changed(bool appended) {
     // A view at the bottom stays at the bottom when text is added.
     _stickToBottom = _follow && (_scroll->Value() >= _scroll->MaxValue() - _scroll->Page() - 1 || !appended);
-    _dirty = true;
     QueueRedraw();
     if (_fit) UpdateMinimumSize();
     if (!_scrollQueued && IsInsideTree()) {
@@ -104,10 +106,12 @@ void RichTextLabel::SetBbcodeEnabled(bool v) {
 
 void RichTextLabel::SetText(const std::string& text) {
     _text = text;
+    std::vector<Span> old = std::move(_spans);
     _spans.clear();
     _colorStack.clear();
     _boldDepth = _italicDepth = 0;
     Parse(text, _bbcode);
+    KeepLayout(old);
     Changed(false);
 }
 
@@ -117,18 +121,19 @@ void RichTextLabel::Clear() {
     _colorStack.clear();
     _boldDepth = _italicDepth = 0;
     _scroll->SetValueNoSignal(0);
+    _dirty = true;
     Changed(false);
 }
 
 void RichTextLabel::AppendText(const std::string& bbcode) {
     _text += bbcode;
-    Parse(bbcode, true);
+    TruncateLayout(Parse(bbcode, true));
     Changed(true);
 }
 
 void RichTextLabel::AddText(const std::string& text) {
     _text += text;
-    Parse(text, false);
+    TruncateLayout(Parse(text, false));
     Changed(true);
 }
 
@@ -150,33 +155,84 @@ Ref<Font> RichTextLabel::FontFor(const Span& s, int& size) const {
     return HasThemeFont(font) ? GetThemeFont(font) : GetThemeFont("normal_font");
 }
 
+void RichTextLabel::TruncateLayout(size_t first) {
+    if (_dirty || first >= _starts.size()) return;
+    const SpanStart& at = _starts[first];
+    _lines.resize(at.Line + 1);
+    _lines.back().Pieces.resize(at.Pieces);
+    _lines.back().Height = at.Height;
+    _x = at.X;
+    _starts.resize(first);
+}
+
+void RichTextLabel::KeepLayout(const std::vector<Span>& old) {
+    if (_dirty) return;
+    const size_t laid = std::min(old.size(), _starts.size());
+    auto common = [&](size_t from) {
+        size_t n = 0;
+        while (from + n < laid && n < _spans.size() && old[from + n] == _spans[n]) ++n;
+        return n;
+    };
+    // A span that began an empty line at the left, as the first line of a fresh layout does, can become the
+    // first: the lines above it go. Taken only when the rest of the old text follows it (a log that lost its
+    // oldest lines), else the old text's start is kept.
+    size_t drop = 0, keep = common(0);
+    if (keep + 1 < laid && !_spans.empty()) {
+        for (size_t j = 1; j < laid; ++j) {
+            const SpanStart& s = _starts[j];
+            if (s.Pieces != 0 || s.X != 0 || s.Height != _lineHeight || old[j] != _spans[0]) continue;
+            const size_t n = common(j);
+            if (j + n + 1 >= laid) {
+                drop = j;
+                keep = n;
+                break;
+            }
+        }
+    }
+    TruncateLayout(drop + keep);
+    if (drop == 0) return;
+    const size_t firstLine = _starts[drop].Line;
+    _lines.erase(_lines.begin(), _lines.begin() + ptrdiff_t(firstLine));
+    _starts.erase(_starts.begin(), _starts.begin() + ptrdiff_t(drop));
+    for (SpanStart& s : _starts) s.Line -= firstLine;
+    // The same sums a fresh layout makes, from the top.
+    float y = 0;
+    for (Line& line : _lines) {
+        line.Y = y;
+        y = line.Y + line.Height + _separation;
+        for (Piece& p : line.Pieces) p.Span -= drop;
+    }
+}
+
 void RichTextLabel::Relayout() const {
     float width = Size().X;
     if (auto style = GetThemeStylebox("normal")) width -= style->GetMinimumSize().X;
     if (_scroll->Visible()) width -= _scroll->GetCombinedMinimumSize().X;
-    if (!_dirty && width == _layoutWidth) return;
-    _dirty = false;
-    _layoutWidth = width;
-    _lines.clear();
-    int baseSize = 16;
-    Ref<Font> base = GetThemeFont("normal_font");
-    baseSize = GetThemeFontSize("normal_font_size");
-    float lineH = base ? base->GetHeight(baseSize) : 16;
-    float sep = float(GetThemeConstant("line_separation"));
-    Line line{{}, 0, lineH};
-    float x = 0;
+    if (_dirty || width != _layoutWidth) {
+        _dirty = false;
+        _layoutWidth = width;
+        Ref<Font> base = GetThemeFont("normal_font");
+        const int baseSize = GetThemeFontSize("normal_font_size");
+        _lineHeight = base ? base->GetHeight(baseSize) : 16;
+        _separation = float(GetThemeConstant("line_separation"));
+        _lines.assign(1, Line{{}, 0, _lineHeight});
+        _starts.clear();
+        _x = 0;
+    }
+    const float lineH = _lineHeight, sep = _separation;
+    float& x = _x;
     auto newline = [&] {
-        float y = line.Y + line.Height + sep;
-        _lines.push_back(line);
-        line = Line{{}, y, lineH};
+        const Line& done = _lines.back();
+        _lines.push_back(Line{{}, done.Y + done.Height + sep, lineH});
         x = 0;
     };
-    for (size_t si = 0; si < _spans.size(); ++si) {
+    for (size_t si = _starts.size(); si < _spans.size(); ++si) {
+        _starts.push_back({_lines.size() - 1, _lines.back().Pieces.size(), x, _lines.back().Height});
         const Span& s = _spans[si];
         int size;
         Ref<Font> font = FontFor(s, size);
         if (!font) continue;
-        line.Height = std::max(line.Height, font->GetHeight(size));
+        _lines.back().Height = std::max(_lines.back().Height, font->GetHeight(size));
         // Words with their trailing spaces, placed greedily; a word wider than a line is split.
         std::u32string text = Str::ToUtf32(s.Text);
         size_t i = 0;
@@ -203,20 +259,19 @@ void RichTextLabel::Relayout() const {
                     while (n < rest.size() && font->GetStringSize(Str::ToUtf8(rest.substr(0, n + 1)), HorizontalAlignment::Left, -1, size).X <= width - x) ++n;
                     std::string part = Str::ToUtf8(rest.substr(0, n));
                     float pw = font->GetStringSize(part, HorizontalAlignment::Left, -1, size).X;
-                    line.Pieces.push_back({si, part, x, pw});
+                    _lines.back().Pieces.push_back({si, part, x, pw});
                     x += pw;
                     rest = rest.substr(n);
                     if (!rest.empty()) newline();
                 }
             } else {
-                line.Pieces.push_back({si, w8, x, ww});
+                _lines.back().Pieces.push_back({si, w8, x, ww});
                 x += ww;
             }
             i = j;
         }
     }
-    _lines.push_back(line);
-    _contentHeight = line.Y + line.Height;
+    _contentHeight = _lines.back().Y + _lines.back().Height;
 }
 
 int RichTextLabel::GetLineCount() const {

@@ -1,6 +1,8 @@
 #pragma once
 // Wrapped text with a small BBCode subset: [color=#rrggbb], [b], [i], [lb] (a literal "[") and
 // [rb]. Scrolls; with ScrollFollowing, new text keeps a bottom-scrolled view at the bottom.
+// A new text keeps the layout of what it shares with the old one: a log that drops its oldest lines and
+// gains a new one lays out only the new line.
 #include <string>
 #include <vector>
 
@@ -53,6 +55,7 @@ private:
         engine::Color Color;
         bool HasColor = false;
         bool Bold = false, Italic = false;
+        bool operator==(const Span&) const = default;
     };
     struct Piece {
         size_t Span;
@@ -63,8 +66,19 @@ private:
         std::vector<Piece> Pieces;
         float Y, Height;
     };
-    void Parse(const std::string& text, bool markup);
+    // Where the layout stood when a span began: the open line, its pieces and height then, and the pen.
+    struct SpanStart {
+        size_t Line, Pieces;
+        float X, Height;
+    };
+    // Returns the first span the parse added or extended.
+    size_t Parse(const std::string& text, bool markup);
     void Relayout() const;
+    // Forgets the layout from span `first` on, back to where that span began.
+    void TruncateLayout(size_t first);
+    // After a new text: keeps the layout of the old spans the new text still has (those after dropped
+    // paragraphs at the top, before the first span that differs), so only what is new is laid out.
+    void KeepLayout(const std::vector<Span>& old);
     Ref<Font> FontFor(const Span& s, int& size) const;
     void Changed(bool appended);
     void UpdateScroll();
@@ -74,10 +88,15 @@ private:
     // Markup state carried between appends.
     std::vector<Color> _colorStack;
     int _boldDepth = 0, _italicDepth = 0;
+    // The last line stays open: spans laid out later continue it at the pen `_x`.
     mutable std::vector<Line> _lines;
+    mutable std::vector<SpanStart> _starts; // one per span laid out
     mutable float _layoutWidth = -1;
+    mutable float _lineHeight = 0;
+    mutable float _separation = 0;
+    mutable float _x = 0;
     mutable float _contentHeight = 0;
-    mutable bool _dirty = true;
+    mutable bool _dirty = true; // the whole text is laid out again
     VScrollBar* _scroll;
     bool _bbcode = false;
     bool _follow = false;

@@ -3,6 +3,7 @@
 #include "UI/Hud/GameConsole.h"
 #include "UI/Kit/ConsoleTabButton.h"
 #include "UI/Windows/SocialTestUtil.h"
+#include "engine/scene/gui/ScrollBar.h"
 
 using namespace Morvek;
 using namespace Morvek::UI;
@@ -106,6 +107,38 @@ TEST_F(GameConsoleTest, FramesWithoutAModelChangeLeaveTheTextAlone) {
     Model().Add(Core::ConsoleModel::KindSystem, "dos");
     stage.Frames(1);
     EXPECT_EQ(console->TextForTests()->GetParsedText(), "uno\ndos");
+}
+
+// A full log drops its oldest line with each new one; the label keeps the layout of the rest, and must show what a
+// console given the same lines at once shows: the same words at the same places, scrolled to the same bottom.
+TEST_F(GameConsoleTest, AFullLogsNewLineShowsWhatTheSameLinesShowAtOnce) {
+    auto line = [](size_t i) {
+        return i % 3 == 0 ? Line("Has ganado " + std::to_string(i) + " puntos de experiencia y una poción de maná.", 255, 200, 0)
+                          : Line("Brisa: hola " + std::to_string(i), 180, 220, 255, i % 3 == 1, i % 5 == 0);
+    };
+    auto drawn = [](GameConsole* c) {
+        RichTextLabel* text = c->TextForTests();
+        std::vector<std::string> out{std::to_string(text->GetLineCount()) + " lines, scroll " +
+                                     std::to_string(text->GetVScrollBar()->Value())};
+        for (const CanvasCommand& cmd : text->GetCommandsInternal())
+            out.push_back(cmd.Text + " at " + std::to_string(cmd.Points[0].X) + "," + std::to_string(cmd.Points[0].Y));
+        return out;
+    };
+    const size_t total = Core::ConsoleModel::MaxLines + 5;
+    for (size_t i = 0; i < Core::ConsoleModel::MaxLines; ++i) Model().AddTo(Core::ConsoleModel::TabGeneral, line(i));
+    stage.Frames();
+    for (size_t i = Core::ConsoleModel::MaxLines; i < total; ++i) {
+        Model().AddTo(Core::ConsoleModel::TabGeneral, line(i));
+        stage.Frames();
+    }
+    auto* atOnce = new GameConsole();
+    stage.tree.Root()->AddChild(atOnce);
+    atOnce->SetSize({520, 136});
+    for (size_t i = total - Core::ConsoleModel::MaxLines; i < total; ++i) atOnce->Model().AddTo(Core::ConsoleModel::TabGeneral, line(i));
+    stage.Frames();
+    ASSERT_EQ(console->TextForTests()->Text(), atOnce->TextForTests()->Text());
+    EXPECT_GT(console->TextForTests()->GetVScrollBar()->Value(), 0);
+    EXPECT_EQ(drawn(console), drawn(atOnce));
 }
 
 TEST_F(GameConsoleTest, TheChatLineMovesBelowTheLogAndTheWatermarkSitsBehind) {
