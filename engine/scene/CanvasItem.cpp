@@ -129,6 +129,11 @@ void CanvasItem::SetSelfModulate(Color color) {
     _selfModulate = color;
     DrawStateChangedInternal();
 }
+void CanvasItem::SetDrawOffsetInternal(Vector2 offset) {
+    if (offset == _drawOffset) return;
+    _drawOffset = offset;
+    DrawStateChangedInternal();
+}
 void CanvasItem::SetZIndex(int z) {
     _zIndex = Mathf::Clamp(z, ZMin, ZMax);
     CanvasStructureChangedInternal();

@@ -107,6 +107,7 @@ void Derive(CanvasItem* item, const ItemState* parent, const Transform2D& canvas
 void Fill(RenderItem& r, CanvasItem* item, const ItemState& s, const Transform2D& canvas) {
     r.Item = item->GetInstanceId();
     r.Transform = canvas * s.Global;
+    if (const Vector2 offset = item->DrawOffsetInternal(); offset != Vector2()) r.Transform.Origin += r.Transform.BasisXform(offset);
     r.Modulate = s.Modulate * item->SelfModulate();
     r.ZIndex = s.Z;
     r.HasClip = s.HasClip;

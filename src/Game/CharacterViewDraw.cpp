@@ -59,23 +59,33 @@ void CharacterView::Swing() {
 
 bool CharacterView::Swinging() const { return engine::Time::GetTicksMsec() < _swingUntil; }
 
+CharacterView::WalkFrameSet CharacterView::WalkFrames(uint64_t now) const {
+    WalkFrameSet f{};
+    const size_t i = size_t(HeadingIndex());
+    if (const Core::Data::BodyRecord* body = _chars.Body(Body)) f.Body = WalkFrame(body->Walk[i], now);
+    if (const HeadingGfx* s = Shield != 0 ? _chars.Shield(Shield) : nullptr) f.Shield = WalkFrame((*s)[i], now);
+    if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr) f.Weapon = WalkFrame((*w)[i], now);
+    return f;
+}
+
+// In the view's own coordinates less the glide, which is the draw offset.
 void CharacterView::DrawSprite(uint64_t now) {
+    _drawnWalk = WalkFrames(now);
     const Core::Data::BodyRecord* body = _chars.Body(Body);
     if (!body) return;
     const size_t i = size_t(HeadingIndex());
-    const Vector2 cell{_offset.X, _offset.Y - float(_bias) - 64};
-    const HeadingGfx* shield = Shield != 0 ? _chars.Shield(Shield) : nullptr;
+    const Vector2 cell{0, -float(_bias) - 64};
     auto draw = [this](const GfxRecord* r, Vector2 at) { Gfx::GfxDraw::Draw(this, r, at); };
     const bool shieldBehind = i <= 1; // facing away or sideways the shield is on the far arm
-    if (shieldBehind && shield) draw(WalkFrame((*shield)[i], now), cell);
-    draw(WalkFrame(body->Walk[i], now), cell);
+    if (shieldBehind && _drawnWalk.Shield) draw(_drawnWalk.Shield, cell);
+    draw(_drawnWalk.Body, cell);
     const Vector2 head = cell + Vector2(float(body->HeadX), float(body->HeadY));
     if (const HeadingGfx* h = _chars.Head(Head)) draw(FirstFrame((*h)[i]), head);
     if (const HeadingGfx* h = Helmet != 0 ? _chars.Helmet(Helmet) : nullptr)
         draw(FirstFrame((*h)[i]), head + Vector2(0, -HelmetRise));
     if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr)
-        draw(now < _swingUntil ? SwingFrame((*w)[i], now) : WalkFrame((*w)[i], now), cell);
-    if (!shieldBehind && shield) draw(WalkFrame((*shield)[i], now), cell);
+        draw(now < _swingUntil ? SwingFrame((*w)[i], now) : _drawnWalk.Weapon, cell);
+    if (!shieldBehind && _drawnWalk.Shield) draw(_drawnWalk.Shield, cell);
 }
 
 void CharacterView::DrawNameText(Vector2 p, const std::string& text, float width, int32_t size, Color colour) {
@@ -87,7 +97,7 @@ void CharacterView::DrawNameText(Vector2 p, const std::string& text, float width
 }
 
 void CharacterView::DrawHpBar(float yOff) {
-    const Rect2 r{_offset.X + 32 - HpBarW / 2, yOff + _offset.Y - float(_bias) + HpBarDrop, HpBarW, HpBarH};
+    const Rect2 r{32 - HpBarW / 2, yOff - float(_bias) + HpBarDrop, HpBarW, HpBarH};
     DrawRect(r.Grow(HpBarEdge), {0, 0, 0, 0.75f});
     DrawRect(r, {0.1f, 0.03f, 0.02f, 0.9f});
     const float f = Core::EffectMath::HpFraction(Hp);
@@ -107,8 +117,8 @@ void CharacterView::_Draw() {
     }
     if (DisplayName.empty()) return;
     const auto& font = NameFont();
-    const float x = _offset.X + 32 - NameBoxW / 2;
-    float y = _offset.Y - float(_bias) + 2 + font->GetAscent(NameSize);
+    const float x = 32 - NameBoxW / 2;
+    float y = -float(_bias) + 2 + font->GetAscent(NameSize);
     DrawNameText({x, y}, DisplayName, NameBoxW, NameSize, _nameColor);
     for (const auto& tag : _tags) {
         y += float(NameSize + 2);
@@ -121,7 +131,7 @@ void CharacterView::_Draw() {
         DrawNameText({x - (w - NameBoxW) / 2, y}, _homeText, w, s, HomeTextColor);
     }
     if ((_npcFlags & NamedFlag) != 0 && Hp != NoHpBar && _hovered)
-        DrawHpBar(y - _offset.Y + font->GetDescent(NameSize) + 4.68f - (HpBarDrop - float(_bias)));
+        DrawHpBar(y + font->GetDescent(NameSize) + 4.68f - (HpBarDrop - float(_bias)));
 }
 
 float CharacterView::SpeechBottom() const {
