@@ -234,7 +234,7 @@ void CharacterView::_Process(double delta) {
         if (!_walking) return;
         if (engine::Time::GetTicksMsec() - _idleSince > WalkTailMs) _walking = false;
     }
-    if (WalkFrames(now) != _drawnWalk) QueueRedraw();
+    if (_walking != _drawnWalking || double(now) >= _walkRedrawAt) QueueRedraw();
 }
 
 } // namespace Morvek::Game

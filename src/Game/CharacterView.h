@@ -238,12 +238,9 @@ private:
     void AdvanceStep(double dt);
     // Drawing
     int HeadingIndex() const { return Heading >= 1 && Heading <= 4 ? Heading - 1 : 2; }
-    // The frames of the parts that walk, as drawn at `now`; while they stay, a glide draws nothing again.
-    struct WalkFrameSet {
-        const Core::Data::GfxRecord *Body = nullptr, *Shield = nullptr, *Weapon = nullptr;
-        bool operator==(const WalkFrameSet&) const = default;
-    };
-    WalkFrameSet WalkFrames(uint64_t now) const;
+    // When a walking part shows its next frame (engine clock, ms); never while standing. Until then a
+    // glide draws nothing again.
+    double NextWalkFrameAt(uint64_t now) const;
     void DrawSprite(uint64_t now);
     void DrawNameText(Vector2 p, const std::string& text, float width, int32_t size, Color colour);
     void DrawHpBar(float yOff);
@@ -298,7 +295,8 @@ private:
     // Nodes that lie on the floor where something happened (blood); they stay put when the view moves.
     std::vector<engine::WeakRef<Node2D>> _floor;
 
-    WalkFrameSet _drawnWalk;
+    bool _drawnWalking = false;
+    double _walkRedrawAt = 0;
     uint64_t _swingStart = 0, _swingUntil = 0;
     World::EmblemSign* _sign = nullptr;
     float _signAlpha = 1;

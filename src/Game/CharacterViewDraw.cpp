@@ -2,6 +2,7 @@
 // hp bar, and the sign over a creature that offers something.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "Core/Models/EffectMath.h"
@@ -59,33 +60,38 @@ void CharacterView::Swing() {
 
 bool CharacterView::Swinging() const { return engine::Time::GetTicksMsec() < _swingUntil; }
 
-CharacterView::WalkFrameSet CharacterView::WalkFrames(uint64_t now) const {
-    WalkFrameSet f{};
+double CharacterView::NextWalkFrameAt(uint64_t now) const {
+    if (!_walking) return std::numeric_limits<double>::infinity();
     const size_t i = size_t(HeadingIndex());
-    if (const Core::Data::BodyRecord* body = _chars.Body(Body)) f.Body = WalkFrame(body->Walk[i], now);
-    if (const HeadingGfx* s = Shield != 0 ? _chars.Shield(Shield) : nullptr) f.Shield = WalkFrame((*s)[i], now);
-    if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr) f.Weapon = WalkFrame((*w)[i], now);
-    return f;
+    const double t = double(now) - _animStart;
+    double next = std::numeric_limits<double>::infinity();
+    auto part = [&](int32_t gfx) { next = std::min(next, _gfx.NextChange(gfx, t)); };
+    if (const Core::Data::BodyRecord* body = _chars.Body(Body)) part(body->Walk[i]);
+    if (const HeadingGfx* s = Shield != 0 ? _chars.Shield(Shield) : nullptr) part((*s)[i]);
+    if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr) part((*w)[i]);
+    return _animStart + next;
 }
 
 // In the view's own coordinates less the glide, which is the draw offset.
 void CharacterView::DrawSprite(uint64_t now) {
-    _drawnWalk = WalkFrames(now);
+    _drawnWalking = _walking;
+    _walkRedrawAt = NextWalkFrameAt(now);
     const Core::Data::BodyRecord* body = _chars.Body(Body);
     if (!body) return;
     const size_t i = size_t(HeadingIndex());
     const Vector2 cell{0, -float(_bias) - 64};
+    const HeadingGfx* shield = Shield != 0 ? _chars.Shield(Shield) : nullptr;
     auto draw = [this](const GfxRecord* r, Vector2 at) { Gfx::GfxDraw::Draw(this, r, at); };
     const bool shieldBehind = i <= 1; // facing away or sideways the shield is on the far arm
-    if (shieldBehind && _drawnWalk.Shield) draw(_drawnWalk.Shield, cell);
-    draw(_drawnWalk.Body, cell);
+    if (shieldBehind && shield) draw(WalkFrame((*shield)[i], now), cell);
+    draw(WalkFrame(body->Walk[i], now), cell);
     const Vector2 head = cell + Vector2(float(body->HeadX), float(body->HeadY));
     if (const HeadingGfx* h = _chars.Head(Head)) draw(FirstFrame((*h)[i]), head);
     if (const HeadingGfx* h = Helmet != 0 ? _chars.Helmet(Helmet) : nullptr)
         draw(FirstFrame((*h)[i]), head + Vector2(0, -HelmetRise));
     if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr)
-        draw(now < _swingUntil ? SwingFrame((*w)[i], now) : _drawnWalk.Weapon, cell);
-    if (!shieldBehind && _drawnWalk.Shield) draw(_drawnWalk.Shield, cell);
+        draw(now < _swingUntil ? SwingFrame((*w)[i], now) : WalkFrame((*w)[i], now), cell);
+    if (!shieldBehind && shield) draw(WalkFrame((*shield)[i], now), cell);
 }
 
 void CharacterView::DrawNameText(Vector2 p, const std::string& text, float width, int32_t size, Color colour) {
