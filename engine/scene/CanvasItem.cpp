@@ -137,10 +137,12 @@ void CanvasItem::SetDrawOffsetInternal(Vector2 offset) {
 void CanvasItem::SetZIndex(int z) {
     _zIndex = Mathf::Clamp(z, ZMin, ZMax);
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetZAsRelative(bool relative) {
     _zAsRelative = relative;
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetYSortEnabled(bool enabled) {
     _ySort = enabled;
@@ -153,6 +155,7 @@ void CanvasItem::SetShowBehindParent(bool behind) {
 void CanvasItem::SetTopLevel(bool topLevel) {
     _topLevel = topLevel;
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetTextureFilter(TextureFilterEnum filter) {
     _filter = filter;

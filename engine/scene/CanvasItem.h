@@ -176,6 +176,7 @@ public:
         uint64_t Walk = 0;  // the walk these belong to; 0: none
         int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
         int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
+        bool Stale = false; // changed since it was derived
     };
     DrawStateInternal& DrawStateRefInternal() { return _drawState; }
     // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).
