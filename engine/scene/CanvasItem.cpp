@@ -129,13 +129,20 @@ void CanvasItem::SetSelfModulate(Color color) {
     _selfModulate = color;
     DrawStateChangedInternal();
 }
+void CanvasItem::SetDrawOffsetInternal(Vector2 offset) {
+    if (offset == _drawOffset) return;
+    _drawOffset = offset;
+    DrawStateChangedInternal();
+}
 void CanvasItem::SetZIndex(int z) {
     _zIndex = Mathf::Clamp(z, ZMin, ZMax);
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetZAsRelative(bool relative) {
     _zAsRelative = relative;
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetYSortEnabled(bool enabled) {
     _ySort = enabled;
@@ -148,6 +155,7 @@ void CanvasItem::SetShowBehindParent(bool behind) {
 void CanvasItem::SetTopLevel(bool topLevel) {
     _topLevel = topLevel;
     CanvasStructureChangedInternal();
+    DrawStateChangedInternal(); // what it derives changes too
 }
 void CanvasItem::SetTextureFilter(TextureFilterEnum filter) {
     _filter = filter;

@@ -47,6 +47,10 @@ public:
     // Multiplies this item's own drawing only.
     Color SelfModulate() const { return _selfModulate; }
     void SetSelfModulate(Color color);
+    // Shifts the item's own drawing, not its children: a figure that glides while its node stays put
+    // moves without recording its drawing again.
+    Vector2 DrawOffsetInternal() const { return _drawOffset; }
+    void SetDrawOffsetInternal(Vector2 offset);
 
     // Items are drawn in ascending effective z within their canvas; tree order only breaks ties.
     // Relative z adds the parent's effective z.
@@ -172,6 +176,7 @@ public:
         uint64_t Walk = 0;  // the walk these belong to; 0: none
         int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
         int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
+        bool Stale = false; // changed since it was derived
     };
     DrawStateInternal& DrawStateRefInternal() { return _drawState; }
     // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).
@@ -214,6 +219,7 @@ private:
     Ref<engine::Material> _material;
     Color _modulate = Color::White();
     Color _selfModulate = Color::White();
+    Vector2 _drawOffset;
     int _zIndex = 0;
     TextureFilterEnum _filter = TextureFilterEnum::ParentNode;
     bool _visible = true;

@@ -107,6 +107,7 @@ void Derive(CanvasItem* item, const ItemState* parent, const Transform2D& canvas
 void Fill(RenderItem& r, CanvasItem* item, const ItemState& s, const Transform2D& canvas) {
     r.Item = item->GetInstanceId();
     r.Transform = canvas * s.Global;
+    if (const Vector2 offset = item->DrawOffsetInternal(); offset != Vector2()) r.Transform.Origin += r.Transform.BasisXform(offset);
     r.Modulate = s.Modulate * item->SelfModulate();
     r.ZIndex = s.Z;
     r.HasClip = s.HasClip;
@@ -119,10 +120,12 @@ void Fill(RenderItem& r, CanvasItem* item, const ItemState& s, const Transform2D
 
 class Walker {
 public:
-    // `walk` non-zero: each item visited keeps what was derived for it, marked with `walk`.
-    Walker(RenderViewport& out, Viewport* viewport, uint64_t walk)
+    // `walk` non-zero: each item visited keeps what was derived for it, marked with `walk`. `reuse`
+    // non-zero: the previous walk of the same viewport, with the same default filter; what it derived for
+    // an item that has not changed, under a parent that has not, still holds.
+    Walker(RenderViewport& out, Viewport* viewport, uint64_t walk, uint64_t reuse = 0)
         : _out(out), _defaultFilter(TextureFilterMode(int(viewport->CanvasItemDefaultTextureFilter()))),
-          _stretch(viewport->GetStretchTransform()), _walk(walk) {}
+          _stretch(viewport->GetStretchTransform()), _walk(walk), _reuse(walk ? reuse : 0) {}
 
     // Fills `canvasOrder` (when kept) with each canvas's final place, by its place in the walk.
     void BuildViewport(Viewport* viewport, std::vector<int>* canvasOrder) {
@@ -189,9 +192,9 @@ private:
     // Everything under `owner` (a viewport or a canvas layer) that belongs to canvas `index`.
     void WalkCanvas(size_t index, Node* owner) {
         CanvasCtx ctx{index, {}, {}};
-        for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx);
+        for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx, true);
         // Top-level items draw after the rest of their canvas; they may add more.
-        for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true);
+        for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true, true);
         if (ctx.OutOfOrder) {
             SortByZ(Canvas(ctx).Items);
             if (_walk)
@@ -199,14 +202,15 @@ private:
         }
     }
 
-    void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx) {
+    // `parentKept`: what the parent hands down is as the previous walk derived it.
+    void VisitNode(Node* node, const ItemState* parent, CanvasCtx& ctx, bool parentKept) {
         switch (node->KindInternal()) {
-        case Node::KindEnum::CanvasItem: VisitItem(static_cast<CanvasItem*>(node), parent, ctx, false); return;
+        case Node::KindEnum::CanvasItem: VisitItem(static_cast<CanvasItem*>(node), parent, ctx, false, parentKept); return;
         case Node::KindEnum::CanvasLayer: VisitLayer(static_cast<CanvasLayer*>(node)); return;
         case Node::KindEnum::Viewport: return; // a nested viewport draws its own world
         case Node::KindEnum::Plain:
             // Its items start afresh (no transform, colour or z from above).
-            for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx);
+            for (Node* child : node->GetChildren()) VisitNode(child, nullptr, ctx, true);
             return;
         }
     }
@@ -220,7 +224,7 @@ private:
         WalkCanvas(_canvases - 1, layer);
     }
 
-    void VisitItem(CanvasItem* item, const ItemState* parent, CanvasCtx& ctx, bool asTopLevel) {
+    void VisitItem(CanvasItem* item, const ItemState* parent, CanvasCtx& ctx, bool asTopLevel, bool parentKept) {
         if (!item->Visible()) return;
         if (item->TopLevel() && !asTopLevel) {
             ctx.TopLevel.push_back(item);
@@ -228,7 +232,13 @@ private:
         }
         ItemState local;
         ItemState& s = _walk ? item->DrawStateRefInternal() : local;
-        Derive(item, parent, Canvas(ctx).Transform, _defaultFilter, s);
+        // A clip depends on the canvas transform as well; those are derived every time.
+        Rect2 clip;
+        const bool kept = _reuse && parentKept && s.Walk == _reuse && !s.Stale && !s.HasClip && !item->GetClipRectInternal(clip);
+        if (!kept) {
+            Derive(item, parent, Canvas(ctx).Transform, _defaultFilter, s);
+            s.Stale = false;
+        }
         s.Walk = _walk;
         s.Canvas = int(ctx.Index);
         s.Slot = -1;
@@ -255,7 +265,7 @@ private:
             std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.Y < b.Y; });
             for (const Entry& e : order) {
                 if (!e.Child) Emit(item, s, ctx);
-                else VisitNode(e.Child, &s, ctx);
+                else VisitNode(e.Child, &s, ctx, kept);
             }
             return;
         }
@@ -263,7 +273,7 @@ private:
         for (Node* child : children) {
             auto* ci = CanvasItem::FromNodeInternal(child);
             if (ci && ci->ShowBehindParent()) {
-                VisitItem(ci, &s, ctx, false);
+                VisitItem(ci, &s, ctx, false, kept);
                 anyBehind = true;
             }
         }
@@ -273,7 +283,7 @@ private:
                 auto* ci = CanvasItem::FromNodeInternal(child);
                 if (ci && ci->ShowBehindParent()) continue;
             }
-            VisitNode(child, &s, ctx);
+            VisitNode(child, &s, ctx, kept);
         }
     }
 
@@ -292,7 +302,7 @@ private:
     RenderViewport& _out;
     TextureFilterMode _defaultFilter;
     Transform2D _stretch;
-    uint64_t _walk;
+    uint64_t _walk, _reuse;
     size_t _canvases = 0; // in use this frame
 };
 
@@ -320,6 +330,7 @@ void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, cons
     if (s.Walk != kept.Walk || !item->Visible()) return; // not drawn in this viewport
     RenderCanvas& canvas = vp.Canvases[size_t(kept.CanvasOrder[size_t(s.Canvas)])];
     Derive(item, parent, canvas.Transform, defaultFilter, s);
+    s.Stale = false;
     if (s.Slot >= 0) {
         Fill(canvas.Items[size_t(s.Slot)], item, s, canvas.Transform);
         vp.ChangedItems.emplace_back(uint32_t(kept.CanvasOrder[size_t(s.Canvas)]), uint32_t(s.Slot));
@@ -381,6 +392,9 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
     vp.Version = ++gListVersion;
     vp.ChangedSince = 0;
     vp.ChangedItems.clear();
+    // An item's own state does not depend on the canvas transforms (only clips do, and those are derived
+    // every time), so a camera move keeps it.
+    const uint64_t reuse = k.Walk && k.Viewport == vp.Viewport && previous == vp.Viewport && k.Filter == filter ? k.Walk : 0;
     k.Walk = ++gLastWalk;
     k.Viewport = vp.Viewport;
     k.Shape = Node::TreeShapeVersionInternal();
@@ -389,7 +403,7 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
     k.Canvas = canvas;
     k.Stretch = stretch;
     k.Filter = filter;
-    Walker walker(vp, viewport, k.Walk);
+    Walker walker(vp, viewport, k.Walk, reuse);
     walker.BuildViewport(viewport, &k.CanvasOrder);
 }
 
@@ -401,6 +415,7 @@ void BuildFrame(Viewport* root, RenderFrame& frame, bool keep) {
     std::vector<CanvasItem*> changed;
     if (keep) {
         CanvasItem::TakeChangedItemsInternal(changed);
+        for (CanvasItem* item : changed) item->DrawStateRefInternal().Stale = true;
         for (KeptSlot& k : gKept) k.Touched = false;
     }
     size_t used = 0;

@@ -72,6 +72,8 @@ void CharacterView::Place(int32_t x) {
 
 void CharacterView::SetDrawn(Vector2 p) {
     _offset = p - _to;
+    // The figure glides by its draw offset: its drawing is not recorded again for a move.
+    SetDrawOffsetInternal(_offset);
     _visual->SetPosition({_offset.X, _offset.Y - float(_bias)});
     _behind->SetPosition(_visual->Position());
 }
@@ -232,7 +234,7 @@ void CharacterView::_Process(double delta) {
         if (!_walking) return;
         if (engine::Time::GetTicksMsec() - _idleSince > WalkTailMs) _walking = false;
     }
-    QueueRedraw();
+    if (_walking != _drawnWalking || double(now) >= _walkRedrawAt) QueueRedraw();
 }
 
 } // namespace Morvek::Game

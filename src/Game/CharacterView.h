@@ -238,6 +238,9 @@ private:
     void AdvanceStep(double dt);
     // Drawing
     int HeadingIndex() const { return Heading >= 1 && Heading <= 4 ? Heading - 1 : 2; }
+    // When a walking part shows its next frame (engine clock, ms); never while standing. Until then a
+    // glide draws nothing again.
+    double NextWalkFrameAt(uint64_t now) const;
     void DrawSprite(uint64_t now);
     void DrawNameText(Vector2 p, const std::string& text, float width, int32_t size, Color colour);
     void DrawHpBar(float yOff);
@@ -292,6 +295,8 @@ private:
     // Nodes that lie on the floor where something happened (blood); they stay put when the view moves.
     std::vector<engine::WeakRef<Node2D>> _floor;
 
+    bool _drawnWalking = false;
+    double _walkRedrawAt = 0;
     uint64_t _swingStart = 0, _swingUntil = 0;
     World::EmblemSign* _sign = nullptr;
     float _signAlpha = 1;

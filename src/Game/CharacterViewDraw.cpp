@@ -2,6 +2,7 @@
 // hp bar, and the sign over a creature that offers something.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "Core/Models/EffectMath.h"
@@ -59,11 +60,26 @@ void CharacterView::Swing() {
 
 bool CharacterView::Swinging() const { return engine::Time::GetTicksMsec() < _swingUntil; }
 
+double CharacterView::NextWalkFrameAt(uint64_t now) const {
+    if (!_walking) return std::numeric_limits<double>::infinity();
+    const size_t i = size_t(HeadingIndex());
+    const double t = double(now) - _animStart;
+    double next = std::numeric_limits<double>::infinity();
+    auto part = [&](int32_t gfx) { next = std::min(next, _gfx.NextChange(gfx, t)); };
+    if (const Core::Data::BodyRecord* body = _chars.Body(Body)) part(body->Walk[i]);
+    if (const HeadingGfx* s = Shield != 0 ? _chars.Shield(Shield) : nullptr) part((*s)[i]);
+    if (const HeadingGfx* w = Weapon != 0 ? _chars.Weapon(Weapon) : nullptr) part((*w)[i]);
+    return _animStart + next;
+}
+
+// In the view's own coordinates less the glide, which is the draw offset.
 void CharacterView::DrawSprite(uint64_t now) {
+    _drawnWalking = _walking;
+    _walkRedrawAt = NextWalkFrameAt(now);
     const Core::Data::BodyRecord* body = _chars.Body(Body);
     if (!body) return;
     const size_t i = size_t(HeadingIndex());
-    const Vector2 cell{_offset.X, _offset.Y - float(_bias) - 64};
+    const Vector2 cell{0, -float(_bias) - 64};
     const HeadingGfx* shield = Shield != 0 ? _chars.Shield(Shield) : nullptr;
     auto draw = [this](const GfxRecord* r, Vector2 at) { Gfx::GfxDraw::Draw(this, r, at); };
     const bool shieldBehind = i <= 1; // facing away or sideways the shield is on the far arm
@@ -87,7 +103,7 @@ void CharacterView::DrawNameText(Vector2 p, const std::string& text, float width
 }
 
 void CharacterView::DrawHpBar(float yOff) {
-    const Rect2 r{_offset.X + 32 - HpBarW / 2, yOff + _offset.Y - float(_bias) + HpBarDrop, HpBarW, HpBarH};
+    const Rect2 r{32 - HpBarW / 2, yOff - float(_bias) + HpBarDrop, HpBarW, HpBarH};
     DrawRect(r.Grow(HpBarEdge), {0, 0, 0, 0.75f});
     DrawRect(r, {0.1f, 0.03f, 0.02f, 0.9f});
     const float f = Core::EffectMath::HpFraction(Hp);
@@ -107,8 +123,8 @@ void CharacterView::_Draw() {
     }
     if (DisplayName.empty()) return;
     const auto& font = NameFont();
-    const float x = _offset.X + 32 - NameBoxW / 2;
-    float y = _offset.Y - float(_bias) + 2 + font->GetAscent(NameSize);
+    const float x = 32 - NameBoxW / 2;
+    float y = -float(_bias) + 2 + font->GetAscent(NameSize);
     DrawNameText({x, y}, DisplayName, NameBoxW, NameSize, _nameColor);
     for (const auto& tag : _tags) {
         y += float(NameSize + 2);
@@ -121,7 +137,7 @@ void CharacterView::_Draw() {
         DrawNameText({x - (w - NameBoxW) / 2, y}, _homeText, w, s, HomeTextColor);
     }
     if ((_npcFlags & NamedFlag) != 0 && Hp != NoHpBar && _hovered)
-        DrawHpBar(y - _offset.Y + font->GetDescent(NameSize) + 4.68f - (HpBarDrop - float(_bias)));
+        DrawHpBar(y + font->GetDescent(NameSize) + 4.68f - (HpBarDrop - float(_bias)));
 }
 
 float CharacterView::SpeechBottom() const {

@@ -183,7 +183,7 @@ void CharacterView::UpdateHoming(double dt) {
     }
     const float feet = _offset.Y - float(_bias);
     _homeMat->SetShaderParameter("fade", _homeFade);
-    _homeMat->SetShaderParameter("feet_y", feet);
+    _homeMat->SetShaderParameter("feet_y", -float(_bias)); // the figure's own coordinates: the glide is its draw offset
     if (_homeAura) _homeAura->Place({_offset.X + 32, feet}, _homeFade);
 }
 
@@ -223,7 +223,7 @@ void CharacterView::UpdateMaterialLook(Core::StatusTimer& timer, Ref<ShaderMater
         return;
     }
     mat->SetShaderParameter("amount", timer.Strength());
-    mat->SetShaderParameter("feet_y", _offset.Y - float(_bias));
+    mat->SetShaderParameter("feet_y", -float(_bias));
 }
 
 void CharacterView::UpdateVines(double dt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "App/ClientSettings.h"
@@ -127,6 +128,39 @@ TEST_F(ViewTest, ChainedStepsKeepTheWalkClockAndStartWhereThePreviousEnded) {
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[0], Tile(11, 10));
     EXPECT_EQ(starts[1], Tile(12, 10));
+}
+
+// A glide moves the figure's drawing by the draw offset, not by recording it again: only a new walk frame (every
+// 200 ms here), the step's start and the walk's end draw it again.
+TEST_F(ViewTest, AGlideMovesTheDrawingByItsOffsetAndOnlyANewWalkFrameDrawsItAgain) {
+    auto drawnAt = [&]() -> std::optional<Vector2> {
+        for (const auto& vp : engine::RenderingServer::LastFrame().Viewports)
+            for (const auto& canvas : vp.Canvases)
+                for (const auto& item : canvas.Items)
+                    if (item.Item == view->GetInstanceId()) return item.Transform.Origin;
+        return std::nullopt;
+    };
+    stage.Frame(1.0 / 60);
+    const auto still = drawnAt();
+    ASSERT_TRUE(still) << "the figure is drawn";
+    view->MoveTo(11, 10, 3, 0.6, false);
+    const Vector2 moved = view->Position() - (Tile(10, 10) + Vector2(0, 31)); // the node moves to the new tile at once
+    int redraws = 0;
+    uint64_t version = view->CommandsVersionInternal();
+    for (int frame = 0; frame < 48; ++frame) {
+        stage.Frame(1.0 / 60);
+        if (view->CommandsVersionInternal() != version) ++redraws;
+        version = view->CommandsVersionInternal();
+        const auto at = drawnAt();
+        ASSERT_TRUE(at);
+        EXPECT_NEAR(at->X, still->X + moved.X + view->VisualOffset().X, 1e-3f) << "frame " << frame;
+        EXPECT_NEAR(at->Y, still->Y + moved.Y + view->VisualOffset().Y, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_FALSE(view->Walking());
+    EXPECT_EQ(view->DrawnPos(), Tile(11, 10));
+    // The body's frame changes every 200 ms and the weapon's at 500 ms; the walk's end draws the standing frame.
+    EXPECT_GE(redraws, 3);
+    EXPECT_LE(redraws, 8) << "a glide alone draws nothing again";
 }
 
 TEST_F(ViewTest, AStepThatArrivesHalfWayStartsFromTheDrawnPosition) {

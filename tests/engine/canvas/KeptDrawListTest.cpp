@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,102 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
         RenderFrame walked;
         RenderListBuilder::Build(scene.Tree.Root(), walked);
         EXPECT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << c.Name;
+    }
+}
+
+// Random changes to a small tree, each a frame: moves that keep or change the y order (on a coarse grid,
+// so equal y are common), children added under ordinary and y-sorting items and removed again, reorders,
+// z, visibility, behind-parent and empty drawings. The kept list must be the list of a full walk each time.
+TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
+    SceneTree tree;
+    auto* world = Add<Node2D>(tree.Root(), "World");
+    auto* sorter = Add<Node2D>(world, "Sorter");
+    sorter->SetYSortEnabled(true);
+    auto* plain = new Node();
+    plain->SetName("Plain");
+    world->AddChild(plain);
+    auto* layer = new CanvasLayer();
+    layer->SetName("Layer");
+    tree.Root()->AddChild(layer);
+    auto* onLayer = Add<Box>(layer, "OnLayer");
+    std::vector<Node2D*> parents = {world, sorter, onLayer};
+    std::vector<Box*> boxes;
+    std::mt19937 rng(34);
+    auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
+    auto coarse = [&] { return Vector2{float(pick(4) * 8), float(pick(4) * 8)}; };
+    int named = 0;
+    auto grow = [&](Node* parent) {
+        Box* b = Add<Box>(parent, "B" + std::to_string(named++), coarse());
+        boxes.push_back(b);
+        return b;
+    };
+    for (int i = 0; i < 6; ++i) grow(sorter);
+    for (int i = 0; i < 3; ++i) grow(world);
+    grow(plain);
+    grow(onLayer);
+    tree.ProcessFrame(1.0 / 60);
+
+    // Every box but the fixed parents can go; its subtree goes with it.
+    auto forget = [&](Node* gone) {
+        std::erase_if(boxes, [&](Box* b) { return b == gone || gone->IsAncestorOf(b); });
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int what = int(pick(16));
+        std::string did;
+        Box* b = boxes.empty() ? nullptr : boxes[pick(boxes.size())];
+        if (what <= 2 && b) {
+            did = "move " + b->Name();
+            b->SetPosition(coarse());
+        } else if (what == 3 || what == 4 || !b) {
+            Node* parent = pick(3) == 0 && b ? static_cast<Node*>(b) : static_cast<Node*>(parents[pick(parents.size())]);
+            Box* added = grow(parent);
+            if (pick(4) == 0) added->SetShowBehindParent(true);
+            if (pick(3) == 0) grow(added); // a subtree at once
+            did = "add " + added->Name() + " under " + parent->Name();
+        } else if (what == 5) {
+            did = "remove " + b->Name();
+            forget(b);
+            b->Free();
+        } else if (what == 6) {
+            did = "z " + b->Name();
+            b->SetZIndex(int(pick(3)) - 1);
+        } else if (what == 7) {
+            did = "visibility " + b->Name();
+            b->SetVisible(!b->Visible());
+        } else if (what == 8) {
+            did = "to the front " + b->Name();
+            b->MoveToFront();
+        } else if (what == 9) {
+            did = "empty " + b->Name();
+            b->Empty = !b->Empty;
+            b->QueueRedraw();
+        } else if (what == 10) {
+            // Several y-sorted children move in one frame.
+            did = "crowd walks";
+            for (Node* c : sorter->GetChildren())
+                if (auto* n2 = dynamic_cast<Node2D*>(c); n2 && pick(2)) n2->SetPosition(n2->Position() + Vector2{0, float(pick(3)) * 4 - 4});
+        } else if (what == 12) {
+            did = "colour " + b->Name();
+            b->SetModulate({1, 1, 1, float(1 + pick(4)) / 4});
+        } else if (what == 13) {
+            did = "z relative or top level " + b->Name();
+            if (pick(2)) b->SetZAsRelative(!b->ZAsRelative());
+            else b->SetTopLevel(!b->TopLevel());
+        } else if (what == 14) {
+            did = "filter " + b->Name();
+            b->SetTextureFilter(pick(2) ? CanvasItem::TextureFilterEnum::Nearest : CanvasItem::TextureFilterEnum::ParentNode);
+        } else if (what == 15) {
+            did = "world moves";
+            world->SetPosition(coarse());
+        } else {
+            did = "reparent " + b->Name();
+            Node* to = parents[pick(parents.size())];
+            if (to != b->GetParent() && !b->IsAncestorOf(to)) b->Reparent(to);
+        }
+        tree.ProcessFrame(1.0 / 60);
+        RenderFrame walked;
+        RenderListBuilder::Build(tree.Root(), walked);
+        ASSERT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << "step " << step << ": " << did;
     }
 }
 
