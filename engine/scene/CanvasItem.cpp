@@ -5,6 +5,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Geometry2D.h"
+#include "engine/scene/RenderListBuilder.h"
 #include "engine/scene/StyleBox.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/Viewport.h"
@@ -55,7 +56,7 @@ bool CanvasItem::IsVisibleInTree() const {
 void CanvasItem::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
-    CanvasStructureChangedInternal();
+    StructureChanged();
     if (!IsInsideTree()) return;
     _visible = true;
     bool parentVisible = IsVisibleInTree();
@@ -101,8 +102,7 @@ void CanvasItem::TakeChangedItemsInternal(std::vector<CanvasItem*>& out) {
 
 void CanvasItem::TransformChangedInternal() {
     if (!IsInsideTree()) return;
-    // A parent that sorts its children by y draws them in a new order.
-    if (CanvasItem* parent = GetParentItem(); parent && parent->_ySort) CanvasStructureChangedInternal();
+    // Under a y-sorting parent the list build checks whether the move changed the order.
     DrawStateChangedInternal();
 }
 
@@ -129,25 +129,35 @@ void CanvasItem::SetSelfModulate(Color color) {
     _selfModulate = color;
     DrawStateChangedInternal();
 }
+// Outside a tree nothing is drawn: the item is placed afresh when it enters one.
+void CanvasItem::StructureChanged() {
+    if (IsInsideTree()) CanvasStructureChangedInternal();
+}
 void CanvasItem::SetZIndex(int z) {
-    _zIndex = Mathf::Clamp(z, ZMin, ZMax);
-    CanvasStructureChangedInternal();
+    z = Mathf::Clamp(z, ZMin, ZMax);
+    if (z == _zIndex) return;
+    _zIndex = z;
+    StructureChanged();
 }
 void CanvasItem::SetZAsRelative(bool relative) {
+    if (relative == _zAsRelative) return;
     _zAsRelative = relative;
-    CanvasStructureChangedInternal();
+    StructureChanged();
 }
 void CanvasItem::SetYSortEnabled(bool enabled) {
+    if (enabled == _ySort) return;
     _ySort = enabled;
-    CanvasStructureChangedInternal();
+    StructureChanged();
 }
 void CanvasItem::SetShowBehindParent(bool behind) {
+    if (behind == _behindParent) return;
     _behindParent = behind;
-    CanvasStructureChangedInternal();
+    StructureChanged();
 }
 void CanvasItem::SetTopLevel(bool topLevel) {
+    if (topLevel == _topLevel) return;
     _topLevel = topLevel;
-    CanvasStructureChangedInternal();
+    StructureChanged();
 }
 void CanvasItem::SetTextureFilter(TextureFilterEnum filter) {
     _filter = filter;
@@ -217,7 +227,11 @@ void CanvasItem::OnExitTreeInternal() {
         std::erase(gChangedItems, this);
         _drawChanged = false;
     }
+    // Its entry leaves the kept list; a canvas colour changes the whole canvas.
+    if (Color c; GetCanvasModulateInternal(c)) CanvasStructureChangedInternal();
+    RenderListBuilder::ItemLeftInternal(this);
     _drawState.Walk = 0;
+    _ySortOrder.clear(); // placed afresh when it comes back
 }
 
 void CanvasItem::RunPendingRedrawsInternal() {
@@ -255,8 +269,8 @@ void CanvasItem::Redraw() {
         _drawing = false;
     }
     _commands.erase(_commands.begin() + ptrdiff_t(_recorded), _commands.end());
-    // An item with nothing to draw has no entry in the list.
-    if (hadCommands != !_commands.empty()) CanvasStructureChangedInternal();
+    // An item with nothing to draw has no entry in the list; one not placed yet gets its entry when it is.
+    if (hadCommands != !_commands.empty() && _drawState.Walk) CanvasStructureChangedInternal();
     _redrawPending = false;
 }
 

@@ -59,7 +59,7 @@ void Node::AddChild(Node* child) {
     child->_name = UniqueChildName(child->_name, child);
     _childByName[child->_name] = child;
     _children.push_back(child);
-    ++_shapeVersion;
+    ShapeChanged(child, ShapeChangeEnum::Added);
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
     if (_tree) {
@@ -77,7 +77,7 @@ void Node::RemoveChild(Node* child) {
     if (it != _children.end()) _children.erase(it);
     if (auto named = _childByName.find(child->_name); named != _childByName.end() && named->second == child) _childByName.erase(named);
     child->_parent = nullptr;
-    ++_shapeVersion;
+    ShapeChanged(child, ShapeChangeEnum::Removed);
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
 }
@@ -89,9 +89,13 @@ void Node::MoveChild(Node* child, int index) {
     if (index < 0) index += int(_children.size()) + 1;
     index = std::clamp(index, 0, int(_children.size()));
     _children.insert(_children.begin() + index, child);
-    ++_shapeVersion;
+    ShapeChanged(child, ShapeChangeEnum::Moved);
     if (_tree) SceneTree::ProcessOrderChanged(_tree);
     OnChildrenChangedInternal();
+}
+
+void Node::ShapeChanged(Node* child, ShapeChangeEnum change) {
+    if (_tree && !(_shapeHook && _shapeHook(this, child, change))) ++_shapeVersion;
 }
 
 void Node::MoveToFront() {

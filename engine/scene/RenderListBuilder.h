@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class CanvasItem;
 class SceneTree;
 class Viewport;
 
@@ -21,6 +22,10 @@ public:
     // Nested viewports register while inside a tree, so the frame finds them without a search.
     static void AddViewportInternal(Viewport* viewport);
     static void RemoveViewportInternal(Viewport* viewport);
+    // An item leaves the tree: its entry leaves the kept list of its viewport.
+    static void ItemLeftInternal(CanvasItem* item);
+    // How many times a kept list was built by walking its whole viewport.
+    static uint64_t WholeWalksInternal();
 };
 
 } // namespace engine

@@ -2,7 +2,9 @@
 // the renderer is the one a walk of the whole tree gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,148 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
     for (const ChangeCase& c : cases) {
         c.Change(scene);
         scene.Tree.ProcessFrame(1.0 / 60);
+        RenderFrame walked;
+        RenderListBuilder::Build(scene.Tree.Root(), walked);
+        EXPECT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << c.Name;
+    }
+}
+
+// Random changes to a small tree, each a frame: moves that keep or change the y order (on a coarse grid,
+// so equal y are common), children added under ordinary and y-sorting items and removed again, reorders,
+// z, visibility, behind-parent and empty drawings. The kept list must be the list of a full walk each time.
+TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
+    SceneTree tree;
+    auto* world = Add<Node2D>(tree.Root(), "World");
+    auto* sorter = Add<Node2D>(world, "Sorter");
+    sorter->SetYSortEnabled(true);
+    auto* plain = new Node();
+    plain->SetName("Plain");
+    world->AddChild(plain);
+    auto* layer = new CanvasLayer();
+    layer->SetName("Layer");
+    tree.Root()->AddChild(layer);
+    auto* onLayer = Add<Box>(layer, "OnLayer");
+    std::vector<Node2D*> parents = {world, sorter, onLayer};
+    std::vector<Box*> boxes;
+    std::mt19937 rng(34);
+    auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
+    auto coarse = [&] { return Vector2{float(pick(4) * 8), float(pick(4) * 8)}; };
+    int named = 0;
+    auto grow = [&](Node* parent) {
+        Box* b = Add<Box>(parent, "B" + std::to_string(named++), coarse());
+        boxes.push_back(b);
+        return b;
+    };
+    for (int i = 0; i < 6; ++i) grow(sorter);
+    for (int i = 0; i < 3; ++i) grow(world);
+    grow(plain);
+    grow(onLayer);
+    tree.ProcessFrame(1.0 / 60);
+
+    // Every box but the fixed parents can go; its subtree goes with it.
+    auto forget = [&](Node* gone) {
+        std::erase_if(boxes, [&](Box* b) { return b == gone || gone->IsAncestorOf(b); });
+    };
+    const uint64_t walks = RenderListBuilder::WholeWalksInternal();
+    for (int step = 0; step < 400; ++step) {
+        const int what = int(pick(12));
+        std::string did;
+        Box* b = boxes.empty() ? nullptr : boxes[pick(boxes.size())];
+        if (what <= 2 && b) {
+            did = "move " + b->Name();
+            b->SetPosition(coarse());
+        } else if (what == 3 || what == 4 || !b) {
+            Node* parent = pick(3) == 0 && b ? static_cast<Node*>(b) : static_cast<Node*>(parents[pick(parents.size())]);
+            Box* added = grow(parent);
+            if (pick(4) == 0) added->SetShowBehindParent(true);
+            if (pick(3) == 0) grow(added); // a subtree at once
+            did = "add " + added->Name() + " under " + parent->Name();
+        } else if (what == 5) {
+            did = "remove " + b->Name();
+            forget(b);
+            b->Free();
+        } else if (what == 6) {
+            did = "z " + b->Name();
+            b->SetZIndex(int(pick(3)) - 1);
+        } else if (what == 7) {
+            did = "visibility " + b->Name();
+            b->SetVisible(!b->Visible());
+        } else if (what == 8) {
+            did = "to the front " + b->Name();
+            b->MoveToFront();
+        } else if (what == 9) {
+            did = "empty " + b->Name();
+            b->Empty = !b->Empty;
+            b->QueueRedraw();
+        } else if (what == 10) {
+            // Several y-sorted children move in one frame.
+            did = "crowd walks";
+            for (Node* c : sorter->GetChildren())
+                if (auto* n2 = dynamic_cast<Node2D*>(c); n2 && pick(2)) n2->SetPosition(n2->Position() + Vector2{0, float(pick(3)) * 4 - 4});
+        } else {
+            did = "reparent " + b->Name();
+            Node* to = parents[pick(parents.size())];
+            if (to != b->GetParent() && !b->IsAncestorOf(to)) b->Reparent(to);
+        }
+        tree.ProcessFrame(1.0 / 60);
+        RenderFrame walked;
+        RenderListBuilder::Build(tree.Root(), walked);
+        ASSERT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << "step " << step << ": " << did;
+    }
+    // Only z and visibility walk the whole tree (and the odd change placing needs a walk for).
+    EXPECT_LT(RenderListBuilder::WholeWalksInternal() - walks, 200u);
+}
+
+// What the game does every frame is taken into the kept list without walking the whole tree: characters
+// walking under the y-sorting entities node (passing each other or not), effects, numbers and balloons
+// coming and going under ordinary and y-sorted items. What only a walk places still walks.
+TEST(KeptDrawList, CommonChangesDoNotWalkTheWholeTree) {
+    struct Case {
+        const char* Name;
+        std::function<void(Scene&)> Change;
+        bool Walks;
+    };
+    const std::vector<Case> cases = {
+        {"y-sorted child moves, order kept", [](Scene& s) { s.Sorted1->SetPosition({3, 12}); }, false},
+        {"y-sorted child moves to a tie, tree order kept", [](Scene& s) { s.Sorted1->SetPosition({3, 20}); }, false},
+        {"y-sorted child passes its sibling", [](Scene& s) { s.Sorted1->SetPosition({3, 25}); }, false},
+        {"both pass each other back", [](Scene& s) { s.Sorted1->SetPosition({0, 10}); s.Sorted2->SetPosition({0, 5}); }, false},
+        {"child added under an ordinary item", [](Scene& s) { Add<Box>(s.A1, "Number", {1, -8}); }, false},
+        {"subtree added under a y-sorted item", [](Scene& s) {
+             auto* b = new Box();
+             b->SetName("Walker");
+             b->SetPosition({2, 15});
+             Add<Box>(b, "Name", {0, -10})->SetZIndex(3);
+             s.Sorter->AddChild(b);
+         }, false},
+        {"child added behind its parent", [](Scene& s) {
+             auto* b = new Box();
+             b->SetName("Shadow");
+             b->SetShowBehindParent(true);
+             s.B->AddChild(b);
+         }, false},
+        {"child added on a canvas layer", [](Scene& s) { Add<Box>(s.L1, "Icon", {1, 1}); }, false},
+        {"child removed", [](Scene& s) { s.A1->GetNodeOrNull("Number")->Free(); }, false},
+        {"y-sorted subtree removed", [](Scene& s) { s.Sorter->GetNodeOrNull("Walker")->Free(); }, false},
+        {"added and removed in one frame", [](Scene& s) { Add<Box>(s.A, "Spark")->Free(); }, false},
+        {"moved to the front", [](Scene& s) { s.B->MoveToFront(); }, false},
+        {"built outside the tree, then added", [](Scene& s) {
+             auto* b = new Box();
+             b->SetName("Balloon");
+             Add<Box>(b, "Text");
+             s.A->AddChild(b);
+         }, false},
+        {"top-level child added", [](Scene& s) { Add<Box>(s.A, "Tip")->SetTopLevel(true); }, true},
+        {"child of a plain node added", [](Scene& s) { Add<Box>(s.Plain, "P3"); }, true},
+        {"canvas layer added", [](Scene& s) { s.A->AddChild(new CanvasLayer()); }, true},
+    };
+    Scene scene;
+    scene.Tree.ProcessFrame(1.0 / 60);
+    for (const Case& c : cases) {
+        const uint64_t walks = RenderListBuilder::WholeWalksInternal();
+        c.Change(scene);
+        scene.Tree.ProcessFrame(1.0 / 60);
+        EXPECT_EQ(RenderListBuilder::WholeWalksInternal() != walks, c.Walks) << c.Name;
         RenderFrame walked;
         RenderListBuilder::Build(scene.Tree.Root(), walked);
         EXPECT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << c.Name;
