@@ -31,6 +31,12 @@ CanvasCommand& Recycled(CanvasCommand& c) {
     c = fresh;
     return c;
 }
+
+// The item's entries change beyond a refresh: the kept list places its subtree again, or walks the
+// whole tree when it cannot.
+void PlacementChanged(CanvasItem* item) {
+    if (item->IsInsideTree() && !RenderListBuilder::ReplaceInternal(item)) CanvasItem::CanvasStructureChangedInternal();
+}
 } // namespace
 
 CanvasItem::CanvasItem() {
@@ -56,7 +62,7 @@ bool CanvasItem::IsVisibleInTree() const {
 void CanvasItem::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
-    StructureChanged();
+    PlacementChanged(this);
     if (!IsInsideTree()) return;
     _visible = true;
     bool parentVisible = IsVisibleInTree();
@@ -137,22 +143,22 @@ void CanvasItem::SetZIndex(int z) {
     z = Mathf::Clamp(z, ZMin, ZMax);
     if (z == _zIndex) return;
     _zIndex = z;
-    StructureChanged();
+    PlacementChanged(this);
 }
 void CanvasItem::SetZAsRelative(bool relative) {
     if (relative == _zAsRelative) return;
     _zAsRelative = relative;
-    StructureChanged();
+    PlacementChanged(this);
 }
 void CanvasItem::SetYSortEnabled(bool enabled) {
     if (enabled == _ySort) return;
     _ySort = enabled;
-    StructureChanged();
+    PlacementChanged(this);
 }
 void CanvasItem::SetShowBehindParent(bool behind) {
     if (behind == _behindParent) return;
     _behindParent = behind;
-    StructureChanged();
+    PlacementChanged(this);
 }
 void CanvasItem::SetTopLevel(bool topLevel) {
     if (topLevel == _topLevel) return;
@@ -270,7 +276,7 @@ void CanvasItem::Redraw() {
     }
     _commands.erase(_commands.begin() + ptrdiff_t(_recorded), _commands.end());
     // An item with nothing to draw has no entry in the list; one not placed yet gets its entry when it is.
-    if (hadCommands != !_commands.empty() && _drawState.Walk) CanvasStructureChangedInternal();
+    if (hadCommands != !_commands.empty() && _drawState.Walk) PlacementChanged(this);
     _redrawPending = false;
 }
 

@@ -123,6 +123,7 @@ void Fill(RenderItem& r, CanvasItem* item, const ItemState& s, const Transform2D
 struct KeptCanvas {
     std::vector<CanvasItem*> Owners;
     std::vector<double> Ranks;
+    const CanvasItem* ModulateSource = nullptr; // the CanvasModulate whose colour the canvas took
 };
 
 class Walker {
@@ -185,6 +186,7 @@ private:
         // The items behind the entries, in emission order (kept walks only).
         std::vector<CanvasItem*> Owners;
         bool ModulateSet = false;
+        const CanvasItem* ModulateSource = nullptr;
         // Some item has a lower z than one before it (items come out in tree order).
         bool OutOfOrder = false;
         int LastZ = CanvasItem::ZMin;
@@ -230,6 +232,7 @@ private:
         if (_kept) {
             if (_walked.size() <= index) _walked.resize(index + 1);
             KeptCanvas& k = _walked[index];
+            k.ModulateSource = ctx.ModulateSource;
             const size_t n = ctx.Owners.size();
             k.Ranks.resize(n);
             if (ctx.OutOfOrder) {
@@ -291,6 +294,7 @@ private:
         if (!ctx.ModulateSet && item->GetCanvasModulateInternal(canvasModulate)) {
             Canvas(ctx).Modulate = canvasModulate;
             ctx.ModulateSet = true;
+            ctx.ModulateSource = item;
         }
 
         const auto& children = item->GetChildren();
@@ -598,12 +602,6 @@ void PlaceInYSort(CanvasItem* parent, Node* child, uint32_t key) {
         if (auto* c = CanvasItem::FromNodeInternal(order[i].Child)) c->DrawStateRefInternal().YOrder = int(i);
 }
 
-bool InYSort(CanvasItem* parent, Node* child) {
-    for (const auto& e : parent->YSortOrderInternal())
-        if (e.Child == child) return true;
-    return false;
-}
-
 // Derives `child`'s subtree and places its entries where a whole walk would put them. False when
 // that needs a whole walk.
 bool Insert(Viewport* viewport, RenderViewport& vp, KeptSlot& k, CanvasItem* parent, Node* child) {
@@ -764,8 +762,12 @@ bool ApplyShapeChanges(Viewport* viewport, RenderViewport& vp, KeptSlot& k, cons
         auto* ci = CanvasItem::FromNodeInternal(child);
         if (ci && ci->DrawStateRefInternal().Walk == k.Walk) continue; // placed with its parent already
         if (parent->YSortEnabled()) {
-            if (InYSort(parent, child)) continue;
-            PlaceInYSort(parent, child, 0);
+            // One placed again keeps its key (its place in tree order), taking its place by its y now.
+            uint32_t key = 0;
+            for (const auto& e : parent->YSortOrderInternal())
+                if (e.Child == child) key = e.Key;
+            if (key) DropFromYSort(parent, child);
+            PlaceInYSort(parent, child, key);
         }
         if (!Insert(viewport, vp, k, parent, child)) return false;
         edited = true;
@@ -780,11 +782,19 @@ bool ApplyShapeChanges(Viewport* viewport, RenderViewport& vp, KeptSlot& k, cons
     return true;
 }
 
+bool gModulateChanged = false; // a refresh gave a canvas a new colour
+
 // Derives `item` and the items below it that inherit from it again, and rewrites their entries.
 void Refresh(CanvasItem* item, const ItemState* parent, RenderViewport& vp, const KeptSlot& kept, TextureFilterMode defaultFilter) {
     ItemState& s = item->DrawStateRefInternal();
     if (s.Walk != kept.Walk || !item->Visible()) return; // not drawn in this viewport
-    RenderCanvas& canvas = vp.Canvases[size_t(kept.CanvasOrder[size_t(s.Canvas)])];
+    const size_t place = size_t(kept.CanvasOrder[size_t(s.Canvas)]);
+    RenderCanvas& canvas = vp.Canvases[place];
+    if (Color c; place < kept.Canvases.size() && kept.Canvases[place].ModulateSource == item && item->GetCanvasModulateInternal(c) &&
+                 c != canvas.Modulate) {
+        canvas.Modulate = c;
+        gModulateChanged = true;
+    }
     Derive(item, parent, canvas.Transform, defaultFilter, s);
     if (s.Slot >= 0) {
         Fill(canvas.Items[size_t(s.Slot)], item, s, canvas.Transform);
@@ -832,6 +842,7 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
         k.Structure == CanvasItem::CanvasStructureVersionInternal() && k.Size == vp.Size && k.Canvas == canvas &&
         k.Stretch == stretch && k.Filter == filter && ApplyShapeChanges(viewport, vp, k, changed, edited)) {
         const auto defaultFilter = TextureFilterMode(int(filter));
+        gModulateChanged = false;
         if (edited) {
             // Entries came or went: the batcher compares the whole list.
             vp.ChangedSince = 0;
@@ -847,6 +858,11 @@ void BuildOne(Viewport* viewport, bool isRoot, RenderFrame& frame, size_t& used,
             // later in the list, derives this item again.
             CanvasItem* parent = item->TopLevel() ? nullptr : item->GetParentItem();
             Refresh(item, parent ? &parent->DrawStateRefInternal() : nullptr, vp, k, defaultFilter);
+        }
+        if (gModulateChanged) {
+            // Every item on that canvas draws in the new colour: the batcher compares them all.
+            vp.ChangedSince = 0;
+            vp.ChangedItems.clear();
         }
         return;
     }
@@ -909,6 +925,14 @@ void BuildFrame(Viewport* root, RenderFrame& frame, bool keep) {
 void RenderListBuilder::Build(Viewport* root, RenderFrame& frame) { BuildFrame(root, frame, false); }
 
 void RenderListBuilder::ItemLeftInternal(CanvasItem* item) { Leave(item); }
+
+bool RenderListBuilder::ReplaceInternal(CanvasItem* item) {
+    if (gAdded.size() >= MaxPendingChanges || gLeft.size() >= MaxPendingChanges) return false;
+    CanvasItem* parent = item->GetParentItem();
+    if (!parent || item->TopLevel() || !Detach(item)) return false;
+    gAdded.push_back({parent->GetInstanceId(), item->GetInstanceId()});
+    return true;
+}
 uint64_t RenderListBuilder::WholeWalksInternal() { return gWholeWalks; }
 
 void RenderListBuilder::AddViewportInternal(Viewport* viewport) {

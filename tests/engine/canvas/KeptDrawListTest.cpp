@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Camera2D.h"
 #include "engine/scene/CanvasLayer.h"
+#include "engine/scene/CanvasModulate.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/SubViewport.h"
@@ -297,6 +298,18 @@ TEST(KeptDrawList, CommonChangesDoNotWalkTheWholeTree) {
              b->SetName("Balloon");
              Add<Box>(b, "Text");
              s.A->AddChild(b);
+         }, false},
+        {"item hidden", [](Scene& s) { s.A2->Hide(); }, false},
+        {"and shown", [](Scene& s) { s.A2->Show(); }, false},
+        {"subtree with a top-level item hidden", [](Scene& s) { s.A1->Hide(); }, false},
+        {"and shown", [](Scene& s) { s.A1->Show(); }, true},
+        {"z changes", [](Scene& s) { s.Sorted2->SetZIndex(4); }, false},
+        {"relative z off", [](Scene& s) { s.Sorted2->SetZAsRelative(false); }, false},
+        {"an item stops drawing", [](Scene& s) { s.A2->Empty = true; s.A2->QueueRedraw(); }, false},
+        {"and starts again", [](Scene& s) { s.A2->Empty = false; s.A2->QueueRedraw(); }, false},
+        {"canvas colour added", [](Scene& s) { Add<CanvasModulate>(s.World, "Night")->SetColor(Color(0.5f, 0.5f, 1)); }, true},
+        {"canvas colour eases", [](Scene& s) {
+             static_cast<CanvasModulate*>(s.World->GetNodeOrNull("Night"))->SetColor(Color(0.4f, 0.5f, 1));
          }, false},
         {"top-level child added", [](Scene& s) { Add<Box>(s.A, "Tip")->SetTopLevel(true); }, true},
         {"child of a plain node added", [](Scene& s) { Add<Box>(s.Plain, "P3"); }, true},
