@@ -688,35 +688,22 @@ void PlacePending(RenderViewport& vp, KeptSlot& k) {
     gPending.clear();
 }
 
-// Brings the kept list of `k` up to the children added, removed and moved since the last frame, and
-// places again the y-sorted children that passed a neighbour. False when some change needs a whole
-// walk; `edited` tells whether the list's entries changed.
+// Brings the kept list of `k` up to the children added, removed, moved, shown, hidden or given a new z
+// since the last frame. False when some change needs a whole walk (a y-sorted child that passed a
+// neighbour among them); `edited` tells whether the list's entries changed.
 bool ApplyShapeChanges(Viewport* viewport, RenderViewport& vp, KeptSlot& k, const std::vector<CanvasItem*>& changed, bool& edited) {
-    // Y-sorted children that moved past a neighbour leave the order and come back where they now belong.
-    struct Replace {
-        CanvasItem* Parent;
-        CanvasItem* Child;
-        uint32_t Key;
-    };
-    std::vector<Replace> replace;
-    for (bool again = true; again;) {
-        again = false;
-        for (CanvasItem* item : changed) {
-            CanvasItem* parent = item->TopLevel() ? nullptr : item->GetParentItem();
-            const ItemState& s = item->DrawStateRefInternal();
-            if (!parent || !parent->YSortEnabled() || s.Walk != k.Walk) continue;
-            if (parent->DrawStateRefInternal().Walk != k.Walk) return false;
-            auto& order = parent->YSortOrderInternal();
-            const size_t at = size_t(s.YOrder);
-            if (s.YOrder < 0 || at >= order.size() || order[at].Child != item) return false;
-            if ((at == 0 || YBefore(order[at - 1], order[at])) && (at + 1 == order.size() || YBefore(order[at], order[at + 1])))
-                continue;
-            replace.push_back({parent, item, order[at].Key});
-            DropFromYSort(parent, item);
-            if (!Detach(item)) return false;
-            // Its old neighbours are side by side now: look at them again.
-            again = true;
-        }
+    // A y-sorted child that moved past a neighbour reorders its parent's children: walked again (placing it
+    // again in place measured slower than the walk for a walking crowd).
+    for (CanvasItem* item : changed) {
+        CanvasItem* parent = item->TopLevel() ? nullptr : item->GetParentItem();
+        const ItemState& s = item->DrawStateRefInternal();
+        if (!parent || !parent->YSortEnabled() || s.Walk != k.Walk) continue;
+        if (parent->DrawStateRefInternal().Walk != k.Walk) return false;
+        const auto& order = parent->YSortOrderInternal();
+        const size_t at = size_t(s.YOrder);
+        if (s.YOrder < 0 || at >= order.size() || order[at].Child != item) return false;
+        if ((at > 0 && !YBefore(order[at - 1], order[at])) || (at + 1 < order.size() && !YBefore(order[at], order[at + 1])))
+            return false;
     }
 
     for (size_t c = 0; c < k.Canvases.size(); ++c)
@@ -770,12 +757,6 @@ bool ApplyShapeChanges(Viewport* viewport, RenderViewport& vp, KeptSlot& k, cons
             PlaceInYSort(parent, child, key);
         }
         if (!Insert(viewport, vp, k, parent, child)) return false;
-        edited = true;
-    }
-    for (const Replace& r : replace) {
-        if (r.Child->GetParent() != r.Parent) return false;
-        PlaceInYSort(r.Parent, r.Child, r.Key);
-        if (!Insert(viewport, vp, k, r.Parent, r.Child)) return false;
         edited = true;
     }
     PlacePending(vp, k);
