@@ -5,7 +5,6 @@
 #include "engine/core/StringUtil.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Geometry2D.h"
-#include "engine/scene/RenderListBuilder.h"
 #include "engine/scene/StyleBox.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/Viewport.h"
@@ -30,12 +29,6 @@ CanvasCommand& Recycled(CanvasCommand& c) {
     static const CanvasCommand fresh;
     c = fresh;
     return c;
-}
-
-// The item's entries change beyond a refresh: the kept list places its subtree again, or walks the
-// whole tree when it cannot.
-void PlacementChanged(CanvasItem* item) {
-    if (item->IsInsideTree() && !RenderListBuilder::ReplaceInternal(item)) CanvasItem::CanvasStructureChangedInternal();
 }
 } // namespace
 
@@ -62,7 +55,7 @@ bool CanvasItem::IsVisibleInTree() const {
 void CanvasItem::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
-    PlacementChanged(this);
+    CanvasStructureChangedInternal();
     if (!IsInsideTree()) return;
     _visible = true;
     bool parentVisible = IsVisibleInTree();
@@ -108,7 +101,8 @@ void CanvasItem::TakeChangedItemsInternal(std::vector<CanvasItem*>& out) {
 
 void CanvasItem::TransformChangedInternal() {
     if (!IsInsideTree()) return;
-    // Under a y-sorting parent the list build checks whether the move changed the order.
+    // A parent that sorts its children by y draws them in a new order.
+    if (CanvasItem* parent = GetParentItem(); parent && parent->_ySort) CanvasStructureChangedInternal();
     DrawStateChangedInternal();
 }
 
@@ -135,35 +129,25 @@ void CanvasItem::SetSelfModulate(Color color) {
     _selfModulate = color;
     DrawStateChangedInternal();
 }
-// Outside a tree nothing is drawn: the item is placed afresh when it enters one.
-void CanvasItem::StructureChanged() {
-    if (IsInsideTree()) CanvasStructureChangedInternal();
-}
 void CanvasItem::SetZIndex(int z) {
-    z = Mathf::Clamp(z, ZMin, ZMax);
-    if (z == _zIndex) return;
-    _zIndex = z;
-    PlacementChanged(this);
+    _zIndex = Mathf::Clamp(z, ZMin, ZMax);
+    CanvasStructureChangedInternal();
 }
 void CanvasItem::SetZAsRelative(bool relative) {
-    if (relative == _zAsRelative) return;
     _zAsRelative = relative;
-    PlacementChanged(this);
+    CanvasStructureChangedInternal();
 }
 void CanvasItem::SetYSortEnabled(bool enabled) {
-    if (enabled == _ySort) return;
     _ySort = enabled;
-    PlacementChanged(this);
+    CanvasStructureChangedInternal();
 }
 void CanvasItem::SetShowBehindParent(bool behind) {
-    if (behind == _behindParent) return;
     _behindParent = behind;
-    PlacementChanged(this);
+    CanvasStructureChangedInternal();
 }
 void CanvasItem::SetTopLevel(bool topLevel) {
-    if (topLevel == _topLevel) return;
     _topLevel = topLevel;
-    StructureChanged();
+    CanvasStructureChangedInternal();
 }
 void CanvasItem::SetTextureFilter(TextureFilterEnum filter) {
     _filter = filter;
@@ -233,11 +217,7 @@ void CanvasItem::OnExitTreeInternal() {
         std::erase(gChangedItems, this);
         _drawChanged = false;
     }
-    // Its entry leaves the kept list; a canvas colour changes the whole canvas.
-    if (Color c; GetCanvasModulateInternal(c)) CanvasStructureChangedInternal();
-    RenderListBuilder::ItemLeftInternal(this);
     _drawState.Walk = 0;
-    _ySortOrder.clear(); // placed afresh when it comes back
 }
 
 void CanvasItem::RunPendingRedrawsInternal() {
@@ -275,8 +255,8 @@ void CanvasItem::Redraw() {
         _drawing = false;
     }
     _commands.erase(_commands.begin() + ptrdiff_t(_recorded), _commands.end());
-    // An item with nothing to draw has no entry in the list; one not placed yet gets its entry when it is.
-    if (hadCommands != !_commands.empty() && _drawState.Walk) PlacementChanged(this);
+    // An item with nothing to draw has no entry in the list.
+    if (hadCommands != !_commands.empty()) CanvasStructureChangedInternal();
     _redrawPending = false;
 }
 

@@ -172,25 +172,15 @@ public:
         uint64_t Walk = 0;  // the walk these belong to; 0: none
         int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
         int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
-        int YOrder = -1;    // under a y-sorting parent: its place in the parent's kept order
     };
     DrawStateInternal& DrawStateRefInternal() { return _drawState; }
-    // A y-sorting item's children in the order the draw list placed them, with the key that breaks
-    // ties in tree order (Child null: the item's own drawing, at y 0, key 0).
-    struct YSortEntryInternal {
-        Node* Child = nullptr;
-        uint32_t Key = 0;
-    };
-    std::vector<YSortEntryInternal>& YSortOrderInternal() { return _ySortOrder; }
-    uint32_t& YSortNextKeyInternal() { return _ySortNextKey; }
     // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).
     uint64_t CommandsVersionInternal() const { return _commandsVersion; }
     // Something changed what is drawn or its order (visibility, z, a layer...): the next frame walks
     // the tree again. Tree shape changes count too (Node::TreeShapeVersionInternal).
     static void CanvasStructureChangedInternal();
     static uint64_t CanvasStructureVersionInternal();
-    // The item's transform, colour or drawing changed: the next frame derives it and its subtree again
-    // (and, under a y-sorting parent, places it again if it passed a neighbour).
+    // The item's transform, colour or drawing changed: the next frame derives it and its subtree again.
     void DrawStateChangedInternal();
     // The items changed since the last call, each once.
     static void TakeChangedItemsInternal(std::vector<CanvasItem*>& out);
@@ -214,7 +204,6 @@ protected:
 
 private:
     bool CanRecord(const char* call);
-    void StructureChanged();
     CanvasCommand& Record(CanvasCommandType type);
     void Redraw();
     void HandleVisibilityChange(bool visibleInTree);
@@ -237,8 +226,6 @@ private:
     bool _drawChanged = false; // listed among the changed items
     uint64_t _commandsVersion = 0;
     DrawStateInternal _drawState;
-    std::vector<YSortEntryInternal> _ySortOrder;
-    uint32_t _ySortNextKey = 0;
 };
 
 } // namespace engine

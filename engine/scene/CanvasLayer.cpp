@@ -9,15 +9,6 @@ CanvasLayer::CanvasLayer() {
     SetKindInternal(KindEnum::CanvasLayer);
 }
 
-void CanvasLayer::OnEnterTreeInternal() {
-    Node::OnEnterTreeInternal();
-    CanvasItem::CanvasStructureChangedInternal();
-}
-void CanvasLayer::OnExitTreeInternal() {
-    Node::OnExitTreeInternal();
-    CanvasItem::CanvasStructureChangedInternal();
-}
-
 void CanvasLayer::SetLayer(int layer) {
     _layer = layer;
     CanvasItem::CanvasStructureChangedInternal();

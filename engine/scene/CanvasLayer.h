@@ -36,11 +36,6 @@ public:
         return node && node->KindInternal() == KindEnum::CanvasLayer ? static_cast<CanvasLayer*>(node) : nullptr;
     }
 
-protected:
-    // A canvas comes or goes: the draw list walks again.
-    void OnEnterTreeInternal() override;
-    void OnExitTreeInternal() override;
-
 private:
     int _layer = 1;
     bool _visible = true;

@@ -8,11 +8,9 @@ class CanvasModulate : public Node2D {
 public:
     CanvasModulate();
     engine::Color Color() const { return _color; }
-    // The kept list takes the new colour in place (an easing tint changes it every frame).
     void SetColor(engine::Color color) {
-        if (color == _color) return;
         _color = color;
-        DrawStateChangedInternal();
+        CanvasStructureChangedInternal();
     }
 
     bool GetCanvasModulateInternal(engine::Color& out) const override;

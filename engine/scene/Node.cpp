@@ -59,7 +59,7 @@ void Node::AddChild(Node* child) {
     child->_name = UniqueChildName(child->_name, child);
     _childByName[child->_name] = child;
     _children.push_back(child);
-    ShapeChanged(child, ShapeChangeEnum::Added);
+    ++_shapeVersion;
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
     if (_tree) {
@@ -77,7 +77,7 @@ void Node::RemoveChild(Node* child) {
     if (it != _children.end()) _children.erase(it);
     if (auto named = _childByName.find(child->_name); named != _childByName.end() && named->second == child) _childByName.erase(named);
     child->_parent = nullptr;
-    ShapeChanged(child, ShapeChangeEnum::Removed);
+    ++_shapeVersion;
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
 }
@@ -89,13 +89,9 @@ void Node::MoveChild(Node* child, int index) {
     if (index < 0) index += int(_children.size()) + 1;
     index = std::clamp(index, 0, int(_children.size()));
     _children.insert(_children.begin() + index, child);
-    ShapeChanged(child, ShapeChangeEnum::Moved);
+    ++_shapeVersion;
     if (_tree) SceneTree::ProcessOrderChanged(_tree);
     OnChildrenChangedInternal();
-}
-
-void Node::ShapeChanged(Node* child, ShapeChangeEnum change) {
-    if (_tree && !(_shapeHook && _shapeHook(this, child, change))) ++_shapeVersion;
 }
 
 void Node::MoveToFront() {

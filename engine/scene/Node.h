@@ -113,15 +113,8 @@ public:
     // there: a cast compares type names, thousands of times a frame.
     enum class KindEnum : uint8_t { Plain, CanvasItem, CanvasLayer, Viewport };
     KindEnum KindInternal() const { return _kind; }
-    // Goes up whenever a node inside a tree gains, loses or reorders a child and the draw list did not
-    // take the change itself (the list walks the whole tree again then).
+    // Goes up whenever any node gains, loses or reorders a child (the draw list walks again then).
     static uint64_t TreeShapeVersionInternal() { return _shapeVersion; }
-    // The draw list's hook for a child added, removed or moved inside a tree: true when the list takes
-    // the change into its kept copy, false to have it walked again. Children change outside a tree
-    // count for nothing (nothing of them is drawn).
-    enum class ShapeChangeEnum : uint8_t { Added, Removed, Moved };
-    using ShapeHookInternal = bool (*)(Node* parent, Node* child, ShapeChangeEnum change);
-    static void SetShapeHookInternal(ShapeHookInternal hook) { _shapeHook = hook; }
 
     // Controls and containers, which the layout paths tell apart the same way. A control is also a
     // canvas item, so this sits beside the kind.
@@ -148,8 +141,6 @@ protected:
 private:
     friend class SceneTree;
     static inline uint64_t _shapeVersion = 0; // main thread only
-    static inline ShapeHookInternal _shapeHook = nullptr;
-    void ShapeChanged(Node* child, ShapeChangeEnum change);
     void PropagateEnterTree(SceneTree* tree);
     void PropagateReady();
     void PropagateExitTree();

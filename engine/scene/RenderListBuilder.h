@@ -6,7 +6,6 @@
 
 namespace engine {
 
-class CanvasItem;
 class SceneTree;
 class Viewport;
 
@@ -22,13 +21,6 @@ public:
     // Nested viewports register while inside a tree, so the frame finds them without a search.
     static void AddViewportInternal(Viewport* viewport);
     static void RemoveViewportInternal(Viewport* viewport);
-    // An item leaves the tree: its entry leaves the kept list of its viewport.
-    static void ItemLeftInternal(CanvasItem* item);
-    // The item's entries change beyond what deriving it again gives (shown or hidden, a new z, drawing
-    // or no longer): its subtree is placed again at the next frame. False when only a walk can.
-    static bool ReplaceInternal(CanvasItem* item);
-    // How many times a kept list was built by walking its whole viewport.
-    static uint64_t WholeWalksInternal();
 };
 
 } // namespace engine

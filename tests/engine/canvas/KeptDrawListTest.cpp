@@ -2,7 +2,6 @@
 // the renderer is the one a walk of the whole tree gives.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -11,7 +10,6 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Camera2D.h"
 #include "engine/scene/CanvasLayer.h"
-#include "engine/scene/CanvasModulate.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/scene/SubViewport.h"
@@ -210,7 +208,6 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
     auto forget = [&](Node* gone) {
         std::erase_if(boxes, [&](Box* b) { return b == gone || gone->IsAncestorOf(b); });
     };
-    const uint64_t walks = RenderListBuilder::WholeWalksInternal();
     for (int step = 0; step < 400; ++step) {
         const int what = int(pick(12));
         std::string did;
@@ -255,77 +252,6 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
         RenderFrame walked;
         RenderListBuilder::Build(tree.Root(), walked);
         ASSERT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << "step " << step << ": " << did;
-    }
-    // Only z and visibility walk the whole tree (and the odd change placing needs a walk for).
-    EXPECT_LT(RenderListBuilder::WholeWalksInternal() - walks, 200u);
-}
-
-// What the game does every frame is taken into the kept list without walking the whole tree: characters
-// walking under the y-sorting entities node without passing each other, effects, numbers and balloons
-// coming and going under ordinary and y-sorted items, shown, hidden or given a new z. A pass in y order,
-// and what only a walk places, still walk.
-TEST(KeptDrawList, CommonChangesDoNotWalkTheWholeTree) {
-    struct Case {
-        const char* Name;
-        std::function<void(Scene&)> Change;
-        bool Walks;
-    };
-    const std::vector<Case> cases = {
-        {"y-sorted child moves, order kept", [](Scene& s) { s.Sorted1->SetPosition({3, 12}); }, false},
-        {"y-sorted child moves to a tie, tree order kept", [](Scene& s) { s.Sorted1->SetPosition({3, 20}); }, false},
-        {"y-sorted child passes its sibling", [](Scene& s) { s.Sorted1->SetPosition({3, 25}); }, true},
-        {"both move, keeping their order", [](Scene& s) { s.Sorted1->SetPosition({0, 10}); s.Sorted2->SetPosition({0, 5}); }, false},
-        {"child added under an ordinary item", [](Scene& s) { Add<Box>(s.A1, "Number", {1, -8}); }, false},
-        {"subtree added under a y-sorted item", [](Scene& s) {
-             auto* b = new Box();
-             b->SetName("Walker");
-             b->SetPosition({2, 15});
-             Add<Box>(b, "Name", {0, -10})->SetZIndex(3);
-             s.Sorter->AddChild(b);
-         }, false},
-        {"child added behind its parent", [](Scene& s) {
-             auto* b = new Box();
-             b->SetName("Shadow");
-             b->SetShowBehindParent(true);
-             s.B->AddChild(b);
-         }, false},
-        {"child added on a canvas layer", [](Scene& s) { Add<Box>(s.L1, "Icon", {1, 1}); }, false},
-        {"child removed", [](Scene& s) { s.A1->GetNodeOrNull("Number")->Free(); }, false},
-        {"y-sorted subtree removed", [](Scene& s) { s.Sorter->GetNodeOrNull("Walker")->Free(); }, false},
-        {"added and removed in one frame", [](Scene& s) { Add<Box>(s.A, "Spark")->Free(); }, false},
-        {"moved to the front", [](Scene& s) { s.B->MoveToFront(); }, false},
-        {"built outside the tree, then added", [](Scene& s) {
-             auto* b = new Box();
-             b->SetName("Balloon");
-             Add<Box>(b, "Text");
-             s.A->AddChild(b);
-         }, false},
-        {"item hidden", [](Scene& s) { s.A2->Hide(); }, false},
-        {"and shown", [](Scene& s) { s.A2->Show(); }, false},
-        {"subtree with a top-level item hidden", [](Scene& s) { s.A1->Hide(); }, false},
-        {"and shown", [](Scene& s) { s.A1->Show(); }, true},
-        {"z changes", [](Scene& s) { s.Sorted2->SetZIndex(4); }, false},
-        {"relative z off", [](Scene& s) { s.Sorted2->SetZAsRelative(false); }, false},
-        {"an item stops drawing", [](Scene& s) { s.A2->Empty = true; s.A2->QueueRedraw(); }, false},
-        {"and starts again", [](Scene& s) { s.A2->Empty = false; s.A2->QueueRedraw(); }, false},
-        {"canvas colour added", [](Scene& s) { Add<CanvasModulate>(s.World, "Night")->SetColor(Color(0.5f, 0.5f, 1)); }, true},
-        {"canvas colour eases", [](Scene& s) {
-             static_cast<CanvasModulate*>(s.World->GetNodeOrNull("Night"))->SetColor(Color(0.4f, 0.5f, 1));
-         }, false},
-        {"top-level child added", [](Scene& s) { Add<Box>(s.A, "Tip")->SetTopLevel(true); }, true},
-        {"child of a plain node added", [](Scene& s) { Add<Box>(s.Plain, "P3"); }, true},
-        {"canvas layer added", [](Scene& s) { s.A->AddChild(new CanvasLayer()); }, true},
-    };
-    Scene scene;
-    scene.Tree.ProcessFrame(1.0 / 60);
-    for (const Case& c : cases) {
-        const uint64_t walks = RenderListBuilder::WholeWalksInternal();
-        c.Change(scene);
-        scene.Tree.ProcessFrame(1.0 / 60);
-        EXPECT_EQ(RenderListBuilder::WholeWalksInternal() != walks, c.Walks) << c.Name;
-        RenderFrame walked;
-        RenderListBuilder::Build(scene.Tree.Root(), walked);
-        EXPECT_EQ(Describe(RenderingServer::LastFrame()), Describe(walked)) << c.Name;
     }
 }
 
