@@ -115,8 +115,9 @@ std::vector<Node2D*> BuildScene(SceneTree& tree, const std::vector<Ref<Texture2D
 }
 
 // What changes before each frame: nothing, every twentieth sprite and label moving (a crowd walking),
-// or every item drawing again (its _Draw runs).
-enum class Change { None, Moving, RedrawAll };
+// every item drawing again (its _Draw runs), or every two-hundredth item leaving the list and coming
+// back the next frame (effects and numbers coming and going).
+enum class Change { None, Moving, RedrawAll, ComingAndGoing };
 
 class Changer {
 public:
@@ -127,6 +128,9 @@ public:
             _step = -_step;
         } else if (_change == Change::RedrawAll) {
             for (Node2D* n : _items) n->QueueRedraw();
+        } else if (_change == Change::ComingAndGoing) {
+            for (size_t i = 0; i < _items.size(); i += 200) _items[i]->SetVisible(_step < 0);
+            _step = -_step;
         }
     }
 
@@ -183,6 +187,7 @@ void BM_BatchingNull(benchmark::State& state, Change change) {
 BENCHMARK_CAPTURE(BM_BatchingNull, still, Change::None)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BatchingNull, moving, Change::Moving)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BatchingNull, redraw_all, Change::RedrawAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BatchingNull, coming_and_going, Change::ComingAndGoing)->Unit(benchmark::kMillisecond);
 
 // The same list batched from nothing each frame (what every frame cost before batches were kept).
 void BM_BatchingFreshNull(benchmark::State& state) {

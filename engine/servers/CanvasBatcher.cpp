@@ -109,12 +109,12 @@ void CanvasBatcher::Build(const RenderViewport& vp) {
     for (const ChangedItem& c : _changed) {
         if (c.Position >= end) break;
         if (!Patch(_records[c.Position], *c.Canvas, *c.Item)) {
-            BuildFrom(vp, c.Position);
+            BuildFrom(vp, c.Position, true);
             return;
         }
     }
     if (end != SIZE_MAX) {
-        BuildFrom(vp, end);
+        BuildFrom(vp, end, true);
         return;
     }
     LastChange = ChangedVertices.empty() ? ChangeEnum::None : ChangeEnum::Vertices;
@@ -185,7 +185,17 @@ void CanvasBatcher::BuildFresh(const RenderViewport& vp) {
     BuildFrom(vp, 0);
 }
 
-void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
+void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position, bool reuse) {
+    _oldRecords.clear();
+    if (reuse && position < _records.size()) {
+        const ItemRecord& r = _records[position];
+        _oldRecords.assign(_records.begin() + ptrdiff_t(position), _records.end());
+        _oldVertices.assign(Vertices.begin() + r.V0, Vertices.end());
+        _oldIndices.assign(Indices.begin() + r.I0, Indices.end());
+        _oldBatches = Batches; // an item's open batch may have started before `position`
+        _oldV0 = r.V0;
+        _oldI0 = r.I0;
+    }
     if (position < _records.size()) {
         // Back to the state the item at `position` started in.
         const ItemRecord& r = _records[position];
@@ -201,6 +211,7 @@ void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
     // Where each entry's record is, for the list build's word on what it rewrote.
     _places.resize(vp.Canvases.size());
     int32_t p = 0;
+    size_t next = 0; // the next kept record to look for
     for (size_t c = 0; c < vp.Canvases.size(); ++c) {
         const RenderCanvas& canvas = vp.Canvases[c];
         _places[c].resize(canvas.Items.size());
@@ -211,9 +222,54 @@ void CanvasBatcher::BuildFrom(const RenderViewport& vp, size_t position) {
                 continue;
             }
             _places[c][i] = p;
-            if (size_t(p++) >= position) BuildRecorded(canvas, item);
+            if (size_t(p++) >= position && !(!_oldRecords.empty() && Reuse(canvas, item, next))) BuildRecorded(canvas, item);
         }
     }
+}
+
+bool CanvasBatcher::Reuse(const RenderCanvas& canvas, const RenderItem& item, size_t& next) {
+    // Items added or removed in between are looked past, a few at a time.
+    constexpr size_t Window = 16;
+    size_t found = _oldRecords.size();
+    for (size_t j = next; j < _oldRecords.size() && j < next + Window; ++j)
+        if (_oldRecords[j].Item == item.Item) {
+            found = j;
+            break;
+        }
+    if (found == _oldRecords.size()) return false;
+    next = found + 1;
+    const ItemRecord& o = _oldRecords[found];
+    // Its output depends only on its inputs and the batch left open before it.
+    if (!SameInputs(o, canvas, item) || o.HadLast != _hasLast) return false;
+    if (_hasLast) {
+        // Which item opened the batch matters only to a shader that places vertices itself.
+        BatchKey open = _oldBatches[o.B0 - 1].Key;
+        if (!open.Local) open.Item = Batches.back().Key.Item;
+        if (!Batches.back().Key.Identical(open)) return false;
+    }
+
+    ItemRecord& r = _records.emplace_back(o);
+    r.OpenCount = _hasLast ? Batches.back().Count : 0;
+    r.V0 = uint32_t(Vertices.size());
+    r.I0 = uint32_t(Indices.size());
+    r.B0 = uint32_t(Batches.size());
+    r.StateChangesBefore = StateChanges;
+    Vertices.insert(Vertices.end(), _oldVertices.begin() + (o.V0 - _oldV0), _oldVertices.begin() + (o.V1 - _oldV0));
+    const uint32_t shift = r.V0 - o.V0; // unsigned wrap-around adds a negative shift
+    for (uint32_t i = o.I0; i < o.I1; ++i) Indices.push_back(_oldIndices[i - _oldI0] + shift);
+    // What joined the open batch, then the batches it opened (the last one only up to its own end).
+    if (o.HadLast) Batches.back().Count += (o.B1 > o.B0 ? _oldBatches[o.B0].First : o.I1) - o.I0;
+    for (uint32_t b = o.B0; b < o.B1; ++b) {
+        CanvasBatch& n = Batches.emplace_back(_oldBatches[b]);
+        n.First = _oldBatches[b].First - o.I0 + r.I0;
+        n.Count = std::min(_oldBatches[b].First + _oldBatches[b].Count, o.I1) - _oldBatches[b].First;
+    }
+    StateChanges += o.StateChangeCount;
+    _hasLast = o.LeftLast;
+    r.V1 = uint32_t(Vertices.size());
+    r.I1 = uint32_t(Indices.size());
+    r.B1 = uint32_t(Batches.size());
+    return true;
 }
 
 void CanvasBatcher::BuildRecorded(const RenderCanvas& canvas, const RenderItem& item) {

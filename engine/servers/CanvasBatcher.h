@@ -122,7 +122,10 @@ private:
         RenderMaterialInfo Info;
     };
 
-    void BuildFrom(const RenderViewport& vp, size_t position);
+    // Prepares the items from `position` on again; with `reuse`, an item found among the next kept
+    // ones with the same inputs and the same batch state to start from takes its kept output.
+    void BuildFrom(const RenderViewport& vp, size_t position, bool reuse = false);
+    bool Reuse(const RenderCanvas& canvas, const RenderItem& item, size_t& next);
     void BuildRecorded(const RenderCanvas& canvas, const RenderItem& item);
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
     bool Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
@@ -149,6 +152,12 @@ private:
     };
     std::vector<ChangedItem> _changed;
     std::vector<std::vector<int32_t>> _places; // per canvas and entry: its record, or -1 (draws nothing)
+    // The output from the first item prepared again on, as it was (BuildFrom with reuse).
+    std::vector<ItemRecord> _oldRecords;
+    std::vector<BatchVertex> _oldVertices;
+    std::vector<uint32_t> _oldIndices;
+    std::vector<CanvasBatch> _oldBatches;
+    uint32_t _oldV0 = 0, _oldI0 = 0;
     std::vector<KeptTexture> _textures;
     std::vector<KeptMaterial> _materials;
     std::unordered_map<const void*, size_t> _textureIndex, _materialIndex;

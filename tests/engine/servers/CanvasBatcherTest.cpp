@@ -322,3 +322,62 @@ TEST(CanvasBatching, KeptBatchesRebuildOnlyWhatChanged) {
         ExpectSameBatches(kept, fresh, std::string(s.Name) + ", built again");
     }
 }
+
+// Items coming and going: the items after them take their kept output, shifted, when they start from the
+// same open batch, and the result is exactly a fresh batcher's. Runs of one texture share a batch across
+// items, so an item added or removed inside a run, at its edge, or one that reads the screen changes
+// what its neighbours join.
+TEST(CanvasBatching, ItemsAddedAndRemovedKeepTheRestOfTheBatches) {
+    SceneTree tree;
+    auto a = Page(), b = Page(32);
+    auto reads = MakeMaterial("shader_type canvas_item; void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }");
+    auto sprite = [](const Ref<Texture2D>& t, float x) {
+        return [t, x](Painter& q) { q.DrawTextureRectRegion(t, Rect2(x, 0, 8, 8), Rect2(4, 4, 8, 8)); };
+    };
+    auto* world = new Node2D();
+    tree.Root()->AddChild(world);
+    std::vector<Painter*> p;
+    for (int i = 0; i < 24; ++i) p.push_back(AddPainter(world, sprite(i / 3 % 2 ? b : a, float(i) * 10)));
+    auto insert = [&](const Ref<Texture2D>& t, int at) {
+        Painter* n = AddPainter(world, sprite(t, 300));
+        world->MoveChild(n, at);
+        return n;
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Apply;
+        int MostRebuilt; // the items prepared afresh, at most
+    };
+    const std::vector<Step> steps = {
+        {"one added at the end", [&] { AddPainter(world, sprite(a, 400)); }, 1},
+        {"one added at the front", [&] { insert(b, 0); }, 2},
+        {"one added inside a run of its texture", [&] { insert(a, 2); }, 2},
+        {"one of the other texture inside a run", [&] { insert(b, 8); }, 2},
+        {"one removed inside a run", [&] { p[4]->Free(); }, 1},
+        {"the last of a run removed", [&] { p[11]->Free(); }, 1},
+        {"the first item removed", [&] { p[0]->Free(); }, 1},
+        {"several come and go at once", [&] {
+             p[14]->Free();
+             p[19]->Free();
+             insert(a, 5);
+             insert(b, 12);
+         }, 6},
+        {"a screen reader added", [&] { insert(a, 6)->SetMaterial(reads); }, 2},
+        {"and one moves beside it", [&] { p[20]->SetPosition({2, 2}); }, 2},
+    };
+    CanvasBatcher kept;
+    tree.ProcessFrame(1.0 / 60);
+    kept.Build(RenderingServer::LastFrame().Viewports.back());
+    for (const Step& s : steps) {
+        s.Apply();
+        tree.ProcessFrame(1.0 / 60);
+        const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
+        kept.Build(root);
+        EXPECT_LE(kept.ItemsRebuilt, s.MostRebuilt) << s.Name;
+        CanvasBatcher fresh;
+        fresh.Build(root);
+        ExpectSameBatches(kept, fresh, s.Name);
+        kept.Build(root);
+        ExpectSameBatches(kept, fresh, std::string(s.Name) + ", built again");
+    }
+}
