@@ -88,6 +88,7 @@ void CanvasItem::CanvasStructureChangedInternal() { ++gStructureVersion; }
 uint64_t CanvasItem::CanvasStructureVersionInternal() { return gStructureVersion; }
 
 void CanvasItem::DrawStateChangedInternal() {
+    _drawState.Stale = true;
     if (_drawChanged || !IsInsideTree()) return;
     _drawChanged = true;
     gChangedItems.push_back(this);

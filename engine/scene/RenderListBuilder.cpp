@@ -415,7 +415,6 @@ void BuildFrame(Viewport* root, RenderFrame& frame, bool keep) {
     std::vector<CanvasItem*> changed;
     if (keep) {
         CanvasItem::TakeChangedItemsInternal(changed);
-        for (CanvasItem* item : changed) item->DrawStateRefInternal().Stale = true;
         for (KeptSlot& k : gKept) k.Touched = false;
     }
     size_t used = 0;

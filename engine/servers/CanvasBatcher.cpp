@@ -249,11 +249,7 @@ bool CanvasBatcher::Reuse(const RenderCanvas& canvas, const RenderItem& item, si
     }
 
     ItemRecord& r = _records.emplace_back(o);
-    r.OpenCount = _hasLast ? Batches.back().Count : 0;
-    r.V0 = uint32_t(Vertices.size());
-    r.I0 = uint32_t(Indices.size());
-    r.B0 = uint32_t(Batches.size());
-    r.StateChangesBefore = StateChanges;
+    OpenRecord(r);
     Vertices.insert(Vertices.end(), _oldVertices.begin() + (o.V0 - _oldV0), _oldVertices.begin() + (o.V1 - _oldV0));
     const uint32_t shift = r.V0 - o.V0; // unsigned wrap-around adds a negative shift
     for (uint32_t i = o.I0; i < o.I1; ++i) Indices.push_back(_oldIndices[i - _oldI0] + shift);
@@ -266,9 +262,7 @@ bool CanvasBatcher::Reuse(const RenderCanvas& canvas, const RenderItem& item, si
     }
     StateChanges += o.StateChangeCount;
     _hasLast = o.LeftLast;
-    r.V1 = uint32_t(Vertices.size());
-    r.I1 = uint32_t(Indices.size());
-    r.B1 = uint32_t(Batches.size());
+    CloseRecord(r);
     return true;
 }
 
@@ -276,19 +270,27 @@ void CanvasBatcher::BuildRecorded(const RenderCanvas& canvas, const RenderItem& 
     ItemRecord& r = _records.emplace_back();
     r.Item = item.Item;
     KeepInputs(r, canvas, item);
+    OpenRecord(r);
+    BuildItem(canvas, item);
+    CloseRecord(r);
+    ++ItemsRebuilt;
+}
+
+void CanvasBatcher::OpenRecord(ItemRecord& r) const {
     r.HadLast = _hasLast;
     r.OpenCount = _hasLast ? Batches.back().Count : 0;
     r.V0 = uint32_t(Vertices.size());
     r.I0 = uint32_t(Indices.size());
     r.B0 = uint32_t(Batches.size());
     r.StateChangesBefore = StateChanges;
-    BuildItem(canvas, item);
+}
+
+void CanvasBatcher::CloseRecord(ItemRecord& r) const {
     r.V1 = uint32_t(Vertices.size());
     r.I1 = uint32_t(Indices.size());
     r.B1 = uint32_t(Batches.size());
     r.LeftLast = _hasLast;
     r.StateChangeCount = StateChanges - r.StateChangesBefore;
-    ++ItemsRebuilt;
 }
 
 bool CanvasBatcher::Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item) {

@@ -127,6 +127,9 @@ private:
     void BuildFrom(const RenderViewport& vp, size_t position, bool reuse = false);
     bool Reuse(const RenderCanvas& canvas, const RenderItem& item, size_t& next);
     void BuildRecorded(const RenderCanvas& canvas, const RenderItem& item);
+    // Where an item's output starts and ends, and the batch state around it.
+    void OpenRecord(ItemRecord& r) const;
+    void CloseRecord(ItemRecord& r) const;
     void BuildItem(const RenderCanvas& canvas, const RenderItem& item);
     bool Patch(ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);
     static bool SameInputs(const ItemRecord& r, const RenderCanvas& canvas, const RenderItem& item);

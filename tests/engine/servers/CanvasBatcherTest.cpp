@@ -233,6 +233,15 @@ void ExpectSameBatches(const CanvasBatcher& kept, const CanvasBatcher& fresh, co
             << what << ", batch " << i;
     }
 }
+
+// The kept batcher after a Build against a fresh one of the same list, then built again unchanged.
+void ExpectKeptAsFresh(CanvasBatcher& kept, const RenderViewport& root, const std::string& what) {
+    CanvasBatcher fresh;
+    fresh.Build(root);
+    ExpectSameBatches(kept, fresh, what);
+    kept.Build(root);
+    ExpectSameBatches(kept, fresh, what + ", built again");
+}
 } // namespace
 
 // A kept batcher rewrites only what changed: the vertices of an item that keeps its shape in place,
@@ -314,12 +323,8 @@ TEST(CanvasBatching, KeptBatchesRebuildOnlyWhatChanged) {
         if (s.Expected == Change::Vertices) {
             EXPECT_LE(kept.ItemsRebuilt, 2) << s.Name;
         }
-        CanvasBatcher fresh;
-        fresh.Build(root);
-        ExpectSameBatches(kept, fresh, s.Name);
-        kept.Build(root);
+        ExpectKeptAsFresh(kept, root, s.Name);
         EXPECT_EQ(int(kept.LastChange), int(Change::None)) << s.Name << ", built again";
-        ExpectSameBatches(kept, fresh, std::string(s.Name) + ", built again");
     }
 }
 
@@ -374,10 +379,6 @@ TEST(CanvasBatching, ItemsAddedAndRemovedKeepTheRestOfTheBatches) {
         const RenderViewport& root = RenderingServer::LastFrame().Viewports.back();
         kept.Build(root);
         EXPECT_LE(kept.ItemsRebuilt, s.MostRebuilt) << s.Name;
-        CanvasBatcher fresh;
-        fresh.Build(root);
-        ExpectSameBatches(kept, fresh, s.Name);
-        kept.Build(root);
-        ExpectSameBatches(kept, fresh, std::string(s.Name) + ", built again");
+        ExpectKeptAsFresh(kept, root, s.Name);
     }
 }
