@@ -56,6 +56,7 @@ void CanvasItem::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
     CanvasStructureChangedInternal();
+    DrawnSubtreeChangedInternal();
     if (!IsInsideTree()) return;
     _visible = true;
     bool parentVisible = IsVisibleInTree();
@@ -102,8 +103,9 @@ void CanvasItem::TakeChangedItemsInternal(std::vector<CanvasItem*>& out) {
 
 void CanvasItem::TransformChangedInternal() {
     if (!IsInsideTree()) return;
-    // A parent that sorts its children by y draws them in a new order.
-    if (CanvasItem* parent = GetParentItem(); parent && parent->_ySort) CanvasStructureChangedInternal();
+    // A parent that sorts its children by y may draw them in a new order; a move along x keeps it.
+    if (CanvasItem* parent = GetParentItem(); parent && parent->_ySort && !(GetTransform().Origin.Y == _drawState.SortY))
+        CanvasStructureChangedInternal();
     DrawStateChangedInternal();
 }
 
@@ -265,7 +267,10 @@ void CanvasItem::Redraw() {
     }
     _commands.erase(_commands.begin() + ptrdiff_t(_recorded), _commands.end());
     // An item with nothing to draw has no entry in the list.
-    if (hadCommands != !_commands.empty()) CanvasStructureChangedInternal();
+    if (hadCommands != !_commands.empty()) {
+        CanvasStructureChangedInternal();
+        DrawnSubtreeChangedInternal();
+    }
     _redrawPending = false;
 }
 

@@ -2,6 +2,7 @@
 // The base of everything drawn in 2D (Node2D, Control): visibility, colour, draw order, material,
 // texture filter, and a retained list of draw commands that `_Draw` records and the renderer replays
 // until the next QueueRedraw.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ public:
         int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
         int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
         bool Stale = false; // changed since it was derived
+        bool DrawsNothing = false; // the last walk found nothing drawn in its subtree
+        float SortY = std::numeric_limits<float>::quiet_NaN(); // its y when its parent last sorted by y
     };
     DrawStateInternal& DrawStateRefInternal() { return _drawState; }
     // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).

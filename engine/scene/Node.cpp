@@ -60,6 +60,7 @@ void Node::AddChild(Node* child) {
     _childByName[child->_name] = child;
     _children.push_back(child);
     ++_shapeVersion;
+    child->DrawnSubtreeChangedInternal();
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
     if (_tree) {
@@ -78,6 +79,7 @@ void Node::RemoveChild(Node* child) {
     if (auto named = _childByName.find(child->_name); named != _childByName.end() && named->second == child) _childByName.erase(named);
     child->_parent = nullptr;
     ++_shapeVersion;
+    DrawnSubtreeChangedInternal();
     child->OnParentChangedInternal();
     OnChildrenChangedInternal();
 }
@@ -90,6 +92,7 @@ void Node::MoveChild(Node* child, int index) {
     index = std::clamp(index, 0, int(_children.size()));
     _children.insert(_children.begin() + index, child);
     ++_shapeVersion;
+    DrawnSubtreeChangedInternal();
     if (_tree) SceneTree::ProcessOrderChanged(_tree);
     OnChildrenChangedInternal();
 }

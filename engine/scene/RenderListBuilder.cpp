@@ -216,6 +216,7 @@ private:
     }
 
     void VisitLayer(CanvasLayer* layer) {
+        ++_draws; // shown or hidden, a layer keeps what holds it from being skipped
         if (!layer->Visible()) return;
         RenderCanvas& canvas = NewCanvas();
         canvas.Layer = layer->Layer();
@@ -228,10 +229,15 @@ private:
         if (!item->Visible()) return;
         if (item->TopLevel() && !asTopLevel) {
             ctx.TopLevel.push_back(item);
+            ++_draws;
             return;
         }
         ItemState local;
         ItemState& s = _walk ? item->DrawStateRefInternal() : local;
+        // A subtree that drew nothing last walk and where nothing has changed what may draw still draws
+        // nothing: a figure's empty holders, moved every frame, are neither derived nor visited.
+        if (_walk && s.DrawsNothing && !item->DrawnSubtreeChangedSinceWalkInternal()) return;
+        const uint64_t drawsBefore = _draws;
         // A clip depends on the canvas transform as well; those are derived every time.
         Rect2 clip;
         const bool kept = _reuse && parentKept && s.Walk == _reuse && !s.Stale && !s.HasClip && !item->GetClipRectInternal(clip);
@@ -260,13 +266,16 @@ private:
             order.push_back({0, nullptr});
             for (Node* child : children) {
                 auto* ci = CanvasItem::FromNodeInternal(child);
-                order.push_back({ci ? ci->GetTransform().Origin.Y : 0.0f, child});
+                const float y = ci ? ci->GetTransform().Origin.Y : 0.0f;
+                if (ci && _walk) ci->DrawStateRefInternal().SortY = y;
+                order.push_back({y, child});
             }
             std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.Y < b.Y; });
             for (const Entry& e : order) {
                 if (!e.Child) Emit(item, s, ctx);
                 else VisitNode(e.Child, &s, ctx, kept);
             }
+            Walked(item, s, drawsBefore);
             return;
         }
         bool anyBehind = false;
@@ -285,10 +294,20 @@ private:
             }
             VisitNode(child, &s, ctx, kept);
         }
+        Walked(item, s, drawsBefore);
+    }
+
+    // Whether the subtree just walked drew anything: an entry, a layer, a top-level item, the canvas colour.
+    void Walked(CanvasItem* item, ItemState& s, uint64_t drawsBefore) {
+        if (!_walk) return;
+        if (Color unused; _draws == drawsBefore && item->GetCanvasModulateInternal(unused)) ++_draws;
+        s.DrawsNothing = _draws == drawsBefore;
+        item->DrawnSubtreeWalkedInternal();
     }
 
     void Emit(CanvasItem* item, ItemState& s, CanvasCtx& ctx) {
         if (item->GetCommandsInternal().empty()) return;
+        ++_draws;
         RenderCanvas& canvas = Canvas(ctx);
         if (_walk) {
             s.Slot = int(canvas.Items.size());
@@ -304,6 +323,7 @@ private:
     Transform2D _stretch;
     uint64_t _walk, _reuse;
     size_t _canvases = 0; // in use this frame
+    uint64_t _draws = 0;  // what was met so far that draws (see Walked)
 };
 
 // What a kept viewport slot was built from. While all of it holds and the canvas structure is as it

@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Camera2D.h"
+#include "engine/scene/CanvasModulate.h"
 #include "engine/scene/CanvasLayer.h"
 #include "engine/scene/Node2D.h"
 #include "engine/scene/SceneTree.h"
@@ -86,6 +87,9 @@ struct Scene {
     Box* Clipped = nullptr;
     Camera2D* Camera = nullptr;
     SubViewport* Sub = nullptr;
+    // Holders that draw nothing themselves, as a figure's empty parts do.
+    Node2D *Holder = nullptr, *Inner = nullptr;
+    CanvasLayer* HeldLayer = nullptr;
 
     Scene() {
         World = Add<Node2D>(Tree.Root(), "World");
@@ -142,6 +146,8 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
         {"hidden item moves", [](Scene& s) { s.A2->SetPosition({8, 8}); }},
         {"shown again", [](Scene& s) { s.A1->Show(); }},
         {"y-sorted child passes its sibling", [](Scene& s) { s.Sorted1->SetPosition({0, 30}); }},
+        {"y-sorted child moves along x only", [](Scene& s) { s.Sorted2->SetPosition({15, 20}); }},
+        {"and back past its sibling", [](Scene& s) { s.Sorted1->SetPosition({15, 5}); }},
         {"order under a plain node", [](Scene& s) { s.Plain->MoveChild(s.P2, 0); }},
         {"item under a plain node moves", [](Scene& s) { s.P1->SetPosition({9, 9}); }},
         {"layer moves", [](Scene& s) { s.Layer->SetOffset({5, 6}); }},
@@ -160,6 +166,51 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
         {"item reparented", [](Scene& s) { s.P1->Reparent(s.B); }},
         {"item added and moved at once", [](Scene& s) { Add<Box>(s.A1, "New", {1, 2})->SetPosition({4, 4}); }},
         {"moved again alone", [](Scene& s) { s.A1->SetPosition({6, 6}); s.P1->SetPosition({0, 0}); }},
+        // An empty holder is skipped while nothing under it changes what it may draw.
+        {"empty holders come", [](Scene& s) {
+             s.Holder = Add<Node2D>(s.World, "Holder", {2, 2});
+             s.Inner = Add<Node2D>(s.Holder, "Inner", {1, 1});
+         }},
+        {"empty holders move while the tree changes", [](Scene& s) {
+             s.Holder->SetPosition({3, 5});
+             s.Inner->SetPosition({2, 0});
+             Add<Box>(s.B, "Other");
+         }},
+        {"a drawing comes deep inside", [](Scene& s) { Add<Box>(s.Inner, "Held", {1, 1}); }},
+        {"the holder moves with its drawing", [](Scene& s) { s.Holder->SetPosition({6, 1}); Add<Box>(s.B, "Other2"); }},
+        {"the held drawing empties", [](Scene& s) {
+             auto* held = static_cast<Box*>(s.Inner->GetChildren()[0]);
+             held->Empty = true;
+             held->QueueRedraw();
+         }},
+        {"and the holder moves again", [](Scene& s) { s.Holder->SetPosition({1, 1}); Add<Box>(s.B, "Other3"); }},
+        {"the held drawing draws again", [](Scene& s) {
+             auto* held = static_cast<Box*>(s.Inner->GetChildren()[0]);
+             held->Empty = false;
+             held->QueueRedraw();
+         }},
+        {"the held drawing hidden", [](Scene& s) { static_cast<Box*>(s.Inner->GetChildren()[0])->Hide(); }},
+        {"the tree changes beside the hidden drawing", [](Scene& s) { Add<Box>(s.B, "Other6"); }},
+        {"the held drawing shown", [](Scene& s) { static_cast<Box*>(s.Inner->GetChildren()[0])->Show(); }},
+        {"a top-level drawing under the holder", [](Scene& s) {
+             Add<Box>(s.Inner, "HeldTop", {9, 9})->SetTopLevel(true);
+             s.Inner->GetChildren()[0]->QueueFree();
+         }},
+        {"the canvas colour under an empty holder", [](Scene& s) {
+             s.Inner->GetChildren()[1]->QueueFree();
+             auto* tint = new CanvasModulate();
+             tint->SetColor(Color(0.5f, 0.5f, 1));
+             s.Inner->AddChild(tint);
+         }},
+        {"the tree changes beside it", [](Scene& s) { Add<Box>(s.B, "Other4"); }},
+        {"a layer under the holder", [](Scene& s) {
+             s.HeldLayer = new CanvasLayer();
+             Add<Node2D>(s.World, "LayerHolder")->AddChild(s.HeldLayer);
+             Add<Box>(s.HeldLayer, "OnHeldLayer", {3, 3});
+         }},
+        {"the layer hidden", [](Scene& s) { s.HeldLayer->Hide(); }},
+        {"the tree changes beside the hidden layer", [](Scene& s) { Add<Box>(s.B, "Other5"); }},
+        {"the layer shown", [](Scene& s) { s.HeldLayer->Show(); }},
     };
     Scene scene;
     scene.Tree.ProcessFrame(1.0 / 60);
@@ -173,8 +224,8 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
 }
 
 // Random changes to a small tree, each a frame: moves that keep or change the y order (on a coarse grid,
-// so equal y are common), children added under ordinary and y-sorting items and removed again, reorders,
-// z, visibility, behind-parent and empty drawings. The kept list must be the list of a full walk each time.
+// so equal y are common), children added under ordinary, y-sorting and empty holding items and removed again,
+// reorders, z, visibility, behind-parent and empty drawings. The kept list must be the list of a full walk each time.
 TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
     SceneTree tree;
     auto* world = Add<Node2D>(tree.Root(), "World");
@@ -187,7 +238,9 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
     layer->SetName("Layer");
     tree.Root()->AddChild(layer);
     auto* onLayer = Add<Box>(layer, "OnLayer");
-    std::vector<Node2D*> parents = {world, sorter, onLayer};
+    auto* holder = Add<Node2D>(world, "Holder");
+    auto* sortedHolder = Add<Node2D>(sorter, "SortedHolder");
+    std::vector<Node2D*> parents = {world, sorter, onLayer, holder, sortedHolder};
     std::vector<Box*> boxes;
     std::mt19937 rng(34);
     auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
@@ -219,6 +272,7 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
             Node* parent = pick(3) == 0 && b ? static_cast<Node*>(b) : static_cast<Node*>(parents[pick(parents.size())]);
             Box* added = grow(parent);
             if (pick(4) == 0) added->SetShowBehindParent(true);
+            if (pick(3) == 0) added->Empty = true;
             if (pick(3) == 0) grow(added); // a subtree at once
             did = "add " + added->Name() + " under " + parent->Name();
         } else if (what == 5) {
@@ -242,7 +296,10 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
             // Several y-sorted children move in one frame.
             did = "crowd walks";
             for (Node* c : sorter->GetChildren())
-                if (auto* n2 = dynamic_cast<Node2D*>(c); n2 && pick(2)) n2->SetPosition(n2->Position() + Vector2{0, float(pick(3)) * 4 - 4});
+                if (auto* n2 = dynamic_cast<Node2D*>(c); n2 && pick(2)) {
+                    const float step = float(pick(3)) * 4 - 4;
+                    n2->SetPosition(n2->Position() + (pick(2) ? Vector2{step, 0} : Vector2{0, step}));
+                }
         } else if (what == 12) {
             did = "colour " + b->Name();
             b->SetModulate({1, 1, 1, float(1 + pick(4)) / 4});
@@ -254,8 +311,10 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
             did = "filter " + b->Name();
             b->SetTextureFilter(pick(2) ? CanvasItem::TextureFilterEnum::Nearest : CanvasItem::TextureFilterEnum::ParentNode);
         } else if (what == 15) {
-            did = "world moves";
+            did = "world and holders move";
             world->SetPosition(coarse());
+            holder->SetPosition(coarse());
+            sortedHolder->SetPosition(coarse());
         } else {
             did = "reparent " + b->Name();
             Node* to = parents[pick(parents.size())];
