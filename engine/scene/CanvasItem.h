@@ -180,6 +180,7 @@ public:
         bool Stale = false; // changed since it was derived
         bool DrawsNothing = false; // the last walk found nothing drawn in its subtree
         float SortY = std::numeric_limits<float>::quiet_NaN(); // its y when its parent last sorted by y
+        int SortRank = -1; // and its place in that order
     };
     DrawStateInternal& DrawStateRefInternal() { return _drawState; }
     // How often the item's drawing was recorded (the batcher keeps what it prepared until this moves).

@@ -1,6 +1,8 @@
 #include "engine/scene/RenderListBuilder.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 #include "engine/scene/CanvasItem.h"
 #include "engine/scene/CanvasLayer.h"
@@ -65,6 +67,18 @@ std::vector<ObjectId> gNestedViewports; // main thread only
 // Main thread only; they keep their capacity between frames.
 std::vector<RenderItem> gSortScratch;
 std::vector<uint32_t> gSortOrder;
+std::vector<uint32_t> gAsideOrder;
+
+// An item sorting its children by y, and one of them (or its own drawing) in that order.
+struct YEntry {
+    float Y;
+    int Index;   // in tree order; -1 for the item's own drawing
+    Node* Child; // null for the item's own drawing
+    bool operator<(const YEntry& o) const { return Y < o.Y || (Y == o.Y && Index < o.Index); }
+};
+// Main thread only; one order for each depth of items sorting by y inside one another.
+std::deque<std::vector<YEntry>> gYOrders; // a deque: a deeper one added keeps the outer ones in place
+std::vector<YEntry> gYLate;
 
 // What an item hands down to its children.
 using ItemState = CanvasItem::DrawStateInternal;
@@ -153,25 +167,29 @@ public:
 
 private:
     struct CanvasCtx {
-        size_t Index;
+        size_t Index = 0;
         std::vector<CanvasItem*> TopLevel;
         // The items behind the entries, in emission order (kept walks only).
         std::vector<CanvasItem*> Owners;
         bool ModulateSet = false;
-        // Some item has a lower z than one before it (items come out in tree order).
-        bool OutOfOrder = false;
-        int LastZ = CanvasItem::ZMin;
+        // The list holds the items of the first item's z, in tree order; the others wait beside it
+        // (most of a canvas shares one z, so only those few are sorted).
+        std::optional<int> BaseZ;
+        std::vector<RenderItem> Aside;
+        std::vector<CanvasItem*> AsideOwners; // kept walks only
+        bool AsideBelow = false;              // some lie below the list's z
     };
 
-    // Ascending z, tree order within equal z: a counting sort of the indices (z is bounded), then
+    // Ascending z, tree order within equal z: a counting sort of the indices over the z in use, then
     // each item moved once.
     void SortByZ(std::vector<RenderItem>& items) {
-        constexpr int Range = CanvasItem::ZMax - CanvasItem::ZMin + 1;
-        std::vector<uint32_t> start(Range + 1, 0);
-        for (const RenderItem& item : items) ++start[size_t(item.ZIndex - CanvasItem::ZMin) + 1];
-        for (int z = 0; z < Range; ++z) start[size_t(z) + 1] += start[size_t(z)];
+        int lo = CanvasItem::ZMax, hi = CanvasItem::ZMin;
+        for (const RenderItem& item : items) lo = std::min(lo, item.ZIndex), hi = std::max(hi, item.ZIndex);
+        _zStart.assign(size_t(hi - lo) + 2, 0);
+        for (const RenderItem& item : items) ++_zStart[size_t(item.ZIndex - lo) + 1];
+        for (size_t z = 1; z < _zStart.size(); ++z) _zStart[z] += _zStart[z - 1];
         gSortOrder.resize(items.size());
-        for (uint32_t i = 0; i < items.size(); ++i) gSortOrder[start[size_t(items[i].ZIndex - CanvasItem::ZMin)]++] = i;
+        for (uint32_t i = 0; i < items.size(); ++i) gSortOrder[_zStart[size_t(items[i].ZIndex - lo)]++] = i;
         gSortScratch.clear();
         for (uint32_t i : gSortOrder) gSortScratch.push_back(std::move(items[i]));
         items.swap(gSortScratch);
@@ -191,14 +209,32 @@ private:
 
     // Everything under `owner` (a viewport or a canvas layer) that belongs to canvas `index`.
     void WalkCanvas(size_t index, Node* owner) {
-        CanvasCtx ctx{index, {}, {}};
+        CanvasCtx ctx;
+        ctx.Index = index;
         for (Node* child : owner->GetChildren()) VisitNode(child, nullptr, ctx, true);
         // Top-level items draw after the rest of their canvas; they may add more.
         for (size_t i = 0; i < ctx.TopLevel.size(); ++i) VisitItem(ctx.TopLevel[i], nullptr, ctx, true, true);
-        if (ctx.OutOfOrder) {
-            SortByZ(Canvas(ctx).Items);
+        if (!ctx.Aside.empty()) PlaceAside(ctx);
+    }
+
+    // The items set aside join the list, by z after it or, when some lie below it, all sorted by z.
+    void PlaceAside(CanvasCtx& ctx) {
+        std::vector<RenderItem>& items = Canvas(ctx).Items;
+        if (ctx.AsideBelow) {
+            for (RenderItem& r : ctx.Aside) items.push_back(std::move(r));
+            ctx.Owners.insert(ctx.Owners.end(), ctx.AsideOwners.begin(), ctx.AsideOwners.end());
+            SortByZ(items);
             if (_walk)
                 for (size_t i = 0; i < gSortOrder.size(); ++i) ctx.Owners[gSortOrder[i]]->DrawStateRefInternal().Slot = int(i);
+            return;
+        }
+        gAsideOrder.resize(ctx.Aside.size());
+        for (uint32_t i = 0; i < gAsideOrder.size(); ++i) gAsideOrder[i] = i;
+        std::stable_sort(gAsideOrder.begin(), gAsideOrder.end(),
+                         [&](uint32_t a, uint32_t b) { return ctx.Aside[a].ZIndex < ctx.Aside[b].ZIndex; });
+        for (uint32_t i : gAsideOrder) {
+            if (_walk) ctx.AsideOwners[i]->DrawStateRefInternal().Slot = int(items.size());
+            items.push_back(std::move(ctx.Aside[i]));
         }
     }
 
@@ -232,8 +268,8 @@ private:
             ++_draws;
             return;
         }
-        ItemState local;
-        ItemState& s = _walk ? item->DrawStateRefInternal() : local;
+        std::optional<ItemState> local;
+        ItemState& s = _walk ? item->DrawStateRefInternal() : local.emplace();
         // A subtree that drew nothing last walk and where nothing has changed what may draw still draws
         // nothing: a figure's empty holders, moved every frame, are neither derived nor visited.
         if (_walk && s.DrawsNothing && !item->DrawnSubtreeChangedSinceWalkInternal()) return;
@@ -256,25 +292,20 @@ private:
 
         const auto& children = item->GetChildren();
         if (item->YSortEnabled()) {
-            // The item itself sorts among its children at y 0; ties keep tree order, the item first.
-            struct Entry {
-                float Y;
-                Node* Child; // null for the item's own drawing
-            };
-            std::vector<Entry> order;
-            order.reserve(children.size() + 1);
-            order.push_back({0, nullptr});
-            for (Node* child : children) {
-                auto* ci = CanvasItem::FromNodeInternal(child);
-                const float y = ci ? ci->GetTransform().Origin.Y : 0.0f;
-                if (ci && _walk) ci->DrawStateRefInternal().SortY = y;
-                order.push_back({y, child});
+            if (gYOrders.size() <= _yDepth) gYOrders.emplace_back();
+            std::vector<YEntry>& order = gYOrders[_yDepth++];
+            YOrder(item, order);
+            int rank = 0; // the order the next walk starts from
+            for (const YEntry& e : order) {
+                if (!e.Child) {
+                    Emit(item, s, ctx);
+                    continue;
+                }
+                if (auto* ci = CanvasItem::FromNodeInternal(e.Child); ci && _walk) ci->DrawStateRefInternal().SortRank = rank;
+                ++rank;
+                VisitNode(e.Child, &s, ctx, kept);
             }
-            std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.Y < b.Y; });
-            for (const Entry& e : order) {
-                if (!e.Child) Emit(item, s, ctx);
-                else VisitNode(e.Child, &s, ctx, kept);
-            }
+            --_yDepth;
             Walked(item, s, drawsBefore);
             return;
         }
@@ -297,6 +328,41 @@ private:
         Walked(item, s, drawsBefore);
     }
 
+    // The item itself sorts among its children at y 0; ties keep tree order, the item first. A kept
+    // walk starts from the order the children had last time, so the sort only moves what moved.
+    void YOrder(CanvasItem* item, std::vector<YEntry>& order) {
+        const auto& children = item->GetChildren();
+        const size_t n = children.size();
+        // The own drawing first, then each child at its last place while that is free, then the rest.
+        order.assign(n + 1, YEntry{0, -1, nullptr});
+        gYLate.clear();
+        for (size_t i = 0; i < n; ++i) {
+            auto* ci = CanvasItem::FromNodeInternal(children[i]);
+            const YEntry e{ci ? ci->GetTransform().Origin.Y : 0.0f, int(i), children[i]};
+            size_t place = n;
+            if (ci && _walk) {
+                ItemState& cs = ci->DrawStateRefInternal();
+                cs.SortY = e.Y;
+                place = size_t(cs.SortRank); // -1: none
+            }
+            if (place < n && !order[place + 1].Child) order[place + 1] = e;
+            else gYLate.push_back(e);
+        }
+        size_t used = 1;
+        for (size_t i = 1; i <= n; ++i)
+            if (order[i].Child) order[used++] = order[i];
+        for (const YEntry& e : gYLate) order[used++] = e;
+        // An insertion sort while little moves; a full sort once much has.
+        size_t budget = 4 * n + 64;
+        for (size_t i = 1; i <= n && budget; ++i) {
+            const YEntry e = order[i];
+            size_t j = i;
+            for (; j > 0 && e < order[j - 1] && budget; --j, --budget) order[j] = order[j - 1];
+            order[j] = e;
+        }
+        if (!budget) std::stable_sort(order.begin(), order.end());
+    }
+
     // Whether the subtree just walked drew anything: an entry, a layer, a top-level item, the canvas colour.
     void Walked(CanvasItem* item, ItemState& s, uint64_t drawsBefore) {
         if (!_walk) return;
@@ -309,13 +375,18 @@ private:
         if (item->GetCommandsInternal().empty()) return;
         ++_draws;
         RenderCanvas& canvas = Canvas(ctx);
+        if (!ctx.BaseZ) ctx.BaseZ = s.Z;
+        if (s.Z != *ctx.BaseZ) {
+            ctx.AsideBelow = ctx.AsideBelow || s.Z < *ctx.BaseZ;
+            if (_walk) ctx.AsideOwners.push_back(item);
+            Fill(ctx.Aside.emplace_back(), item, s, canvas.Transform);
+            return;
+        }
         if (_walk) {
             s.Slot = int(canvas.Items.size());
             ctx.Owners.push_back(item);
         }
         Fill(canvas.Items.emplace_back(), item, s, canvas.Transform);
-        if (s.Z < ctx.LastZ) ctx.OutOfOrder = true;
-        ctx.LastZ = s.Z;
     }
 
     RenderViewport& _out;
@@ -324,6 +395,8 @@ private:
     uint64_t _walk, _reuse;
     size_t _canvases = 0; // in use this frame
     uint64_t _draws = 0;  // what was met so far that draws (see Walked)
+    std::vector<uint32_t> _zStart;
+    size_t _yDepth = 0; // items sorting by y being walked, one inside another
 };
 
 // What a kept viewport slot was built from. While all of it holds and the canvas structure is as it

@@ -87,6 +87,25 @@ const OrderCase OrderCases[] = {
          Add(r, "B");
      },
      "world: B A"},
+    {"several higher z draw later by z, tree order within each",
+     [](Node* r) {
+         Add(r, "A");
+         Add(r, "B")->SetZIndex(2);
+         Add(r, "C")->SetZIndex(1);
+         Add(r, "D");
+         Add(r, "E")->SetZIndex(2);
+         Add(r, "F")->SetZIndex(1);
+     },
+     "world: A D C F B E"},
+    {"z below the first item's draws first",
+     [](Node* r) {
+         Add(r, "A");
+         Add(r, "B")->SetZIndex(2);
+         Add(r, "C")->SetZIndex(-1);
+         Add(r, "D");
+         Add(r, "E")->SetZIndex(-1);
+     },
+     "world: C E A D B"},
     {"relative z adds the parent's",
      [](Node* r) {
          auto* p = Add(r, "P");

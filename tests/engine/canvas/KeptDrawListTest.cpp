@@ -224,8 +224,9 @@ TEST(KeptDrawList, EveryChangeGivesTheListOfAFullWalk) {
 }
 
 // Random changes to a small tree, each a frame: moves that keep or change the y order (on a coarse grid,
-// so equal y are common), children added under ordinary, y-sorting and empty holding items and removed again,
-// reorders, z, visibility, behind-parent and empty drawings. The kept list must be the list of a full walk each time.
+// so equal y are common), children added under ordinary, y-sorting (one inside another) and empty holding
+// items and removed again, reorders, z, visibility, behind-parent and empty drawings. The kept list must be
+// the list of a full walk each time.
 TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
     SceneTree tree;
     auto* world = Add<Node2D>(tree.Root(), "World");
@@ -240,6 +241,7 @@ TEST(KeptDrawList, RandomChangesKeepTheListOfAFullWalk) {
     auto* onLayer = Add<Box>(layer, "OnLayer");
     auto* holder = Add<Node2D>(world, "Holder");
     auto* sortedHolder = Add<Node2D>(sorter, "SortedHolder");
+    sortedHolder->SetYSortEnabled(true); // y-sorting inside y-sorting
     std::vector<Node2D*> parents = {world, sorter, onLayer, holder, sortedHolder};
     std::vector<Box*> boxes;
     std::mt19937 rng(34);
