@@ -178,7 +178,6 @@ public:
         int Canvas = -1;    // the canvas, in the walk's order before sorting by layer
         int Slot = -1;      // its entry in that canvas, in final order; -1: nothing drawn
         bool Stale = false; // changed since it was derived
-        bool DrawsNothing = false; // the last walk found nothing drawn in its subtree
         float SortY = std::numeric_limits<float>::quiet_NaN(); // its y when its parent last sorted by y
         int SortRank = -1; // and its place in that order
     };

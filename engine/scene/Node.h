@@ -115,14 +115,18 @@ public:
     KindEnum KindInternal() const { return _kind; }
     // Goes up whenever any node gains, loses or reorders a child (the draw list walks again then).
     static uint64_t TreeShapeVersionInternal() { return _shapeVersion; }
-    // Something under this node changed what it may draw (a child came, went or moved; an item's drawing
-    // appeared or vanished; an item was shown or hidden): the draw list walk looks into it again
-    // instead of skipping it as drawing nothing. Marks the node and every node above it.
+    // The draw list walk skips a subtree where it found nothing drawn while nothing there has changed what
+    // it may draw (a child came, went or moved; an item's drawing appeared or vanished; an item was shown
+    // or hidden). A change marks the node and every node above it. Both flags sit beside the kind, which
+    // the walk reads anyway.
     void DrawnSubtreeChangedInternal() {
         for (Node* n = this; n; n = n->_parent) n->_drawnChanged = true;
     }
-    bool DrawnSubtreeChangedSinceWalkInternal() const { return _drawnChanged; }
-    void DrawnSubtreeWalkedInternal() { _drawnChanged = false; }
+    bool DrawnSubtreeSkippableInternal() const { return _drawsNothing && !_drawnChanged; }
+    void DrawnSubtreeWalkedInternal(bool drawsNothing) {
+        _drawnChanged = false;
+        _drawsNothing = drawsNothing;
+    }
 
     // Controls and containers, which the layout paths tell apart the same way. A control is also a
     // canvas item, so this sits beside the kind.
@@ -166,6 +170,7 @@ private:
     KindEnum _kind = KindEnum::Plain;
     GuiKindEnum _guiKind = GuiKindEnum::None;
     bool _drawnChanged = true;
+    bool _drawsNothing = false;
     inline static std::atomic<uint64_t> _deletionCount{0};
     bool _ready = false;
     bool _queuedForDeletion = false;

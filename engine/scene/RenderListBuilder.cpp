@@ -262,6 +262,9 @@ private:
     }
 
     void VisitItem(CanvasItem* item, const ItemState* parent, CanvasCtx& ctx, bool asTopLevel, bool parentKept) {
+        // A subtree that drew nothing last walk, where nothing has changed what may draw, still draws
+        // nothing: a figure's empty holders, moved every frame, are neither derived nor looked into.
+        if (_walk && item->DrawnSubtreeSkippableInternal()) return;
         if (!item->Visible()) return;
         if (item->TopLevel() && !asTopLevel) {
             ctx.TopLevel.push_back(item);
@@ -270,9 +273,6 @@ private:
         }
         std::optional<ItemState> local;
         ItemState& s = _walk ? item->DrawStateRefInternal() : local.emplace();
-        // A subtree that drew nothing last walk and where nothing has changed what may draw still draws
-        // nothing: a figure's empty holders, moved every frame, are neither derived nor visited.
-        if (_walk && s.DrawsNothing && !item->DrawnSubtreeChangedSinceWalkInternal()) return;
         const uint64_t drawsBefore = _draws;
         // A clip depends on the canvas transform as well; those are derived every time.
         Rect2 clip;
@@ -306,13 +306,13 @@ private:
                 VisitNode(e.Child, &s, ctx, kept);
             }
             --_yDepth;
-            Walked(item, s, drawsBefore);
+            Walked(item, drawsBefore);
             return;
         }
         bool anyBehind = false;
         for (Node* child : children) {
             auto* ci = CanvasItem::FromNodeInternal(child);
-            if (ci && ci->ShowBehindParent()) {
+            if (ci && !(_walk && ci->DrawnSubtreeSkippableInternal()) && ci->ShowBehindParent()) {
                 VisitItem(ci, &s, ctx, false, kept);
                 anyBehind = true;
             }
@@ -325,7 +325,7 @@ private:
             }
             VisitNode(child, &s, ctx, kept);
         }
-        Walked(item, s, drawsBefore);
+        Walked(item, drawsBefore);
     }
 
     // The item itself sorts among its children at y 0; ties keep tree order, the item first. A kept
@@ -364,11 +364,10 @@ private:
     }
 
     // Whether the subtree just walked drew anything: an entry, a layer, a top-level item, the canvas colour.
-    void Walked(CanvasItem* item, ItemState& s, uint64_t drawsBefore) {
+    void Walked(CanvasItem* item, uint64_t drawsBefore) {
         if (!_walk) return;
         if (Color unused; _draws == drawsBefore && item->GetCanvasModulateInternal(unused)) ++_draws;
-        s.DrawsNothing = _draws == drawsBefore;
-        item->DrawnSubtreeWalkedInternal();
+        item->DrawnSubtreeWalkedInternal(_draws == drawsBefore);
     }
 
     void Emit(CanvasItem* item, ItemState& s, CanvasCtx& ctx) {
