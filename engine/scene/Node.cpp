@@ -170,14 +170,14 @@ void Node::SetProcess(bool enabled) {
     _process = enabled;
     _processAsked = enabled;
     if (enabled) _processEmpty = false;
-    if (_tree && walked != WalkedForProcessInternal()) SceneTree::ProcessOrderChanged(_tree);
+    if (_tree && walked != WalkedForProcessInternal()) SceneTree::ProcessWalkChanged(_tree, this);
 }
 
 void Node::_Process(double) {
     // Only reached when the class has no _Process of its own.
     if (_processAsked) return;
     _processEmpty = true;
-    if (_tree) SceneTree::ProcessOrderChanged(_tree);
+    if (_tree) SceneTree::ProcessWalkChanged(_tree, this);
 }
 
 void Node::QueueFree() {

@@ -179,6 +179,8 @@ private:
     bool _processAsked = false;
     // The base _Process ran without SetProcess(true): nothing to call each frame.
     bool _processEmpty = false;
+    // In its tree's process list (the tree keeps it in step with the walk).
+    bool _inProcessList = false;
     bool _processInput = true;
     bool _processUnhandledInput = true;
 };

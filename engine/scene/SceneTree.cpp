@@ -1,5 +1,6 @@
 #include "engine/scene/SceneTree.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -17,10 +18,8 @@ std::vector<ObjectId> gDeleteQueue; // main thread only
 std::atomic<uint64_t> gFrames{0};
 std::atomic<double> gFps{0};
 
-template <typename Entry> void CollectProcessing(Node* node, std::vector<Entry>& out) {
-    if (node->WalkedForProcessInternal()) out.push_back({node, node->GetInstanceId()});
-    for (Node* c : node->GetChildren()) CollectProcessing(c, out);
-}
+// Past this many arrivals in one frame, one walk of the whole tree is cheaper than placing each.
+constexpr size_t MaxProcessJoins = 48;
 
 void CollectGroup(Node* node, const std::string& group, std::vector<Node*>& out) {
     if (node->IsInGroup(group)) out.push_back(node);
@@ -53,14 +52,10 @@ bool SceneTree::ProcessFrame(double delta) {
 
     // Tree order: a parent before its children, earlier siblings first. Nodes freed or moved
     // out of the tree by an earlier callback are skipped.
-    if (_processListStale) {
-        _processListStale = false;
-        _processList.clear();
-        CollectProcessing(_root, _processList);
-    }
+    UpdateProcessList();
     const uint64_t exits = _exits;
-    // By index: a callback that changes the tree only marks the list stale, it is collected again
-    // next frame.
+    // By index: a callback that changes the tree only notes the change, the list is mended at the
+    // next frame's start.
     for (size_t i = 0; i < _processList.size(); ++i) {
         const ProcessEntry entry = _processList[i];
         Node* node = entry.Target;
@@ -82,6 +77,89 @@ bool SceneTree::ProcessFrame(double delta) {
     RunHooks(Stage::PostDraw, delta);
     gFrames++;
     return !_quit;
+}
+
+void SceneTree::UpdateProcessList() {
+    if (!_processListStale && !_processLeft.empty()) {
+        // By id alone: a node freed meanwhile is never looked at.
+        std::sort(_processLeft.begin(), _processLeft.end());
+        std::erase_if(_processList, [&](const ProcessEntry& e) { return std::binary_search(_processLeft.begin(), _processLeft.end(), e.Id); });
+    }
+    _processLeft.clear();
+    // The searches below may together visit about as many nodes as a whole walk, no more.
+    size_t budget = _nodeCount + 64;
+    for (const ProcessEntry& joined : _processJoined) {
+        if (_processListStale) break;
+        if (!ObjectDB::IsLive(joined.Id)) continue;
+        Node* node = joined.Target;
+        if (node->_tree != this || node->_inProcessList || !node->WalkedForProcessInternal()) continue;
+        // Right after the nearest listed node before it in tree order keeps the list in tree order,
+        // whatever order the arrivals are placed in.
+        Node* before = ListedBefore(node, budget);
+        auto at = _processList.begin();
+        if (before) at = std::find_if(_processList.begin(), _processList.end(), [&](const ProcessEntry& e) { return e.Target == before; });
+        if (budget == 0 || at == _processList.end()) {
+            _processListStale = true;
+            break;
+        }
+        _processList.insert(before ? at + 1 : at, joined);
+        node->_inProcessList = true;
+    }
+    _processJoined.clear();
+    if (_processListStale) {
+        _processListStale = false;
+        _processList.clear();
+        CollectProcessing(_root);
+        _processListRebuilds++;
+    }
+}
+
+void SceneTree::CollectProcessing(Node* node) {
+    // Only walked nodes are written to: a node outside the list has its mark clear already.
+    if (node->WalkedForProcessInternal()) {
+        node->_inProcessList = true;
+        _processList.push_back({node, node->GetInstanceId()});
+    }
+    for (Node* c : node->_children) CollectProcessing(c);
+}
+
+Node* SceneTree::ListedBefore(Node* node, size_t& budget) {
+    for (Node* n = node; Node* parent = n->_parent; n = parent) {
+        const auto& siblings = parent->_children;
+        // Arrivals are mostly last among their siblings.
+        auto it = std::find(siblings.rbegin(), siblings.rend(), n);
+        if (it != siblings.rend()) ++it;
+        for (; it != siblings.rend(); ++it)
+            if (Node* found = LastListedIn(*it, budget)) return found;
+        if (budget == 0) return nullptr;
+        if (parent->_inProcessList) return parent;
+    }
+    return nullptr;
+}
+
+Node* SceneTree::LastListedIn(Node* node, size_t& budget) {
+    // Reverse tree order: the children from the last, each subtree first, then the node itself.
+    if (budget == 0) return nullptr;
+    budget--;
+    for (auto it = node->_children.rbegin(); it != node->_children.rend(); ++it)
+        if (Node* found = LastListedIn(*it, budget)) return found;
+    return node->_inProcessList ? node : nullptr;
+}
+
+void SceneTree::JoinProcessList(Node* node) {
+    if (_processListStale) return;
+    if (_processJoined.size() >= MaxProcessJoins) {
+        _processListStale = true;
+        _processJoined.clear();
+        return;
+    }
+    _processJoined.push_back({node, node->GetInstanceId()});
+}
+
+void SceneTree::LeaveProcessList(Node* node) {
+    if (!node->_inProcessList) return;
+    node->_inProcessList = false;
+    if (!_processListStale) _processLeft.push_back(node->GetInstanceId());
 }
 
 void SceneTree::Quit(int exitCode) {
@@ -129,7 +207,7 @@ void SceneTree::QueueDelete(Node* node) { gDeleteQueue.push_back(node->GetInstan
 
 void SceneTree::NodeEntered(SceneTree* tree, Node* node) {
     tree->_nodeCount++;
-    tree->_processListStale = true;
+    if (node->WalkedForProcessInternal()) tree->JoinProcessList(node);
     tree->NodeAdded.Emit(node);
 }
 
@@ -137,19 +215,25 @@ void SceneTree::NodeExited(SceneTree* tree, Node* node) {
     if (!tree) return;
     tree->_nodeCount--;
     tree->_exits++;
-    tree->_processListStale = true;
+    tree->LeaveProcessList(node);
     tree->NodeRemoved.Emit(node);
 }
 
-void SceneTree::ForgetNode(SceneTree* tree, Node*) {
+void SceneTree::ForgetNode(SceneTree* tree, Node* node) {
     // A node deleted while still inside the tree (by `delete` rather than Free).
     if (!tree) return;
     tree->_exits++;
-    tree->_processListStale = true;
+    tree->LeaveProcessList(node);
     if (tree->_nodeCount > 0) tree->_nodeCount--;
 }
 
 void SceneTree::ProcessOrderChanged(SceneTree* tree) { tree->_processListStale = true; }
+
+void SceneTree::ProcessWalkChanged(SceneTree* tree, Node* node) {
+    if (node->WalkedForProcessInternal() == node->_inProcessList) return;
+    if (node->_inProcessList) tree->LeaveProcessList(node);
+    else tree->JoinProcessList(node);
+}
 
 void SceneTree::FlushDeletes() {
     // Deleting may queue more (exit callbacks); keep going until the queue is empty.

@@ -72,8 +72,13 @@ public:
     static void NodeEntered(SceneTree* tree, Node* node);
     static void NodeExited(SceneTree* tree, Node* node);
     static void ForgetNode(SceneTree* tree, Node* node);
-    // A node moved among its siblings or started or stopped processing.
+    // A node moved among its siblings.
     static void ProcessOrderChanged(SceneTree* tree);
+    // A node started or stopped being walked for _Process (SetProcess, or its base _Process ran).
+    static void ProcessWalkChanged(SceneTree* tree, Node* node);
+
+    // How often the process list was collected again from the whole tree.
+    uint64_t ProcessListRebuildsInternal() const { return _processListRebuilds; }
 
     // Deletes every queued node now (the frame does it after processing).
     static void FlushDeletes();
@@ -81,6 +86,12 @@ public:
 private:
     void RunHooks(Stage stage, double delta);
     void ProcessTimers(double delta);
+    void UpdateProcessList();
+    void CollectProcessing(Node* node);
+    void JoinProcessList(Node* node);
+    void LeaveProcessList(Node* node);
+    static Node* ListedBefore(Node* node, size_t& budget);
+    static Node* LastListedIn(Node* node, size_t& budget);
 
     Window* _root = nullptr;
     bool _quit = false;
@@ -93,10 +104,15 @@ private:
         Node* Target;
         ObjectId Id;
     };
-    // The nodes the process walk visits, in tree order; collected again only after the tree or a
-    // node's processing changed.
+    // The nodes the process walk visits, in tree order. A node that comes or goes is noted and the
+    // list mended at the next frame's start; only a reorder or many arrivals at once collect it
+    // again from the whole tree.
     std::vector<ProcessEntry> _processList;
     bool _processListStale = true;
+    // Ids of listed nodes that left the list since the frame started, and nodes that may join it.
+    std::vector<ObjectId> _processLeft;
+    std::vector<ProcessEntry> _processJoined;
+    uint64_t _processListRebuilds = 0;
     // Nodes that left the tree or were deleted so far: while it stays put, the collected pointers
     // are good and need no look-up.
     uint64_t _exits = 0;
