@@ -140,6 +140,8 @@ public:
     // Every graphic the view needs now: the body's walks, the head, helmet, weapon and shield, the effect.
     std::vector<int32_t> Gfxs() const;
     engine::Event<> StepEnded;
+    // The drawn place entered another cell of the pick grid (Core::PickGrid::CellOf).
+    engine::Event<> DrawnCellChanged;
 
     // ---- Drawing ----
     void Swing();
@@ -276,6 +278,7 @@ private:
     std::string _clan;
 
     Vector2 _to, _from, _offset;
+    std::optional<uint64_t> _pickCell; // as last told through DrawnCellChanged
     double _moveT = 1;
     double _moveDur = 0.2;
     int32_t _bias = 0;
