@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "Core/Models/GameTexts.h"
-#include "Core/Models/PickGrid.h"
 #include "Core/Models/StepTiming.h"
 #include "Dev/Prof.h"
 #include "Gfx/GfxDraw.h"
@@ -77,10 +76,13 @@ void CharacterView::SetDrawn(Vector2 p) {
     SetDrawOffsetInternal(_offset);
     _visual->SetPosition({_offset.X, _offset.Y - float(_bias)});
     _behind->SetPosition(_visual->Position());
-    if (const auto cell = Core::PickGrid::CellOf(DrawnPos()); cell != _pickCell) {
-        _pickCell = cell;
-        DrawnCellChanged.Emit();
-    }
+    if (!_pickSpan.Holds(DrawnPos())) LeavePickCell();
+}
+
+// Out of the way of the test above, which runs on every move of every walking figure.
+void CharacterView::LeavePickCell() {
+    _pickSpan = Core::PickGrid::SpanOf(DrawnPos());
+    DrawnCellChanged.Emit();
 }
 
 void CharacterView::MoveTo(int32_t x, int32_t y, uint8_t heading, double duration, bool catchUp) {

@@ -22,15 +22,30 @@ std::optional<uint64_t> PickGrid::CellOf(engine::Vector2 drawn) {
     return Key(Column(drawn.X), Column(drawn.Y));
 }
 
+PickGrid::Span PickGrid::SpanOf(engine::Vector2 drawn) {
+    if (!std::isfinite(drawn.X) || !std::isfinite(drawn.Y)) return {};
+    // A border cell reaches out to every finite place beyond it.
+    const auto side = [](double v, double& lo, double& hi) {
+        const int64_t c = Column(v);
+        lo = c == -int64_t(Limit) ? -std::numeric_limits<double>::max() : double(c) * Cell;
+        hi = c == int64_t(Limit) ? std::numeric_limits<double>::infinity() : double(c + 1) * Cell;
+    };
+    Span s;
+    side(drawn.X, s.X0, s.X1);
+    side(drawn.Y, s.Y0, s.Y1);
+    return s;
+}
+
 void PickGrid::Put(int32_t id, engine::Vector2 drawn) {
     const auto cell = CellOf(drawn);
     auto it = _filed.find(id);
     if (it != _filed.end()) {
         if (cell == it->second) return;
-        auto bucket = _cells.find(it->second);
-        auto& ids = bucket->second;
+        // An emptied cell stays for the next one to walk in (a pacing crowd comes back to the same cells);
+        // the empty ones are swept once they outnumber the filed ids.
+        auto& ids = _cells.find(it->second)->second;
         ids.erase(std::find(ids.begin(), ids.end(), id));
-        if (ids.empty()) _cells.erase(bucket);
+        if (ids.empty() && ++_empty > _filed.size() + SweepSlack) Sweep();
         if (!cell) {
             _filed.erase(it);
             return;
@@ -38,7 +53,14 @@ void PickGrid::Put(int32_t id, engine::Vector2 drawn) {
         it->second = *cell;
     } else if (!cell) return;
     else _filed.emplace(id, *cell);
-    _cells[*cell].push_back(id);
+    auto& ids = _cells[*cell];
+    if (ids.empty() && ids.capacity() != 0) --_empty; // an emptied cell filled again
+    ids.push_back(id);
+}
+
+void PickGrid::Sweep() {
+    std::erase_if(_cells, [](const auto& c) { return c.second.empty(); });
+    _empty = 0;
 }
 
 void PickGrid::Drop(int32_t id) {

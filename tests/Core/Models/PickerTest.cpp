@@ -161,3 +161,35 @@ TEST(PickGrid, ReachesTheRowTheRoundingOfThePickerStillHits) {
     EXPECT_TRUE(near.empty());
     EXPECT_EQ(grid.Size(), 0u);
 }
+
+TEST(PickGrid, ASpanHoldsThePlacesOfItsCellAndNoOther) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float border = 68719476736.f;  // 2^30 cells of 64 pixels: the border cells begin here
+    std::vector<float> values = {0, -0.f, 64, -64, 63.99999f, -1e-30f, 1e-30f, border, -border, std::nextafter(border, 0.f),
+                                 -border + 64, std::nextafter(-border + 64, 0.f), 1e20f, -1e20f, 3e38f, -3e38f, inf, -inf, nan};
+    std::mt19937 rng(9);
+    for (int i = 0; i < 60; ++i) values.push_back(std::uniform_real_distribution<float>(-200, 200)(rng));
+    for (float a : values)
+        for (float b : values) {
+            const Vector2 p{a, 5}, q{b, 5}, pv{5, a}, qv{5, b};
+            EXPECT_EQ(PickGrid::SpanOf(p).Holds(q), PickGrid::CellOf(q) && PickGrid::CellOf(p) == PickGrid::CellOf(q)) << a << " " << b;
+            EXPECT_EQ(PickGrid::SpanOf(pv).Holds(qv), PickGrid::CellOf(qv) && PickGrid::CellOf(pv) == PickGrid::CellOf(qv)) << a << " " << b;
+        }
+}
+
+TEST(PickGrid, KeepsFewEmptiedCellsWhileOneWalksFarAndFindsItWhereItIs) {
+    PickGrid grid;
+    grid.Put(1, {0, 64});
+    std::vector<int32_t> near;
+    for (int x = 1; x <= 2000; ++x) {
+        grid.Put(2, {float(x) * 64, 64}); // 2 walks far, 1 stays where it was filed
+        grid.Put(2, {float(x) * 64, 640});
+        ASSERT_LE(grid.Cells(), grid.Size() + 256 + 2) << x;
+    }
+    grid.Near({2000 * 64 + 10, 600}, near);
+    EXPECT_EQ(near, std::vector<int32_t>{2});
+    grid.Near({10, 10}, near);
+    EXPECT_EQ(near, std::vector<int32_t>{1});
+    grid.Near({1000 * 64 + 10, 600}, near);
+    EXPECT_TRUE(near.empty());
+}
