@@ -76,6 +76,13 @@ void CharacterView::SetDrawn(Vector2 p) {
     SetDrawOffsetInternal(_offset);
     _visual->SetPosition({_offset.X, _offset.Y - float(_bias)});
     _behind->SetPosition(_visual->Position());
+    if (!_pickSpan.Holds(DrawnPos())) LeavePickCell();
+}
+
+// Out of the way of the test above, which runs on every move of every walking figure.
+void CharacterView::LeavePickCell() {
+    _pickSpan = Core::PickGrid::SpanOf(DrawnPos());
+    DrawnCellChanged.Emit();
 }
 
 void CharacterView::MoveTo(int32_t x, int32_t y, uint8_t heading, double duration, bool catchUp) {

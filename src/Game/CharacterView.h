@@ -14,6 +14,7 @@
 
 #include "Core/Data/CharTables.h"
 #include "Core/Data/GfxTable.h"
+#include "Core/Models/PickGrid.h"
 #include "Core/Models/StatusTimer.h"
 #include "Morvek.h"
 #include "engine/core/Event.h"
@@ -140,6 +141,9 @@ public:
     // Every graphic the view needs now: the body's walks, the head, helmet, weapon and shield, the effect.
     std::vector<int32_t> Gfxs() const;
     engine::Event<> StepEnded;
+    // The drawn place left its cell of the pick grid (Core::PickGrid::CellOf); while it is not finite, on
+    // every move.
+    engine::Event<> DrawnCellChanged;
 
     // ---- Drawing ----
     void Swing();
@@ -235,6 +239,7 @@ private:
 
     // Placement and steps
     void SetDrawn(Vector2 p);
+    [[gnu::noinline]] void LeavePickCell();
     void AdvanceStep(double dt);
     // Drawing
     int HeadingIndex() const { return Heading >= 1 && Heading <= 4 ? Heading - 1 : 2; }
@@ -276,6 +281,7 @@ private:
     std::string _clan;
 
     Vector2 _to, _from, _offset;
+    Core::PickGrid::Span _pickSpan; // the cell last told through DrawnCellChanged
     double _moveT = 1;
     double _moveDur = 0.2;
     int32_t _bias = 0;

@@ -9,6 +9,9 @@ ControlledView::ControlledView(const Core::Data::GfxTable& gfx, const Core::Data
     CharacterView::StepEnded.Connect([this] {
         if (CharacterViewHooks::StepEnded) CharacterViewHooks::StepEnded();
     });
+    DrawnCellChanged.Connect([this] {
+        if (DrawnMoved) DrawnMoved();
+    });
 }
 
 void ControlledView::SetHeading(uint8_t heading) {

@@ -74,6 +74,7 @@ void GameController::_Ready() {
     GD::Print("[game] " + _enter.Name + " enters the world on map " + std::to_string(_enter.Place.Map()));
     _me = _setup.MakeView(look);
     _views[_enter.Id] = _me;
+    KeepPickable(*_me);
     _streamer->Entities()->AddChild(_me->AsNode());
     _pred.Reset(tile, _enter.Heading.Value);
     _me->Visual()->AddChild(_cam);

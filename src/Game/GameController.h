@@ -21,6 +21,7 @@
 #include "Core/Models/CooldownsModel.h"
 #include "Core/Models/MacrosModel.h"
 #include "Core/Models/MovementPredictor.h"
+#include "Core/Models/PickGrid.h"
 #include "Core/Models/SpellListModel.h"
 #include "Core/Models/TrapsModel.h"
 #include "Core/Models/UserStateModel.h"
@@ -132,6 +133,9 @@ public:
 
     // Raised by the view in the frame its step ends.
     std::function<void()> StepEnded;
+    // Raised by the view when its drawn place may have entered another cell of the pick grid (at least whenever
+    // it does): the controller's grid of pickable characters follows it.
+    std::function<void()> DrawnMoved;
 };
 
 using ViewFactory = std::function<CharacterViewHooks*(const CharacterLook&)>;
@@ -385,6 +389,8 @@ private:
     void OnTileEffect(const Core::Protocol::TileEffect& m);
     void OnPets(const Core::Protocol::Pets& m);
     void Despawn(int32_t id);
+    // Files a new view in the pick grid and has the grid follow its drawn place.
+    void KeepPickable(CharacterViewHooks& view);
     int OccOf(const CharacterViewHooks& view) const;
     bool IsPet(int32_t id) const;
     void RebuildTraps();
@@ -408,6 +414,8 @@ private:
     World::WorldStreamer* _streamer = nullptr;
     std::unique_ptr<GameHud> _hud;
     std::map<int32_t, CharacterViewHooks*> _views;
+    Core::PickGrid _pickGrid;              // the views by the cell of their drawn place
+    mutable std::vector<int32_t> _picking; // the ids a pick looks at, kept to spare an allocation a frame
     std::map<uint64_t, Gfx::GfxSprite*> _objs;
     std::map<int32_t, Gfx::GfxSprite*> _trapSprites;
     std::vector<Node*> _tileFx; // endless tile effects, freed on a transfer

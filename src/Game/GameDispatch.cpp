@@ -61,6 +61,8 @@ void GameController::Despawn(int32_t id) {
     if (it == _views.end()) return;
     CharacterViewHooks* v = it->second;
     _views.erase(it);
+    v->DrawnMoved = nullptr; // freed at the end of the frame, it may still step until then
+    _pickGrid.Drop(id);
     if (_cam->GetParent() == v->Visual()) _cam->Reparent(_streamer, true);
     _streamer->World().Vacate(v->Tile().X, v->Tile().Y, OccOf(*v));
     v->AsNode()->QueueFree();
@@ -84,6 +86,7 @@ void GameController::OnAppear(const CharacterAppear& m) {
     v->SetGhost(m.Ghost);
     v->SetHiddenLook(m.Hidden);
     _views[m.Id] = v;
+    KeepPickable(*v);
     _streamer->Entities()->AddChild(v->AsNode());
     _streamer->World().Occupy(tile.X, tile.Y, OccOf(*v));
     RefreshOverlay(*v);

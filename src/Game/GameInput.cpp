@@ -86,20 +86,27 @@ bool GameController::TryStep(uint8_t direction) {
 // ---- Picking ----
 
 std::optional<int32_t> GameController::CharUnderMouse(Vector2 point, uint8_t kind) const {
-    auto it = _views.begin();
+    // Only the views drawn near the point can be hit; the grid gives them in the map's order, as ties need.
+    _pickGrid.Near(point, _picking);
+    auto it = _picking.begin();
     return Core::Picker::Pick(
         [&](Core::PickCandidate& out) {
-            for (; it != _views.end(); ++it) {
-                const CharacterViewHooks& v = *it->second;
-                if (kind != 0 && v.Kind() != kind) continue;
-                const Vector2 p = v.DrawnPos();
-                out = {v.Id(), p.X, p.Y, v.Tile().X, v.Tile().Y};
-                ++it;
+            while (it != _picking.end()) {
+                const CharacterViewHooks* v = View(*it++);
+                if (!v || (kind != 0 && v->Kind() != kind)) continue;
+                const Vector2 p = v->DrawnPos();
+                out = {v->Id(), p.X, p.Y, v->Tile().X, v->Tile().Y};
                 return true;
             }
             return false;
         },
         point, Core::Picker::DefaultCell);
+}
+
+void GameController::KeepPickable(CharacterViewHooks& view) {
+    const int32_t id = view.Id();
+    view.DrawnMoved = [this, &view, id] { _pickGrid.Put(id, view.DrawnPos()); };
+    _pickGrid.Put(id, view.DrawnPos());
 }
 
 Vector2i GameController::ClickTile(Vector2 point) const {

@@ -4,6 +4,7 @@
 #include "Core/Data/CharTables.h"
 #include "Core/Data/WorkCatalog.h"
 #include "Core/Models/GameTexts.h"
+#include "Core/Models/Picker.h"
 #include "Game/ControlledView.h"
 #include "Gfx/GfxSprite.h"
 #include "World/BattleSpots.h"
@@ -14,6 +15,9 @@
 #include "engine/servers/RenderingServer.h"
 
 #include <algorithm>
+#include <array>
+#include <random>
+#include <set>
 
 namespace gametest {
 namespace {
@@ -883,6 +887,77 @@ TEST_F(DrawnViews, TheHooksReachTheDrawnView) {
     EXPECT_TRUE(v->CharacterView::Ghost);
     game->OnMessage(ChatLine{20, "auu", 2});
     EXPECT_TRUE(v->Bubble()->Visible());
+}
+
+// The pick looks only at the views drawn near the point: over crowds that come, walk (mid-step, in bursts that
+// leave the figure behind its tile, in jumps) and go, it answers what a pick over every view answers.
+TEST_F(DrawnViews, PickingNearThePointAnswersWhatTheWholeCrowdAnswers) {
+    std::mt19937 rng(3);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::set<int32_t> ids{OwnId};
+    auto whole = [&](engine::Vector2 point, uint8_t kind) {
+        std::vector<Core::PickCandidate> all;
+        for (int32_t id : ids) {
+            const CharacterViewHooks* v = game->View(id);
+            if (!v || (kind != 0 && v->Kind() != kind)) continue;
+            all.push_back({id, v->DrawnPos().X, v->DrawnPos().Y, v->Tile().X, v->Tile().Y});
+        }
+        return Core::Picker::Pick(all, point);
+    };
+    std::map<int32_t, engine::Vector2i> cells; // map cells 1..16 of the ones shown
+    int hits = 0, walking = 0, checked = 0;
+    for (int round = 0; round < 120; ++round) {
+        for (int op = pick(1, 8); op > 0; --op) {
+            const int32_t id = pick(20, 60);
+            const int what = pick(0, 9);
+            if (!cells.count(id) || what == 0) {
+                cells[id] = {pick(1, 16), pick(1, 16)};
+                game->OnMessage(CharacterAppear{id, uint8_t(pick(1, 2)), "Orco", Pos::Make(1, uint8_t(cells[id].X), uint8_t(cells[id].Y)),
+                                                Facing{3}, 5, 1});
+                ids.insert(id);
+            } else if (what == 1) {
+                game->OnMessage(CharacterRemove{id});
+                cells.erase(id);
+                ids.erase(id);
+            } else {
+                // One step, a burst of steps in one frame, or a jump.
+                const int steps = what == 2 ? 0 : what < 5 ? pick(2, 4) : 1;
+                for (int i = 0; i < std::max(steps, 1); ++i) {
+                    engine::Vector2i& c = cells[id];
+                    if (steps == 0) c = {pick(1, 16), pick(1, 16)};
+                    else if (pick(0, 1)) c.X = std::clamp(c.X + (pick(0, 1) ? 1 : -1), 1, 16);
+                    else c.Y = std::clamp(c.Y + (pick(0, 1) ? 1 : -1), 1, 16);
+                    game->OnMessage(CharacterMove{id, Pos::Make(1, uint8_t(c.X), uint8_t(c.Y)), Facing{uint8_t(pick(1, 4))}});
+                }
+            }
+        }
+        held.clear();
+        if (pick(0, 3) == 0) held = {std::array<const char*, 4>{"move_up", "move_down", "move_left", "move_right"}[size_t(pick(0, 3))]};
+        for (int f = pick(0, 5); f > 0; --f) tree.ProcessFrame(1.0 / 60);
+        for (int32_t id : ids) walking += game->View(id)->StepProgress() < 1;
+        for (int p = 0; p < 60; ++p) {
+            engine::Vector2 point = Gfx::Px::Tile(pick(-2, 17), pick(-2, 17)) +
+                                    engine::Vector2(float(pick(0, 128)) * 0.5f, float(pick(0, 128)) * 0.5f);
+            if (pick(0, 1)) {
+                // On and just inside the edges of a figure's reach.
+                const auto* v = game->View(*std::next(ids.begin(), pick(0, int(ids.size()) - 1)));
+                const float dx = std::array<float, 4>{0, 0.25f, 63.75f, 64}[size_t(pick(0, 3))];
+                const float dy = std::array<float, 5>{0, 0.25f, 64, 127.75f, 128}[size_t(pick(0, 4))];
+                point = v->DrawnPos() + engine::Vector2(dx, -dy);
+            }
+            for (uint8_t kind : {0, 1, 2}) {
+                const auto expected = whole(point, kind);
+                ASSERT_EQ(game->CharUnderMouse(point, kind), expected) << "round " << round << " at " << point.X << "," << point.Y
+                                                                        << " kind " << int(kind);
+                hits += expected.has_value();
+                ++checked;
+            }
+            game->UpdateHover(point);
+            ASSERT_EQ(game->HoveredId(), whole(point, 2));
+        }
+    }
+    EXPECT_GT(hits, checked / 5) << "most points meet a figure";
+    EXPECT_GT(walking, 100) << "many are picked mid-step";
 }
 
 TEST_F(DrawnViews, WordsOverAnUnknownCharacterStillShowOnTheirTile) {

@@ -47,8 +47,12 @@ public:
     void MoveTo(engine::Vector2i t, uint8_t h, double sec, bool catchUp) override {
         look.Tile = t, look.Heading = h, progress = 0, stepSec = sec;
         Note(std::string("move ") + (catchUp ? "catch-up" : "own"));
+        if (DrawnMoved) DrawnMoved();
     }
-    void Snap(engine::Vector2i t, uint8_t h) override { look.Tile = t, look.Heading = h, progress = 1, Note("snap"); }
+    void Snap(engine::Vector2i t, uint8_t h) override {
+        look.Tile = t, look.Heading = h, progress = 1, Note("snap");
+        if (DrawnMoved) DrawnMoved();
+    }
     void SetStatus(uint8_t s) override { status = s; }
     void SetClan(const std::string& c) override { clan = c; }
     void SetHp(uint8_t h) override { hp = h; }
