@@ -67,7 +67,6 @@ std::vector<ObjectId> gNestedViewports; // main thread only
 // Main thread only; they keep their capacity between frames.
 std::vector<RenderItem> gSortScratch;
 std::vector<uint32_t> gSortOrder;
-std::vector<uint32_t> gAsideOrder;
 
 // An item sorting its children by y, and one of them (or its own drawing) in that order.
 struct YEntry {
@@ -228,12 +227,10 @@ private:
                 for (size_t i = 0; i < gSortOrder.size(); ++i) ctx.Owners[gSortOrder[i]]->DrawStateRefInternal().Slot = int(i);
             return;
         }
-        gAsideOrder.resize(ctx.Aside.size());
-        for (uint32_t i = 0; i < gAsideOrder.size(); ++i) gAsideOrder[i] = i;
-        std::stable_sort(gAsideOrder.begin(), gAsideOrder.end(),
-                         [&](uint32_t a, uint32_t b) { return ctx.Aside[a].ZIndex < ctx.Aside[b].ZIndex; });
-        for (uint32_t i : gAsideOrder) {
-            if (_walk) ctx.AsideOwners[i]->DrawStateRefInternal().Slot = int(items.size());
+        // All lie above it: sorted among themselves, they follow it.
+        SortByZ(ctx.Aside);
+        for (size_t i = 0; i < ctx.Aside.size(); ++i) {
+            if (_walk) ctx.AsideOwners[gSortOrder[i]]->DrawStateRefInternal().Slot = int(items.size());
             items.push_back(std::move(ctx.Aside[i]));
         }
     }
